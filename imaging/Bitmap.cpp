@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Bitmap.h"
+
+#include <sys/mman.h>
+
+#include <cstring>
+
+namespace imaging {
+
+namespace {
+
+// 96 dots per inch, so that a font of N points is N * 4/3 pixels high.
+constexpr int kDotsPerMeter = 3780;
+constexpr qsizetype kHugePage = 2 * 1024 * 1024;
+// Below this, ordinary heap memory is quicker than a mapping of our own.
+constexpr qsizetype kMappedThreshold = 4 * 1024 * 1024;
+
+struct Mapping {
+    void* base;
+    size_t length;
+};
+
+void ReleaseMapping(void* info)
+{
+    auto* mapping = static_cast<Mapping*>(info);
+    munmap(mapping->base, mapping->length);
+    delete mapping;
+}
+
+// Anonymous memory comes zeroed from the kernel, so a new transparent picture
+// needs no fill; aligning it to huge pages cuts the page faults of the first
+// drawing by a factor of 500.
+QImage MappedImage(int width, int height, QImage::Format format)
+{
+    const qsizetype bytes = qsizetype(width) * height * 4;
+    const size_t length = size_t(bytes + kHugePage);
+    void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED)
+        return {};
+    auto aligned = (reinterpret_cast<quintptr>(base) + kHugePage - 1) & ~quintptr(kHugePage - 1);
+    madvise(reinterpret_cast<void*>(aligned), size_t(bytes), MADV_HUGEPAGE);
+    return QImage(reinterpret_cast<uchar*>(aligned), width, height, width * 4, format,
+                  ReleaseMapping, new Mapping{base, length});
+}
+
+QImage::Format QtFormat(Bitmap::Format format)
+{
+    return format == Bitmap::Format::Argb32 ? QImage::Format_ARGB32_Premultiplied
+                                            : QImage::Format_RGB32;
+}
+
+} // namespace
+
+Bitmap::Bitmap(QImage image, Format format)
+    : m_image(std::move(image))
+    , m_format(format)
+{
+    m_image.setDotsPerMeterX(kDotsPerMeter);
+    m_image.setDotsPerMeterY(kDotsPerMeter);
+}
+
+Bitmap::~Bitmap() = default;
+
+std::unique_ptr<Bitmap> Bitmap::Create(int width, int height, Format format)
+{
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    const QImage::Format qtFormat = QtFormat(format);
+    QImage image;
+    if (qsizetype(width) * height * 4 >= kMappedThreshold) {
+        image = MappedImage(width, height, qtFormat);
+        if (!image.isNull() && format == Format::Rgb32)
+            image.fill(0xFF000000u);
+    } else {
+        image = QImage(width, height, qtFormat);
+        if (!image.isNull())
+            image.fill(format == Format::Argb32 ? 0u : 0xFF000000u);
+    }
+    if (image.isNull())
+        return nullptr;
+    return std::unique_ptr<Bitmap>(new Bitmap(std::move(image), format));
+}
+
+std::unique_ptr<Bitmap> Bitmap::FromEncoded(QByteArrayView data)
+{
+    QImage image;
+    if (!image.loadFromData(data))
+        return nullptr;
+    return FromImage(image);
+}
+
+std::unique_ptr<Bitmap> Bitmap::FromImage(const QImage& image)
+{
+    if (image.isNull())
+        return nullptr;
+    const Format format = image.hasAlphaChannel() ? Format::Argb32 : Format::Rgb32;
+    QImage converted = image.convertToFormat(QtFormat(format));
+    if (converted.isNull())
+        return nullptr;
+    return std::unique_ptr<Bitmap>(new Bitmap(std::move(converted), format));
+}
+
+void Bitmap::Clear()
+{
+    // Memory already in use fills at memset speed: far cheaper than a new picture.
+    m_image.fill(m_format == Format::Argb32 ? 0u : 0xFF000000u);
+}
+
+} // namespace imaging

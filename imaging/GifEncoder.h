@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ImageEncoders.h"
+
+namespace imaging {
+
+Result EncodeGif(const Bitmap& bitmap, QIODevice& device, const EncoderParameters& parameters);
+
+} // namespace imaging

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Result.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <span>
+
+class QIODevice;
+
+namespace imaging {
+
+class Bitmap;
+
+//! Settings handed to every encoder.
+struct EncoderParameters {
+    //! 0 to 100; JPEG honours it, the lossless formats ignore it.
+    int quality = 100;
+};
+
+//! Writes bitmap to device in one format. Pictures with alpha keep it where
+//! the format can hold it; opaque pictures are written without alpha.
+using EncodeFunction = Result (*)(const Bitmap& bitmap, QIODevice& device,
+                                  const EncoderParameters& parameters);
+
+//! One installed encoder.
+struct ImageCodecInfo {
+    QUuid clsid;
+    QString formatName;
+    QString mimeType;
+    QString filenameExtension;
+    EncodeFunction encode;
+};
+
+//! The installed encoders, in a fixed order: PNG, JPEG, GIF, BMP.
+std::span<const ImageCodecInfo> GetImageEncoders();
+
+//! Encodes bitmap with the encoder clsid and writes it to path. The file
+//! appears whole or not at all: it is written beside the target and renamed
+//! over it, so a failed save leaves any file already there untouched.
+Result SaveImageToFile(const Bitmap& bitmap, const QString& path, const QUuid& clsid,
+                       const EncoderParameters& parameters);
+
+} // namespace imaging

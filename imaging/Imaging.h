@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QtGlobal>
+
+namespace imaging {
+
+//! Token handed out by Startup() and given back to Shutdown().
+using StartupToken = quintptr;
+
+//! Starts the imaging layer. A QGuiApplication (or QApplication) must exist:
+//! fonts and text layout come from Qt's font database.
+StartupToken Startup();
+
+//! Stops the imaging layer. Every picture, font and font collection must have
+//! been released before; a debug build asserts it.
+void Shutdown(StartupToken token);
+
+//! Number of imaging objects (pictures, fonts, collections) alive right now.
+int LiveObjectCount();
+
+namespace detail {
+void ObjectCreated();
+void ObjectDestroyed();
+
+//! Base of every imaging object that must be gone before Shutdown().
+class Counted {
+protected:
+    Counted() { ObjectCreated(); }
+    Counted(const Counted&) { ObjectCreated(); }
+    Counted& operator=(const Counted&) = default;
+    ~Counted() { ObjectDestroyed(); }
+};
+} // namespace detail
+
+} // namespace imaging

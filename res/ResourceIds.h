@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Numbers of the program's resources, controls and commands. Pictures are
+// looked up by these numbers; controls and menu actions carry them so that
+// code and tests can find them.
+
+// Pictures and icon.
+constexpr int IDR_MAINFRAME = 128;
+constexpr int IDB_CHECKER = 129;
+constexpr int IDB_CLASSIC_BACK = 134;
+constexpr int IDB_STAMP = 135;
+constexpr int IDB_STAMP_WHITE = 136;
+constexpr int IDR_MAIN_MENU = 139;
+constexpr int IDB_ABOUT_BANNER = 140;
+
+// Windows.
+constexpr int IDD_MAIN_DIALOG = 102;
+constexpr int IDD_ABOUT_DIALOG = 103;
+
+// Controls of the main window.
+constexpr int IDC_EDIT_NAME = 1000;
+constexpr int IDC_COMBO_COLOR = 1004;
+constexpr int IDC_BUTTON_PREVIEW = 1005;
+constexpr int IDC_BUTTON_SAVE = 1006;
+constexpr int IDC_STATIC_NAME = 1008;
+constexpr int IDC_STATIC_COLOR = 1011;
+constexpr int IDC_LINK = 1012;
+constexpr int IDC_LIST_STYLE = 1013;
+
+// Controls of the About window.
+constexpr int IDC_ABOUT_OK = 1;
+constexpr int IDC_ABOUT_NOTE = 1000;
+constexpr int IDC_ABOUT_PRODUCT = 1008;
+constexpr int IDC_ABOUT_RIGHTS = 1009;
+constexpr int IDC_ABOUT_LINK = 1012;
+
+// Status bar.
+constexpr int ID_STATUS_BAR = 59393;
+constexpr int ID_PANE_SIZE = 101;
+constexpr int ID_PANE_LINK = 102;
+
+// Menu commands.
+constexpr int ID_FILE_PREVIEW = 32787;
+constexpr int ID_FILE_SAVE = 32788;
+constexpr int ID_FILE_EXIT = 32789;
+constexpr int ID_STYLE_FIRST = 32790; // 32790 to 32795, one a style position
+constexpr int ID_STYLE_LAST = 32795;
+constexpr int ID_COLOR_FIRST = 32796; // 32796 to 32799, one a colour style
+constexpr int ID_COLOR_LAST = 32799;
+constexpr int ID_HELP_WEBSITE = 32800;
+constexpr int ID_HELP_MICROBLOG = 32801;
+constexpr int ID_HELP_ABOUT = 32802;
+constexpr int ID_SIZE_SMALL = 32806;
+constexpr int ID_SIZE_MEDIUM = 32807;
+constexpr int ID_SIZE_LARGE = 32808;
