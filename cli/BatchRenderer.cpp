@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "BatchRenderer.h"
+
+#include "CSignatureDesign.h"
+#include "SignatureExport.h"
+
+#include <QDir>
+#include <QMutex>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+BatchRenderer::BatchRenderer(Settings settings)
+    : m_settings(std::move(settings))
+{
+}
+
+QStringList BatchRenderer::NamesFrom(const QByteArray& utf8)
+{
+    QStringList names;
+    for (QString line : QString::fromUtf8(utf8).split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (!line.isEmpty())
+            names << line;
+    }
+    return names;
+}
+
+BatchRenderer::Report BatchRenderer::Run(const QStringList& names, const Progress& progress) const
+{
+    const int total = int(names.size());
+    const int workers = std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(total, 1));
+    // Designs register fonts with the font database: make them on this thread.
+    std::vector<std::unique_ptr<CSignatureDesign>> designs;
+    for (int i = 0; i < workers; ++i) {
+        auto design = std::make_unique<CSignatureDesign>();
+        design->m_nStyle = m_settings.style;
+        design->m_nColorStyle = m_settings.colorStyle;
+        design->SetSizePreset(m_settings.sizePreset);
+        designs.push_back(std::move(design));
+    }
+
+    Report report;
+    QMutex reportLock;
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    const QDir folder(m_settings.outputDir);
+    auto work = [&](CSignatureDesign& design) {
+        for (int i = next++; i < total; i = next++) {
+            design.m_strText = names[i];
+            design.RenderSignature();
+            const QString path = folder.filePath(ProposedFileName(names[i]) + QLatin1Char('.') +
+                                                 m_settings.format);
+            const CSignatureDesign::SaveOutcome outcome = design.SaveSignatureTo(path);
+            {
+                QMutexLocker lock(&reportLock);
+                if (outcome.result)
+                    report.written << outcome.strPath;
+                else
+                    report.failures << outcome.strPath + QStringLiteral(": ") + outcome.result.Error();
+            }
+            if (progress)
+                progress(++done, total);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 1; i < workers; ++i)
+        threads.emplace_back(work, std::ref(*designs[i]));
+    work(*designs[0]);
+    for (std::thread& thread : threads)
+        thread.join();
+    return report;
+}

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CommandLine.h"
+
+#include "ColorStyle.h"
+#include "SizePreset.h"
+
+namespace {
+
+const QStringList& SizeNames()
+{
+    static const QStringList names = {QStringLiteral("small"), QStringLiteral("medium"),
+                                      QStringLiteral("large")};
+    return names;
+}
+
+QStringList ColorNames()
+{
+    QStringList names;
+    for (int i = 0; i < kColorStyleCount; ++i)
+        names << ColorStyleName(i);
+    return names;
+}
+
+QString Listed(const QStringList& names)
+{
+    QStringList items;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        items << QStringLiteral("%1 (%2)").arg(i).arg(names[i]);
+    return items.join(QStringLiteral(", "));
+}
+
+// A choice given as its index or its name.
+std::optional<int> Choose(const QString& value, const QStringList& names)
+{
+    bool isNumber = false;
+    const int index = value.toInt(&isNumber);
+    if (isNumber)
+        return index >= 0 && index < names.size() ? std::optional<int>(index) : std::nullopt;
+    const qsizetype found = names.indexOf(value);
+    return found >= 0 ? std::optional<int>(int(found)) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<CommandLine> CommandLine::Parse(const QStringList& arguments,
+                                              const QStringList& styleNames, QString* error)
+{
+    CommandLine line;
+    bool outputGiven = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& option = arguments[i];
+        if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
+            line.mode = Mode::Help;
+            return line;
+        }
+        if (option == QLatin1String("--list-styles")) {
+            line.mode = Mode::ListStyles;
+            continue;
+        }
+        static const QStringList withValue = {
+            QStringLiteral("--text"),   QStringLiteral("--style"),      QStringLiteral("--color"),
+            QStringLiteral("--size"),   QStringLiteral("--output"),     QStringLiteral("--batch"),
+            QStringLiteral("--output-dir"), QStringLiteral("--format")};
+        if (!withValue.contains(option)) {
+            *error = QStringLiteral("unknown option '%1'").arg(option);
+            return std::nullopt;
+        }
+        if (i + 1 >= arguments.size()) {
+            *error = QStringLiteral("%1 needs a value").arg(option);
+            return std::nullopt;
+        }
+        const QString& value = arguments[++i];
+        if (option == QLatin1String("--text")) {
+            line.text = value;
+        } else if (option == QLatin1String("--style")) {
+            const auto style = Choose(value, styleNames);
+            if (!style) {
+                *error = QStringLiteral("no style '%1'; the styles are: %2").arg(value, Listed(styleNames));
+                return std::nullopt;
+            }
+            line.style = *style;
+        } else if (option == QLatin1String("--color")) {
+            const auto color = Choose(value, ColorNames());
+            if (!color) {
+                *error = QStringLiteral("no colour style '%1'; the colour styles are: %2")
+                             .arg(value, Listed(ColorNames()));
+                return std::nullopt;
+            }
+            line.colorStyle = *color;
+        } else if (option == QLatin1String("--size")) {
+            const auto size = Choose(value, SizeNames());
+            if (!size) {
+                *error = QStringLiteral("no size '%1'; the sizes are: %2").arg(value, Listed(SizeNames()));
+                return std::nullopt;
+            }
+            line.sizePreset = *size;
+        } else if (option == QLatin1String("--output")) {
+            line.output = value;
+            outputGiven = true;
+        } else if (option == QLatin1String("--batch")) {
+            line.batchFile = value;
+            line.mode = line.mode == Mode::ListStyles ? line.mode : Mode::Batch;
+        } else if (option == QLatin1String("--output-dir")) {
+            line.outputDir = value;
+        } else if (option == QLatin1String("--format")) {
+            static const QStringList formats = {QStringLiteral("png"), QStringLiteral("jpg"),
+                                                QStringLiteral("gif"), QStringLiteral("bmp")};
+            if (!formats.contains(value)) {
+                *error = QStringLiteral("no format '%1'; the formats are: png, jpg, gif, bmp").arg(value);
+                return std::nullopt;
+            }
+            line.format = value;
+        }
+    }
+    if (line.mode == Mode::Render && !outputGiven) {
+        *error = QStringLiteral("--output PATH is missing");
+        return std::nullopt;
+    }
+    if (line.mode == Mode::Batch && line.outputDir.isEmpty()) {
+        *error = QStringLiteral("--batch needs --output-dir DIR");
+        return std::nullopt;
+    }
+    return line;
+}
+
+QString CommandLine::Usage()
+{
+    return QStringLiteral(
+        "Usage:\n"
+        "  velqua-sign [--text TEXT] [--style S] [--color C] [--size Z] --output PATH\n"
+        "  velqua-sign --list-styles\n"
+        "  velqua-sign --batch FILE --output-dir DIR [--style S] [--color C] [--size Z]\n"
+        "              [--format png|jpg|gif|bmp]\n"
+        "\n"
+        "S is a style index or name, C a colour-style index or name, Z small, medium,\n"
+        "large or 0, 1, 2. The text defaults to 艺术签名. A PATH whose extension is not\n"
+        "png, jpg, gif or bmp is written as PNG with .png appended.\n");
+}

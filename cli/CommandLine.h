@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+//! What the command line asked for, checked against the catalogue.
+struct CommandLine {
+    enum class Mode { Render, ListStyles, Batch, Help };
+
+    Mode mode = Mode::Render;
+    QString text;
+    int style = 0;
+    int colorStyle = 0;
+    int sizePreset = 1;
+    QString output;    //!< Render: the file to write
+    QString batchFile; //!< Batch: names, one a line
+    QString outputDir; //!< Batch: where the pictures go
+    QString format = QStringLiteral("png");
+
+    //! Parses arguments (without the program name). styleNames is the
+    //! catalogue in order. On bad input returns nothing and sets error.
+    static std::optional<CommandLine> Parse(const QStringList& arguments,
+                                            const QStringList& styleNames, QString* error);
+
+    //! The usage text.
+    static QString Usage();
+};

@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CInvalidArgException.h"
+
+CInvalidArgException::CInvalidArgException()
+    : std::invalid_argument(UserMessage())
+{
+}

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CSignatureDesign.h"
+
+#include "CInvalidArgException.h"
+
+#include "EmbeddedFonts.h"
+#include "ResourceIds.h"
+#include "Resources.h"
+
+namespace {
+
+// Catalogue order fixes the style indices used by the list, the menu and the renderer.
+constexpr const char* kStyleNames[] = {"合文签", "艺术签", "篆体签", "草书签", "行书签", "商务签"};
+
+} // namespace
+
+CSignatureDesign::CSignatureDesign()
+    : CSignatureDesign(res::EmbeddedFonts())
+{
+}
+
+CSignatureDesign::CSignatureDesign(std::span<const res::EmbeddedFont> fonts)
+    : m_hChecker(res::LoadBitmapResource(IDB_CHECKER))
+    , m_pClassicBack(res::LoadPngResource(IDB_CLASSIC_BACK))
+    , m_pStamp(res::LoadPngResource(IDB_STAMP))
+    , m_pStampWhite(res::LoadPngResource(IDB_STAMP_WHITE))
+{
+    const size_t count = std::min(fonts.size(), std::size(kStyleNames));
+    for (size_t i = 0; i < count; ++i)
+        AddFontStyle(QString::fromUtf8(kStyleNames[i]), fonts[i].data, fonts[i].length);
+}
+
+CSignatureDesign::~CSignatureDesign()
+{
+    qDeleteAll(m_arrStyles);
+}
+
+void CSignatureDesign::AddFontStyle(const QString& name, const void* data, int length)
+{
+    auto* entry = new tagFontStyleEx;
+    entry->strName = name;
+    // Only the family count decides: a font that loads but names no family is as unusable.
+    entry->fontCollection.AddMemoryFont(data, length);
+    entry->nFamilyCount = entry->fontCollection.GetFamilies(1, &entry->fontFamily);
+    if (entry->nFamilyCount == 0) {
+        delete entry;
+        return;
+    }
+    m_arrStyles.append(entry);
+    m_nStyleCount = int(m_arrStyles.size());
+}
+
+const CSignatureDesign::tagFontStyleEx& CSignatureDesign::StyleAt(int index) const
+{
+    if (index < 0 || index >= m_nStyleCount)
+        throw CInvalidArgException();
+    return *m_arrStyles[index];
+}
+
+void CSignatureDesign::SetSizePreset(int preset)
+{
+    m_nSizePreset = preset;
+    const SizePresetInfo* row = SizePresetRow(preset);
+    if (row == nullptr)
+        return;
+    m_nWidth = row->width;
+    m_nHeight = row->height;
+    m_nFontSize = row->fontSizePoints;
+    m_nStampWidth = row->stampSize;
+    m_nStampHeight = row->stampSize;
+}

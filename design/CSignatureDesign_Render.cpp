@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Rendering: the design becomes the signature picture.
+#include "CSignatureDesign.h"
+
+#include "Brush.h"
+#include "Font.h"
+#include "Graphics.h"
+
+namespace {
+
+constexpr QRectF kClassicSource(0, 0, 1200, 600);
+constexpr QRectF kStampSource(0, 0, 256, 256);
+constexpr int kStampMargin = 10;
+
+} // namespace
+
+void CSignatureDesign::RenderSignature()
+{
+    const int width = m_nWidth;
+    const int height = m_nHeight;
+    const ColorStyleInfo* colors = ColorStyleRow(m_nColorStyle);
+    Q_ASSERT_X(colors, "RenderSignature", "the colour style is one of the four");
+    if (colors == nullptr)
+        return;
+
+    // A new picture each time, but the memory of the last one when the size
+    // is the same: clearing 50 MB in place costs 1.5 ms, fresh memory 100.
+    if (m_pSignature && m_pSignature->Width() == width && m_pSignature->Height() == height)
+        m_pSignature->Clear();
+    else
+        m_pSignature = imaging::Bitmap::Create(width, height);
+    if (!m_pSignature)
+        return;
+
+    if (m_nStyle >= m_nStyleCount)
+        m_nStyle = m_nStyleCount - 1;
+    const tagFontStyleEx& style = StyleAt(m_nStyle);
+
+    const imaging::Font font(style.fontFamily, float(m_nFontSize));
+    const imaging::SolidBrush brush(colors->textColor);
+    {
+        imaging::Graphics graphics(*m_pSignature);
+        graphics.SetSmoothingMode(imaging::SmoothingMode::HighQuality);
+        graphics.SetTextRenderingHint(imaging::TextRenderingHint::AntiAliasGridFit);
+        DrawUnderlay(graphics);
+        graphics.DrawString(m_strText, font, TextRectangle(m_nColorStyle, width, height), m_pFormat,
+                            brush);
+    }
+    SignatureRendered();
+}
+
+void CSignatureDesign::DrawUnderlay(imaging::Graphics& graphics) const
+{
+    const QRectF stampRect(kStampMargin, m_nHeight - m_nStampHeight - kStampMargin, m_nStampWidth,
+                           m_nStampHeight);
+    const imaging::Bitmap* stamp = nullptr;
+    switch (ColorStyleRow(m_nColorStyle)->underlay) {
+    case Underlay::ClassicBackground:
+        if (m_pClassicBack)
+            graphics.DrawImage(*m_pClassicBack, QRectF(0, 0, m_nWidth, m_nHeight), kClassicSource);
+        return;
+    case Underlay::Stamp:
+        stamp = m_pStamp.get();
+        break;
+    case Underlay::WhiteStamp:
+        stamp = m_pStampWhite.get();
+        break;
+    }
+    if (stamp)
+        graphics.DrawImage(*stamp, stampRect, kStampSource);
+}

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ColorStyle.h"
+
+namespace {
+
+constexpr QRgb kOpaqueBlack = 0xFF000000;
+constexpr QRgb kOpaqueWhite = 0xFFFFFFFF;
+
+constexpr ColorStyleInfo kColorStyles[kColorStyleCount] = {
+    {"古典风格", kOpaqueBlack, Underlay::ClassicBackground, kOpaqueWhite, true, true},
+    {"白底黑字", kOpaqueBlack, Underlay::Stamp, kOpaqueWhite, false, false},
+    {"黑底白字", kOpaqueWhite, Underlay::WhiteStamp, kOpaqueBlack, false, false},
+    {"透明背景", kOpaqueBlack, Underlay::Stamp, kOpaqueWhite, true, true},
+};
+
+} // namespace
+
+const ColorStyleInfo* ColorStyleRow(int colorStyle)
+{
+    if (colorStyle < 0 || colorStyle >= kColorStyleCount)
+        return nullptr;
+    return &kColorStyles[colorStyle];
+}
+
+QRectF TextRectangle(int colorStyle, int width, int height)
+{
+    if (colorStyle != Classic)
+        return QRectF(0, 0, width, height);
+    // The scroll's rollers and the painting at the right leave the text a
+    // band from 7 % to 73 % of the width; kept fractional, as laid out.
+    const float left = float(0.07 * width);
+    const float textWidth = float(width - 0.27 * width);
+    return QRectF(left, 0, textWidth, height);
+}
+
+QString ColorStyleName(int colorStyle)
+{
+    const ColorStyleInfo* row = ColorStyleRow(colorStyle);
+    return row ? QString::fromUtf8(row->name) : QString();
+}

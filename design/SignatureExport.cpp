@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SignatureExport.h"
+
+#include "ImageEncoders.h"
+
+namespace {
+
+// The save dialog's file-name buffer held 260 characters with the terminator;
+// saved names stay within it.
+constexpr qsizetype kMaxProposedLength = 259;
+
+const QString& AcceptedExtensions()
+{
+    static const QString list = QStringLiteral("|jpg|png|gif|bmp|");
+    return list;
+}
+
+} // namespace
+
+QString ProposedFileName(const QString& text)
+{
+    QString name = QStringLiteral("签名设计_") + text;
+    // The typed name must not steer the proposal into another folder.
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    name.replace(QChar(0), QLatin1Char('_'));
+    return name.left(kMaxProposedLength);
+}
+
+QString SaveDialogFilter()
+{
+    return QStringLiteral("PNG图片(*.png);;JPG图片(*.jpg);;GIF图片(*.gif);;BMP位图(*.bmp)");
+}
+
+SettledPath SettleExportPath(const QString& path)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot > 0 ? path.mid(dot + 1).toLower() : QString();
+    const bool accepted = !extension.isEmpty() && !extension.contains(QLatin1Char('|')) &&
+                          AcceptedExtensions().contains(QLatin1Char('|') + extension + QLatin1Char('|'));
+    if (accepted)
+        return {path, extension};
+    return {path + QStringLiteral(".png"), QStringLiteral("png")};
+}
+
+QString MimeTypeForExtension(const QString& extension)
+{
+    if (extension == QLatin1String("jpg"))
+        return QStringLiteral("image/jpeg");
+    return QStringLiteral("image/") + extension;
+}
+
+int FindEncoderClsid(const QString& mimeType, QUuid* clsid)
+{
+    const auto encoders = imaging::GetImageEncoders();
+    for (size_t i = 0; i < encoders.size(); ++i) {
+        if (encoders[i].mimeType == mimeType) {
+            if (clsid)
+                *clsid = encoders[i].clsid;
+            return int(i);
+        }
+    }
+    return -1;
+}

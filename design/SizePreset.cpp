@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SizePreset.h"
+
+namespace {
+
+constexpr SizePresetInfo kSizePresets[kSizePresetCount] = {
+    {"小图片", 600, 300, 60, 64},
+    {"中等图片", 1200, 600, 110, 128},
+    {"大图片", 5000, 2500, 550, 256},
+};
+
+} // namespace
+
+const SizePresetInfo* SizePresetRow(int preset)
+{
+    if (preset < 0 || preset >= kSizePresetCount)
+        return nullptr;
+    return &kSizePresets[preset];
+}
