@@ -6,6 +6,8 @@
 #include "Font.h"
 #include "StringFormat.h"
 
+#include <QTextLayout>
+
 namespace imaging {
 
 namespace {
@@ -65,11 +67,26 @@ void Graphics::DrawString(const QString& text, const Font& font, const QRectF& r
 {
     if (!font.IsValid() || rect.isEmpty())
         return;
+    // Laid out here rather than by QPainter::drawText, which pins a block
+    // taller than its rectangle to the top: the block stays centred and is
+    // cut at both edges.
+    QString lines = text;
+    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(lines, font.QtFont(), m_painter.device());
+    layout.setTextOption(format.Option());
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(rect.width());
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+
     m_painter.save();
     m_painter.setClipRect(rect, Qt::IntersectClip);
-    m_painter.setFont(font.QtFont());
     m_painter.setPen(QColor::fromRgba(brush.Color()));
-    m_painter.drawText(rect, text, format.Option());
+    layout.draw(&m_painter, QPointF(rect.left(), rect.top() + (rect.height() - height) / 2));
     m_painter.restore();
 }
 

@@ -1,0 +1,253 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Export: file names, extensions, formats, flattening and failed saves.
+#include "PixelProbe.h"
+
+#include "CSignatureDesign.h"
+#include "SignatureExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+struct PathCase {
+    const char* given;
+    const char* written;
+    const char* extension;
+};
+
+TEST(ExportPath, ExtensionRuleSettlesFormatAndPath)
+{
+    const PathCase cases[] = {
+        {"/out/a.png", "/out/a.png", "png"},
+        {"/out/a.jpg", "/out/a.jpg", "jpg"},
+        {"/out/a.gif", "/out/a.gif", "gif"},
+        {"/out/a.bmp", "/out/a.bmp", "bmp"},
+        {"/out/NAME.PNG", "/out/NAME.PNG", "png"},      // case kept, type found
+        {"/out/a.jpeg", "/out/a.jpeg.png", "png"},      // not an accepted extension
+        {"/out/name", "/out/name.png", "png"},          // no extension
+        {"/out.d/name", "/out.d/name.png", "png"},      // the dot belongs to the folder
+        {"/out/a.jpg|png", "/out/a.jpg|png.png", "png"}, // the list's separator is no extension
+        {"relative.bmp", "relative.bmp", "bmp"},
+        {".png", ".png.png", "png"},                    // a leading dot starts no extension
+    };
+    for (const PathCase& c : cases) {
+        const SettledPath settled = SettleExportPath(QString::fromUtf8(c.given));
+        EXPECT_EQ(settled.path, QString::fromUtf8(c.written)) << c.given;
+        EXPECT_EQ(settled.extension, QString::fromUtf8(c.extension)) << c.given;
+    }
+}
+
+TEST(ExportPath, EncoderLookupByExactMimeType)
+{
+    const char* types[] = {"image/png", "image/jpeg", "image/gif", "image/bmp"};
+    for (int i = 0; i < 4; ++i) {
+        QUuid clsid;
+        EXPECT_EQ(FindEncoderClsid(types[i], &clsid), i) << types[i];
+        EXPECT_FALSE(clsid.isNull());
+    }
+    QUuid untouched;
+    EXPECT_EQ(FindEncoderClsid("image/tiff", &untouched), -1);
+    EXPECT_EQ(FindEncoderClsid("IMAGE/PNG", &untouched), -1);
+    EXPECT_TRUE(untouched.isNull());
+    EXPECT_EQ(MimeTypeForExtension("jpg"), "image/jpeg");
+    EXPECT_EQ(MimeTypeForExtension("bmp"), "image/bmp");
+}
+
+TEST(ExportPath, ProposedNameCannotLeaveTheChosenFolder)
+{
+    EXPECT_EQ(ProposedFileName("张三"), "签名设计_张三");
+    const QString proposal = ProposedFileName(QString("../../etc/x") + QChar(0) + "y");
+    EXPECT_FALSE(proposal.contains('/'));
+    EXPECT_FALSE(proposal.contains(QChar(0)));
+    EXPECT_EQ(QFileInfo(QDir("/chosen").filePath(proposal)).absolutePath(), "/chosen");
+    EXPECT_EQ(ProposedFileName(QString(400, 'a')).size(), 259);
+    EXPECT_EQ(SaveDialogFilter(), "PNG图片(*.png);;JPG图片(*.jpg);;GIF图片(*.gif);;BMP位图(*.bmp)");
+}
+
+// The design rendered once per colour style; each test saves it.
+class Export : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_design = new CSignatureDesign; }
+    static void TearDownTestSuite() { delete s_design; }
+
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    CSignatureDesign& Designed(int colorStyle)
+    {
+        s_design->m_strText = "艺术签名";
+        s_design->m_nStyle = 4;
+        s_design->m_nColorStyle = colorStyle;
+        s_design->SetSizePreset(Small);
+        s_design->RenderSignature();
+        return *s_design;
+    }
+
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+    static QImage Read(const QString& path)
+    {
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        return reader.read();
+    }
+
+    QTemporaryDir m_dir;
+    static inline CSignatureDesign* s_design = nullptr;
+};
+
+TEST_F(Export, TransparentPngKeepsAlphaWithBlackTextAndRedStamp)
+{
+    const auto outcome = Designed(Transparent).SaveSignatureTo(Path("t.png"));
+    ASSERT_TRUE(outcome.result) << qPrintable(outcome.result.Error());
+    const QImage saved = Read(outcome.strPath);
+    ASSERT_EQ(saved.size(), QSize(600, 300));
+    EXPECT_TRUE(saved.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(saved.pixel(599, 0)), 0);
+    EXPECT_GT(probe::Count(saved, probe::DarkInk), 500);
+    EXPECT_GT(probe::Count(saved, probe::Red, QRect(10, 226, 64, 64)), 100);
+    EXPECT_EQ(probe::Difference(saved, s_design->m_pSignature->Image()), QRect()) << "PNG is lossless";
+}
+
+// JPEG quantisation tables of quality 100 hold nothing but ones.
+bool AllQuantisersAreOne(const QByteArray& jpeg)
+{
+    int tables = 0;
+    for (qsizetype i = 0; i + 4 < jpeg.size(); ++i) {
+        if (uchar(jpeg[i]) != 0xFF || uchar(jpeg[i + 1]) != 0xDB)
+            continue;
+        const int length = (uchar(jpeg[i + 2]) << 8) | uchar(jpeg[i + 3]);
+        for (qsizetype at = i + 4; at < i + 2 + length; at += 65, ++tables) {
+            for (int k = 1; k <= 64; ++k) {
+                if (uchar(jpeg[at + k]) != 1)
+                    return false;
+            }
+        }
+    }
+    return tables > 0;
+}
+
+TEST_F(Export, TransparentJpegIsFlattenedOnWhiteAtQualityHundred)
+{
+    const auto outcome = Designed(Transparent).SaveSignatureTo(Path("t.jpg"));
+    ASSERT_TRUE(outcome.result) << qPrintable(outcome.result.Error());
+    QFile file(outcome.strPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(AllQuantisersAreOne(file.readAll()));
+    const QImage saved = Read(outcome.strPath);
+    EXPECT_FALSE(saved.hasAlphaChannel());
+    EXPECT_GE(qRed(saved.pixel(599, 0)), 250);
+    EXPECT_GT(probe::Count(saved, probe::DarkInk), 500);
+}
+
+TEST_F(Export, WhiteOnBlackPngIsFlattenedOnBlack)
+{
+    const auto outcome = Designed(WhiteOnBlack).SaveSignatureTo(Path("w.png"));
+    ASSERT_TRUE(outcome.result) << qPrintable(outcome.result.Error());
+    const QImage saved = Read(outcome.strPath);
+    EXPECT_FALSE(saved.hasAlphaChannel());
+    EXPECT_EQ(saved.pixel(599, 0), 0xFF000000);
+    EXPECT_GT(probe::Count(saved, probe::WhiteInk, QRect(100, 0, 500, 300)), 500);
+    EXPECT_GT(probe::Count(saved, probe::WhiteInk, QRect(10, 226, 64, 64)), 100) << "white stamp";
+}
+
+TEST_F(Export, ClassicKeepsItsTransparentSurroundingsInPngAndTurnsThemWhiteInBmp)
+{
+    CSignatureDesign& design = Designed(Classic);
+    const QImage picture = design.m_pSignature->Image();
+    const QRect clear = probe::Bounds(picture, probe::Transparent);
+    ASSERT_FALSE(clear.isEmpty()) << "the scroll has transparent surroundings";
+    const QPoint outside = clear.topLeft();
+
+    const QImage png = Read(design.SaveSignatureTo(Path("c.png")).strPath);
+    EXPECT_TRUE(png.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(png.pixel(outside)), 0);
+
+    const auto bmpOutcome = design.SaveSignatureTo(Path("c.bmp"));
+    ASSERT_TRUE(bmpOutcome.result) << qPrintable(bmpOutcome.result.Error());
+    const QImage bmp = Read(bmpOutcome.strPath);
+    EXPECT_FALSE(bmp.hasAlphaChannel());
+    EXPECT_EQ(bmp.pixel(outside), 0xFFFFFFFF);
+}
+
+TEST_F(Export, PathsAreSettledBeforeWriting)
+{
+    CSignatureDesign& design = Designed(Transparent);
+    const struct {
+        QString given, written;
+    } cases[] = {
+        {Path("a.jpeg"), Path("a.jpeg.png")},
+        {Path("noext"), Path("noext.png")},
+        {Path("UPPER.PNG"), Path("UPPER.PNG")},
+    };
+    for (const auto& c : cases) {
+        const auto outcome = design.SaveSignatureTo(c.given);
+        ASSERT_TRUE(outcome.result) << qPrintable(c.given);
+        EXPECT_EQ(outcome.strPath, c.written);
+        EXPECT_EQ(QImageReader(c.written).format(), "png");
+    }
+}
+
+TEST_F(Export, ExportRendersFirstWhenThereIsNoPicture)
+{
+    CSignatureDesign design;
+    design.m_strText = "签名";
+    design.m_nColorStyle = Transparent;
+    design.SetSizePreset(Small);
+    ASSERT_FALSE(design.m_pSignature);
+    const auto outcome = design.SaveSignatureTo(Path("first.png"));
+    ASSERT_TRUE(outcome.result);
+    EXPECT_EQ(Read(outcome.strPath).size(), QSize(600, 300));
+}
+
+TEST_F(Export, AFolderThatCannotBeWrittenIsReportedAndNothingIsWritten)
+{
+    // Root may write anywhere on disk, but never into /proc.
+    QString folder = "/proc";
+    if (geteuid() != 0) {
+        folder = Path("locked");
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    const auto outcome = Designed(Transparent).SaveSignatureTo(folder + "/x.png");
+    EXPECT_FALSE(outcome.result);
+    EXPECT_FALSE(outcome.result.Error().isEmpty());
+    EXPECT_FALSE(QFile::exists(folder + "/x.png"));
+    EXPECT_FALSE(Designed(Transparent).SaveSignatureTo(Path("missing/x.png")).result);
+}
+
+TEST_F(Export, AFailedWriteLeavesTheExistingFileIntact)
+{
+    const QString path = Path("keep.bmp");
+    {
+        QFile existing(path);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("the user's earlier picture");
+    }
+    // A file-size limit stands in for a full disk: the 540 KB BMP cannot be written.
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto outcome = Designed(Transparent).SaveSignatureTo(path);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(outcome.result);
+    QFile existing(path);
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), "the user's earlier picture");
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"keep.bmp"}) << "no partial file";
+}
+
+} // namespace

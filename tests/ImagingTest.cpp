@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The imaging layer's pictures and text, as the renderer relies on them.
+#include "PixelProbe.h"
+
+#include "Bitmap.h"
+#include "Brush.h"
+#include "Font.h"
+#include "Graphics.h"
+#include "PrivateFontCollection.h"
+#include "StringFormat.h"
+
+#include "EmbeddedFonts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Bitmap, NewPicturesAreFullyTransparentAtEverySize)
+{
+    // Small pictures come from the heap, large ones from a mapping of their own.
+    for (QSize size : {QSize(1, 1), QSize(600, 300), QSize(5000, 2500)}) {
+        const auto bitmap = imaging::Bitmap::Create(size.width(), size.height());
+        ASSERT_TRUE(bitmap);
+        EXPECT_EQ(bitmap->Image().size(), size);
+        EXPECT_TRUE(bitmap->HasAlpha());
+        EXPECT_EQ(probe::Count(bitmap->Image(), probe::Visible), 0) << size.width();
+        EXPECT_EQ(bitmap->Image().logicalDpiY(), 96);
+    }
+    EXPECT_FALSE(imaging::Bitmap::Create(0, 10));
+}
+
+TEST(Bitmap, ClearMakesAUsedPictureTransparentInPlace)
+{
+    auto bitmap = imaging::Bitmap::Create(5000, 2500);
+    bitmap->Image().fill(0xFF123456);
+    const uchar* memory = bitmap->Image().constBits();
+    bitmap->Clear();
+    EXPECT_EQ(bitmap->Image().constBits(), memory);
+    EXPECT_EQ(probe::Count(bitmap->Image(), probe::Visible), 0);
+}
+
+TEST(Bitmap, UndecodableDataGivesNone)
+{
+    EXPECT_FALSE(imaging::Bitmap::FromEncoded(QByteArrayView("not a picture")));
+}
+
+class TextDrawing : public ::testing::Test {
+protected:
+    // Catalogue fonts: 4 covers nearly every character, 2 only Chinese and Latin.
+    void SetUp() override
+    {
+        for (int i : {2, 4}) {
+            const res::EmbeddedFont& font = res::EmbeddedFonts()[i];
+            m_collections[i].AddMemoryFont(font.data, font.length);
+            ASSERT_EQ(m_collections[i].GetFamilies(1, &m_families[i]), 1);
+        }
+    }
+
+    QImage Draw(const QString& text, const QRectF& rect, int font = 4) const
+    {
+        auto bitmap = imaging::Bitmap::Create(400, 300);
+        imaging::Graphics graphics(*bitmap);
+        graphics.SetTextRenderingHint(imaging::TextRenderingHint::AntiAliasGridFit);
+        graphics.DrawString(text, imaging::Font(m_families[font], 40), rect, imaging::StringFormat(),
+                            imaging::SolidBrush(0xFF000000));
+        return bitmap->Image().copy();
+    }
+
+    imaging::PrivateFontCollection m_collections[5];
+    imaging::FontFamily m_families[5];
+};
+
+TEST_F(TextDrawing, TextLandsCentredInItsRectangle)
+{
+    const QRectF rect(40, 30, 300, 200);
+    const QRect ink = probe::Bounds(Draw("签名", rect), probe::Visible);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_NEAR(ink.center().x(), rect.center().x(), 4);
+    EXPECT_NEAR(ink.center().y(), rect.center().y(), 8);
+    // 40 points at 96 dpi: each of the two characters is about 53 pixels wide.
+    EXPECT_NEAR(ink.width(), 2 * 40 * 4 / 3, 16);
+}
+
+TEST_F(TextDrawing, TooLongTextWrapsAndIsClippedToTheRectangle)
+{
+    const QRectF rect(100, 100, 200, 60);
+    const QImage image = Draw(QString(40, QChar(0x7B7E)), rect);
+    const QRect ink = probe::Bounds(image, probe::Visible);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_TRUE(rect.toRect().contains(ink)) << "ink outside the rectangle";
+    // Wrapped lines fill the whole height, cut at both edges.
+    EXPECT_EQ(ink.top(), 100);
+    EXPECT_EQ(ink.bottom(), 159);
+}
+
+TEST_F(TextDrawing, MissingCharactersAreNotBorrowedFromOtherFonts)
+{
+    // Hangul: the system's Noto CJK fonts have it, catalogue font 2 does not.
+    const QRectF whole(0, 0, 400, 300);
+    const QImage missing = Draw(QStringLiteral("가"), whole, 2);
+    const QImage noCharacter = Draw(QString(QChar(0xFFFF)), whole, 2);
+    EXPECT_EQ(probe::Difference(missing, noCharacter), QRect());
+    EXPECT_FALSE(probe::Bounds(Draw(QStringLiteral("签"), whole, 2), probe::Visible).isEmpty());
+}
+
+TEST(Graphics, ShrunkPicturesKeepThinStrokes)
+{
+    // One-pixel lines every 6 pixels, reduced six times: each must still
+    // leave a trace, which plain bilinear sampling would skip.
+    auto source = imaging::Bitmap::Create(600, 60);
+    for (int x = 0; x < 600; x += 6) {
+        for (int y = 0; y < 60; ++y)
+            source->Image().setPixel(x, y, 0xFF000000);
+    }
+    auto target = imaging::Bitmap::Create(100, 10);
+    {
+        imaging::Graphics graphics(*target);
+        graphics.DrawImage(*source, QRectF(0, 0, 100, 10), QRectF(0, 0, 600, 60));
+    }
+    EXPECT_EQ(probe::Count(target->Image(), probe::Visible), 100 * 10);
+}
+
+} // namespace

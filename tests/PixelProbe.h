@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Helpers that read pictures by their pixels.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include <functional>
+
+namespace probe {
+
+using PixelTest = std::function<bool(QRgb)>;
+
+//! Straight-alpha copy, so colours read as drawn.
+inline QImage Straight(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); }
+
+//! Bounding box of the pixels that pass test; empty when none does.
+inline QRect Bounds(const QImage& image, const PixelTest& test)
+{
+    const QImage straight = Straight(image);
+    QRect box;
+    for (int y = 0; y < straight.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(straight.constScanLine(y));
+        for (int x = 0; x < straight.width(); ++x) {
+            if (test(line[x]))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+//! Number of pixels that pass test inside area (the whole picture by default).
+inline int Count(const QImage& image, const PixelTest& test, QRect area = {})
+{
+    const QImage straight = Straight(image);
+    area = area.isNull() ? straight.rect() : area & straight.rect();
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(straight.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += test(line[x]) ? 1 : 0;
+    }
+    return count;
+}
+
+//! Bounding box of the pixels where two pictures of one size differ.
+inline QRect Difference(const QImage& a, const QImage& b)
+{
+    const QImage sa = Straight(a);
+    const QImage sb = Straight(b);
+    QRect box;
+    for (int y = 0; y < sa.height(); ++y) {
+        for (int x = 0; x < sa.width(); ++x) {
+            if (sa.pixel(x, y) != sb.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+inline bool Transparent(QRgb p) { return qAlpha(p) == 0; }
+inline bool Visible(QRgb p) { return qAlpha(p) > 0; }
+inline bool DarkInk(QRgb p) { return qAlpha(p) > 128 && qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 80; }
+inline bool WhiteInk(QRgb p) { return qAlpha(p) > 128 && qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200; }
+inline bool Red(QRgb p) { return qAlpha(p) > 128 && qRed(p) > qGreen(p) + 60 && qRed(p) > qBlue(p) + 60; }
+
+} // namespace probe

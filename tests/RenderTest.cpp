@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The design's presets and the signature renderer, checked by pixels.
+#include "PixelProbe.h"
+
+#include "CInvalidArgException.h"
+#include "CSignatureDesign.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One design for the whole suite: registering six fonts per test adds nothing.
+class Render : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_design = new CSignatureDesign; }
+    static void TearDownTestSuite() { delete s_design; }
+
+    static QImage Rendered(const QString& text, int colorStyle, int preset, int style = 0)
+    {
+        CSignatureDesign& design = *s_design;
+        design.m_strText = text;
+        design.m_nStyle = style;
+        design.m_nColorStyle = colorStyle;
+        design.SetSizePreset(preset);
+        design.RenderSignature();
+        return design.m_pSignature->Image().copy();
+    }
+
+    static inline CSignatureDesign* s_design = nullptr;
+};
+
+struct PresetCase {
+    int preset;
+    int width, height, points, stamp;
+};
+
+TEST_F(Render, SizePresetsSetPictureFontAndStampSizes)
+{
+    const PresetCase cases[] = {
+        {Small, 600, 300, 60, 64}, {Medium, 1200, 600, 110, 128}, {Large, 5000, 2500, 550, 256}};
+    CSignatureDesign& design = *s_design;
+    for (const PresetCase& c : cases) {
+        design.SetSizePreset(c.preset);
+        EXPECT_EQ(design.m_nSizePreset, c.preset);
+        EXPECT_EQ(design.m_nWidth, c.width);
+        EXPECT_EQ(design.m_nHeight, c.height);
+        EXPECT_EQ(design.m_nFontSize, c.points);
+        EXPECT_EQ(design.m_nStampWidth, c.stamp);
+        EXPECT_EQ(design.m_nStampHeight, c.stamp);
+    }
+    design.SetSizePreset(Medium);
+    design.SetSizePreset(7);
+    EXPECT_EQ(design.m_nSizePreset, 7);
+    EXPECT_EQ(design.m_nWidth, 1200);
+    EXPECT_EQ(design.m_nFontSize, 110);
+    EXPECT_EQ(design.m_nStampWidth, 128);
+}
+
+TEST_F(Render, ClassicTextRectangleLeavesRoomForRollersAndPainting)
+{
+    EXPECT_EQ(TextRectangle(Classic, 1200, 600), QRectF(84, 0, 876, 600));
+    EXPECT_EQ(TextRectangle(Classic, 600, 300), QRectF(42, 0, 438, 300));
+    for (int style : {BlackOnWhite, WhiteOnBlack, Transparent})
+        EXPECT_EQ(TextRectangle(style, 5000, 2500), QRectF(0, 0, 5000, 2500));
+}
+
+TEST_F(Render, BlackOnWhiteIsTransparentButForTheRedStampAndCentredBlackInk)
+{
+    const QImage picture = Rendered("艺术签名", BlackOnWhite, Medium);
+    ASSERT_EQ(picture.size(), QSize(1200, 600));
+    const QRect stamp(10, 462, 128, 128);
+    EXPECT_TRUE(stamp.contains(probe::Bounds(picture, probe::Red)));
+    EXPECT_GT(probe::Count(picture, probe::Red, stamp), 128 * 128 / 20);
+
+    // Everything visible outside the stamp is the text, in black.
+    QImage withoutStamp = picture;
+    for (int y = stamp.top(); y <= stamp.bottom(); ++y)
+        for (int x = stamp.left(); x <= stamp.right(); ++x)
+            withoutStamp.setPixel(x, y, 0);
+    const QRect ink = probe::Bounds(withoutStamp, probe::Visible);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_EQ(probe::Count(withoutStamp, [](QRgb p) { return qAlpha(p) > 0 && qRed(p) > 40; }), 0)
+        << "ink that is not black";
+    EXPECT_NEAR(ink.center().x(), 600, 40);
+    EXPECT_NEAR(ink.center().y(), 300, 40);
+    EXPECT_GT(ink.width(), 4 * 146 / 2) << "four characters at 110 points";
+}
+
+TEST_F(Render, SmallClassicIsTheScrollWithTheInkInsideTheTextBand)
+{
+    const QImage blank = Rendered("", Classic, Small);
+    const QImage signed_ = Rendered("艺术签名艺术签名", Classic, Small);
+    ASSERT_EQ(signed_.size(), QSize(600, 300));
+    // The scroll fills the picture: opaque in the middle, no stamp of its own.
+    EXPECT_EQ(qAlpha(blank.pixel(300, 150)), 255);
+    EXPECT_GT(probe::Count(blank, probe::Visible), 600 * 300 / 2);
+    const QRect ink = probe::Difference(blank, signed_);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.left(), 42);
+    EXPECT_LE(ink.right(), 480);
+    EXPECT_NEAR(ink.center().x(), 42 + 438 / 2, 30);
+}
+
+TEST_F(Render, WhiteOnBlackDrawsWhiteInkAndTheWhiteStampOnTransparency)
+{
+    const QImage picture = Rendered("签名", WhiteOnBlack, Small);
+    const QRect stamp(10, 300 - 64 - 10, 64, 64);
+    EXPECT_EQ(probe::Count(picture, probe::Red), 0);
+    EXPECT_GT(probe::Count(picture, probe::WhiteInk, stamp), 64 * 64 / 20);
+    EXPECT_EQ(probe::Count(picture, [](QRgb p) { return qAlpha(p) > 200 && qRed(p) < 128; }), 0)
+        << "dark opaque pixels";
+    EXPECT_EQ(qAlpha(picture.pixel(599, 0)), 0);
+    EXPECT_GT(probe::Count(picture, probe::WhiteInk, QRect(150, 0, 300, 300)), 500);
+}
+
+TEST_F(Render, StyleBeyondTheCatalogueIsLoweredToTheLastStyle)
+{
+    const QImage last = Rendered("签名", Transparent, Small, 5);
+    const QImage beyond = Rendered("签名", Transparent, Small, 9);
+    EXPECT_EQ(s_design->m_nStyle, 5);
+    EXPECT_EQ(probe::Difference(last, beyond), QRect());
+    EXPECT_NE(probe::Difference(last, Rendered("签名", Transparent, Small, 0)), QRect())
+        << "the styles draw differently";
+}
+
+TEST_F(Render, LongTextWrapsAndIsClippedInsideTheRectangle)
+{
+    const QString longText = QString("艺术签名").repeated(30);
+    const QImage blank = Rendered("", Classic, Medium);
+    const QImage picture = Rendered(longText, Classic, Medium);
+    const QRect ink = probe::Difference(blank, picture);
+    EXPECT_GE(ink.left(), 84);
+    EXPECT_LE(ink.right(), 84 + 876 - 1);
+    // More lines than fit: the block is cut at the top and the bottom.
+    EXPECT_LE(ink.top(), 2);
+    EXPECT_GE(ink.bottom(), 597);
+}
+
+TEST_F(Render, SameSizeReusesThePictureAndStartsItTransparent)
+{
+    Rendered("签名", Transparent, Large);
+    const uchar* memory = s_design->m_pSignature->Image().constBits();
+    const QImage stampOnly = Rendered("", Transparent, Large);
+    EXPECT_EQ(s_design->m_pSignature->Image().constBits(), memory);
+    EXPECT_TRUE(QRect(10, 2500 - 256 - 10, 256, 256).contains(probe::Bounds(stampOnly, probe::Visible)))
+        << "the previous text left ink behind";
+}
+
+TEST_F(Render, NegativeStyleRaisesAndLeavesABlankPicture)
+{
+    CSignatureDesign& design = *s_design;
+    design.m_strText = "签名";
+    design.m_nStyle = -1;
+    design.m_nColorStyle = Transparent;
+    design.SetSizePreset(Small);
+    EXPECT_THROW(design.RenderSignature(), CInvalidArgException);
+    ASSERT_TRUE(design.m_pSignature);
+    EXPECT_EQ(probe::Count(design.m_pSignature->Image(), probe::Visible), 0);
+}
+
+} // namespace
