@@ -1,0 +1,239 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The style list: card geometry, the two looks, and the picture cache, checked
+// by the pixels of real cards drawn with the catalogue's own fonts.
+#include "CSignatureDesign.h"
+#include "CStyleListBox.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyleOptionViewItem>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr QSize kItem(180, 80);
+constexpr QRgb kBase = 0xFFFFFFFF;
+constexpr QRgb kWindowText = 0xFF0000FF;
+constexpr QRgb kHighlight = 0xFF007800;
+constexpr QRgb kHighlightedText = 0xFFFFFF00;
+constexpr QRgb kShadow = 0xFF800080;
+constexpr QRgb kUntouched = 0xFF123456;
+
+// Colours that cannot be mistaken for one another, so that each pixel tells what drew it.
+QPalette DistinctPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Base, QColor::fromRgba(kBase));
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(kWindowText));
+    palette.setColor(QPalette::Highlight, QColor::fromRgba(kHighlight));
+    palette.setColor(QPalette::HighlightedText, QColor::fromRgba(kHighlightedText));
+    palette.setColor(QPalette::Shadow, QColor::fromRgba(kShadow));
+    return palette;
+}
+
+bool Between(int value, int a, int b) { return std::min(a, b) <= value && value <= std::max(a, b); }
+
+// Anti-aliased text of colour ink over ground gives only blends of the two.
+bool IsBlendOf(QRgb pixel, QRgb ground, QRgb ink)
+{
+    return Between(qRed(pixel), qRed(ground), qRed(ink)) &&
+           Between(qGreen(pixel), qGreen(ground), qGreen(ink)) &&
+           Between(qBlue(pixel), qBlue(ground), qBlue(ink));
+}
+
+// The bounds of the pixels in area that differ from ground; empty if none do.
+QRect InkBounds(const QImage& image, const QRect& area, QRgb ground)
+{
+    QRect bounds;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixel(x, y) != ground)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+bool AllPixels(const QImage& image, const QRect& area, auto predicate)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (!predicate(image.pixel(x, y)))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool Contains(const QImage& image, const QRect& area, QRgb colour)
+{
+    return !AllPixels(image, area, [colour](QRgb pixel) { return pixel != colour; });
+}
+
+// Inside the card's frame: the caption strip and the body.
+constexpr QRect kStripInside(6, 6, 168, 18);
+constexpr QRect kBodyInside(6, 25, 168, 49);
+
+class StyleListBoxTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_design = std::make_unique<CSignatureDesign>(); }
+    static void TearDownTestSuite() { s_design.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(s_design->m_nStyleCount, 6);
+        m_savedPalette = QApplication::palette();
+        QApplication::setPalette(DistinctPalette());
+        m_list = std::make_unique<CStyleListBox>();
+        for (const auto* style : s_design->m_arrStyles)
+            m_list->AddStyle(style->strName, &style->fontFamily);
+    }
+
+    void TearDown() override
+    {
+        m_list.reset();
+        QApplication::setPalette(m_savedPalette);
+    }
+
+    QImage DrawCard(int row, bool selected, QSize size = kItem)
+    {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(kUntouched);
+        QStyleOptionViewItem option;
+        option.rect = QRect(QPoint(0, 0), size);
+        option.state = selected ? QStyle::State_Selected : QStyle::State_None;
+        QPainter painter(&image);
+        m_list->DrawItem(painter, option, m_list->model()->index(row, 0));
+        return image;
+    }
+
+    static inline std::unique_ptr<CSignatureDesign> s_design;
+    QPalette m_savedPalette;
+    std::unique_ptr<CStyleListBox> m_list;
+};
+
+TEST_F(StyleListBoxTest, CardPutsCaptionAndSampleInTheirRectangles)
+{
+    EXPECT_EQ(CStyleListBox::CaptionRect(kItem), QRect(QPoint(10, 5), QPoint(169, 20)));
+    EXPECT_EQ(CStyleListBox::SampleRect(kItem), QRect(5, 25, 170, 50));
+
+    m_list->SetSampleText("艺术签名");
+    const QImage card = DrawCard(1, false);
+
+    EXPECT_TRUE(AllPixels(card, card.rect(), [](QRgb pixel) { return pixel != kUntouched; }));
+    for (QPoint corner : {QPoint(5, 5), QPoint(174, 5), QPoint(5, 24), QPoint(174, 24),
+                          QPoint(5, 74), QPoint(174, 74)})
+        EXPECT_EQ(card.pixel(corner), kShadow) << corner.x() << "," << corner.y();
+    EXPECT_EQ(InkBounds(card, QRect(0, 75, 180, 5), kBase), QRect());
+    EXPECT_EQ(InkBounds(card, QRect(0, 0, 180, 5), kBase), QRect());
+
+    const QRect caption = InkBounds(card, kStripInside, kBase);
+    ASSERT_FALSE(caption.isEmpty());
+    EXPECT_TRUE(CStyleListBox::CaptionRect(kItem).contains(caption)) << caption.x() << "," << caption.y();
+    EXPECT_NEAR(caption.center().x(), 90, 3);
+
+    const QRect sample = InkBounds(card, kBodyInside, kBase);
+    ASSERT_FALSE(sample.isEmpty());
+    EXPECT_TRUE(CStyleListBox::SampleRect(kItem).contains(sample));
+    EXPECT_NEAR(sample.center().x(), 90, 4);
+    EXPECT_NEAR(sample.center().y(), 50, 4);
+    EXPECT_GT(sample.height(), 15) << "20-point sample";
+}
+
+struct Look {
+    const char* name;
+    bool selected;
+    QRgb body;
+    QRgb sampleInk;
+};
+
+TEST_F(StyleListBoxTest, EachLookPaintsBodyAndSampleInItsColoursAndTheCaptionInWindowText)
+{
+    m_list->SetSampleText("艺术签名");
+    for (const Look& look : {Look{"normal", false, kBase, kWindowText},
+                             Look{"selected", true, kHighlight, kHighlightedText}}) {
+        SCOPED_TRACE(look.name);
+        const QImage card = DrawCard(0, look.selected);
+        EXPECT_EQ(card.pixel(7, 27), look.body);
+        EXPECT_EQ(card.pixel(172, 72), look.body);
+        EXPECT_TRUE(Contains(card, kBodyInside, look.sampleInk));
+        EXPECT_TRUE(AllPixels(card, kBodyInside, [&look](QRgb pixel) {
+            return IsBlendOf(pixel, look.body, look.sampleInk);
+        }));
+        EXPECT_TRUE(Contains(card, kStripInside, kWindowText));
+        EXPECT_TRUE(AllPixels(card, kStripInside,
+                              [](QRgb pixel) { return IsBlendOf(pixel, kBase, kWindowText); }));
+    }
+}
+
+TEST_F(StyleListBoxTest, ColoursAreTakenWhenTheListIsMade)
+{
+    m_list->SetSampleText("艺术签名");
+    QPalette later = DistinctPalette();
+    later.setColor(QPalette::Highlight, Qt::red);
+    QApplication::setPalette(later);
+
+    EXPECT_EQ(DrawCard(2, true).pixel(7, 27), kHighlight);
+}
+
+TEST_F(StyleListBoxTest, WithoutSampleOnlyCaptionAndFramesAreDrawn)
+{
+    const QImage card = DrawCard(3, false);
+    EXPECT_EQ(InkBounds(card, kBodyInside, kBase), QRect());
+    EXPECT_FALSE(InkBounds(card, kStripInside, kBase).isEmpty());
+    EXPECT_EQ(card.pixel(5, 74), kShadow);
+}
+
+TEST_F(StyleListBoxTest, LongSampleWrapsAndIsClippedToItsCard)
+{
+    m_list->SetSampleText(QString("签名设计").repeated(12));
+    const QImage card = DrawCard(4, true);
+    const auto isSampleInk = [](QRgb pixel) { return qBlue(pixel) == 0 && qRed(pixel) > 0; };
+
+    const QRect sample = InkBounds(card, kBodyInside, kHighlight);
+    EXPECT_LE(sample.top(), 28) << "lines fill the body to its top";
+    EXPECT_GE(sample.bottom(), 71) << "and to its bottom";
+    EXPECT_TRUE(AllPixels(card, QRect(0, 0, 180, 25), [&](QRgb p) { return !isSampleInk(p); }));
+    EXPECT_TRUE(AllPixels(card, QRect(0, 75, 180, 5), [](QRgb pixel) { return pixel == kBase; }));
+    EXPECT_TRUE(AllPixels(card, QRect(175, 0, 5, 80), [](QRgb pixel) { return pixel == kBase; }));
+}
+
+TEST_F(StyleListBoxTest, ItemWithoutStyleDrawsNothing)
+{
+    m_list->addItem("no style");
+    const QImage card = DrawCard(6, false);
+    EXPECT_TRUE(AllPixels(card, card.rect(), [](QRgb pixel) { return pixel == kUntouched; }));
+}
+
+TEST_F(StyleListBoxTest, EachCardRendersOncePerLookAndSampleAndRepaintsOnlyCopy)
+{
+    m_list->resize(200, 6 * CStyleListBox::kItemHeight + 20);
+    EXPECT_EQ(m_list->visualItemRect(m_list->item(5)).height(), CStyleListBox::kItemHeight);
+
+    m_list->SetSampleText("艺术签名");
+    const QImage first = m_list->grab().toImage();
+    EXPECT_EQ(m_list->RenderCount(), 6);
+    EXPECT_EQ(m_list->grab().toImage(), first);
+    EXPECT_EQ(m_list->RenderCount(), 6) << "a repaint copies";
+
+    m_list->SetSampleText("艺术签名");
+    m_list->grab();
+    EXPECT_EQ(m_list->RenderCount(), 6) << "the same sample renders nothing";
+
+    m_list->setCurrentRow(2);
+    m_list->grab();
+    EXPECT_EQ(m_list->RenderCount(), 7) << "the selected look of one card";
+    m_list->setCurrentRow(0);
+    m_list->grab();
+    EXPECT_EQ(m_list->RenderCount(), 8) << "card 2's normal look is still cached";
+
+    m_list->SetSampleText("张三");
+    EXPECT_NE(m_list->grab().toImage(), first);
+    EXPECT_EQ(m_list->RenderCount(), 14);
+}
+
+} // namespace

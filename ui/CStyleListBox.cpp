@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CStyleListBox.h"
+
+#include "Graphics.h"
+
+#include <QAbstractItemDelegate>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QPainter>
+#include <QRawFont>
+#include <QStyleOptionViewItem>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kStyleItemRole = Qt::UserRole;
+constexpr int kNormal = 0;
+constexpr int kSelected = 1;
+
+// Paints each card through the list, which owns the cached pictures.
+class CardDelegate final : public QAbstractItemDelegate {
+public:
+    explicit CardDelegate(CStyleListBox& list)
+        : QAbstractItemDelegate(&list)
+        , m_list(list)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        m_list.DrawItem(*painter, option, index);
+    }
+
+    // The view stretches each card across its width.
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return {0, CStyleListBox::kItemHeight};
+    }
+
+private:
+    CStyleListBox& m_list;
+};
+
+QRgb SystemColor(const QWidget& widget, QPalette::ColorRole role)
+{
+    return widget.palette().color(QPalette::Active, role).rgb();
+}
+
+// The imaging layer never borrows a glyph from another font, so the caption
+// takes the face Qt itself falls back to for Chinese in the interface font.
+imaging::Font InterfaceFont(const QFont& font)
+{
+    const QRawFont face = QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese);
+    const imaging::FontFamily family(face.isValid() ? face.familyName() : font.family());
+    return imaging::Font(family, float(QFontInfo(font).pointSizeF()));
+}
+
+// Draws a one-pixel frame just inside rect, as the platform's frame call does.
+void FrameRect(imaging::Graphics& graphics, const imaging::Brush& brush, const QRect& rect)
+{
+    graphics.FillRectangle(brush, QRectF(rect.left(), rect.top(), rect.width(), 1));
+    graphics.FillRectangle(brush, QRectF(rect.left(), rect.bottom(), rect.width(), 1));
+    graphics.FillRectangle(brush, QRectF(rect.left(), rect.top(), 1, rect.height()));
+    graphics.FillRectangle(brush, QRectF(rect.right(), rect.top(), 1, rect.height()));
+}
+
+// Rectangles of a card from their left, top, right and bottom edges.
+QRect Edges(int left, int top, int right, int bottom)
+{
+    return QRect(left, top, right - left, bottom - top);
+}
+
+} // namespace
+
+CStyleListBox::CStyleListBox(QWidget* parent)
+    : QListWidget(parent)
+    , m_hbrBack(SystemColor(*this, QPalette::Base))
+    , m_hbrItem(SystemColor(*this, QPalette::Base))
+    , m_hbrItemSel(SystemColor(*this, QPalette::Highlight))
+    , m_hbrFrame(SystemColor(*this, QPalette::Shadow))
+    , m_hCaptionFont(InterfaceFont(font()))
+    , m_crText(SystemColor(*this, QPalette::WindowText))
+    , m_crTextSel(SystemColor(*this, QPalette::HighlightedText))
+    , m_pTextBrush(m_crText)
+    , m_pTextBrushSel(m_crTextSel)
+{
+    // The space below the last card keeps the colour the cards were made with.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, QColor::fromRgb(m_hbrBack.Color()));
+    setPalette(colours);
+
+    setItemDelegate(new CardDelegate(*this));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+CStyleListBox::~CStyleListBox() = default;
+
+void CStyleListBox::AddStyle(const QString& name, const imaging::FontFamily* family)
+{
+    auto style = std::make_unique<StyleItem>();
+    style->strName = name;
+    style->pFamily = family;
+    auto* item = new QListWidgetItem(name, this);
+    item->setData(kStyleItemRole, QVariant::fromValue(style.get()));
+    m_styleItems.push_back(std::move(style));
+}
+
+void CStyleListBox::SetSampleText(const QString& text)
+{
+    if (text == m_strSample)
+        return;
+    m_strSample = text;
+    for (const auto& style : m_styleItems) {
+        for (ItemCache& cache : style->cache)
+            cache.cx = cache.cy = 0;
+    }
+    viewport()->update();
+}
+
+void CStyleListBox::DrawItem(QPainter& dc, const QStyleOptionViewItem& item,
+                             const QModelIndex& index)
+{
+    auto* style = index.data(kStyleItemRole).value<StyleItem*>();
+    if (style == nullptr)
+        return;
+    const bool selected = item.state.testFlag(QStyle::State_Selected);
+    ItemCache& cache = style->cache[selected ? kSelected : kNormal];
+    const QSize size = item.rect.size();
+    const qreal dpr = dc.device()->devicePixelRatio();
+    const bool current = cache.cx == size.width() && cache.cy == size.height() &&
+                         (cache.pBitmap == nullptr || cache.pBitmap->Image().devicePixelRatio() == dpr);
+    if (!current)
+        RenderItem(*style, cache, selected, size, dpr);
+    if (cache.pBitmap)
+        dc.drawImage(item.rect.topLeft(), cache.pBitmap->Image());
+}
+
+QRect CStyleListBox::CaptionRect(QSize item) { return Edges(10, 5, item.width() - 10, 21); }
+
+QRect CStyleListBox::SampleRect(QSize item)
+{
+    return QRect(5, 25, item.width() - 10, item.height() - 30);
+}
+
+void CStyleListBox::RenderItem(const StyleItem& style, ItemCache& cache, bool selected, QSize size,
+                               qreal dpr)
+{
+    ++m_nRenderCount;
+    cache.cx = size.width();
+    cache.cy = size.height();
+    const QSize pixels(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr)));
+    // A new sample text comes at the same size: the old picture is painted over whole.
+    if (cache.pBitmap == nullptr || cache.pBitmap->Image().size() != pixels)
+        cache.pBitmap = imaging::Bitmap::Create(pixels.width(), pixels.height(),
+                                                imaging::Bitmap::Format::Rgb32);
+    if (cache.pBitmap == nullptr)
+        return;
+    cache.pBitmap->Image().setDevicePixelRatio(dpr);
+
+    imaging::Graphics graphics(*cache.pBitmap);
+    DrawCard(graphics, style, selected, size);
+    if (!m_strSample.isEmpty())
+        DrawSample(graphics, style, selected, size);
+}
+
+void CStyleListBox::DrawCard(imaging::Graphics& graphics, const StyleItem& style, bool selected,
+                             QSize size) const
+{
+    const int cx = size.width();
+    const int cy = size.height();
+    graphics.FillRectangle(m_hbrBack, QRectF(0, 0, cx, cy));
+    graphics.FillRectangle(selected ? m_hbrItemSel : m_hbrItem, Edges(5, 25, cx - 5, cy - 5));
+    FrameRect(graphics, m_hbrFrame, Edges(5, 5, cx - 5, cy - 5));
+    FrameRect(graphics, m_hbrFrame, Edges(5, 5, cx - 5, 25));
+    // The names are short, so the one centred format serves the caption too.
+    // The caption keeps the window-text colour in both looks: its strip is never highlighted.
+    graphics.SetTextRenderingHint(imaging::TextRenderingHint::AntiAliasGridFit);
+    graphics.DrawString(style.strName, m_hCaptionFont, CaptionRect(size), m_pFormat, m_pTextBrush);
+}
+
+void CStyleListBox::DrawSample(imaging::Graphics& graphics, const StyleItem& style, bool selected,
+                               QSize size) const
+{
+    if (style.pFamily == nullptr)
+        return;
+    const imaging::Font font(*style.pFamily, kSamplePoints);
+    graphics.DrawString(m_strSample, font, SampleRect(size), m_pFormat,
+                        selected ? m_pTextBrushSel : m_pTextBrush);
+}

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Bitmap.h"
+#include "Brush.h"
+#include "Font.h"
+#include "FontFamily.h"
+#include "StringFormat.h"
+
+#include <QListWidget>
+#include <QRgb>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class QStyleOptionViewItem;
+namespace imaging {
+class Graphics;
+}
+
+//! The list of styles beside the preview: one 80-pixel card per catalogue
+//! style, its name in a caption strip and the current signature text in the
+//! style's own font below it, so that all styles can be compared at once.
+//!
+//! Each card is rendered at most once per look (normal, selected) and item
+//! size; painting and scrolling only copy the cached pictures. Colours and
+//! the caption font are taken from the system when the list is made.
+class CStyleListBox final : public QListWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CStyleListBox)
+
+public:
+    //! One look of one item, and the item size it was rendered for.
+    struct ItemCache {
+        std::unique_ptr<imaging::Bitmap> pBitmap;
+        int cx = 0; //!< 0 until rendered, and again after a new sample text
+        int cy = 0;
+    };
+
+    //! What each item carries as its data.
+    struct StyleItem {
+        QString strName;
+        const imaging::FontFamily* pFamily = nullptr; //!< lives in the catalogue
+        std::array<ItemCache, 2> cache;               //!< [0] normal, [1] selected
+    };
+
+    static constexpr int kItemHeight = 80;
+    static constexpr float kSamplePoints = 20.0f;
+
+    explicit CStyleListBox(QWidget* parent = nullptr);
+    ~CStyleListBox() override;
+
+    //! Appends the card of a style; family must outlive the list.
+    void AddStyle(const QString& name, const imaging::FontFamily* family);
+
+    //! The text drawn in every card. A new text makes every card render
+    //! again; the same text changes nothing.
+    void SetSampleText(const QString& text);
+    const QString& SampleText() const { return m_strSample; }
+
+    //! Draws the item at index into item.rect, from its cache for the look
+    //! item.state asks for. The keyboard focus is never shown.
+    void DrawItem(QPainter& dc, const QStyleOptionViewItem& item, const QModelIndex& index);
+
+    //! How many card pictures have been rendered since the list was made.
+    int RenderCount() const { return m_nRenderCount; }
+
+    //! Where a card of the given size puts its name and its sample text.
+    static QRect CaptionRect(QSize item);
+    static QRect SampleRect(QSize item);
+
+private:
+    void RenderItem(const StyleItem& style, ItemCache& cache, bool selected, QSize size, qreal dpr);
+    void DrawCard(imaging::Graphics& graphics, const StyleItem& style, bool selected, QSize size) const;
+    void DrawSample(imaging::Graphics& graphics, const StyleItem& style, bool selected,
+                    QSize size) const;
+
+    imaging::SolidBrush m_hbrBack;
+    imaging::SolidBrush m_hbrItem;
+    imaging::SolidBrush m_hbrItemSel;
+    imaging::SolidBrush m_hbrFrame;
+    imaging::Font m_hCaptionFont;
+    QRgb m_crText;
+    QRgb m_crTextSel;
+    imaging::StringFormat m_pFormat;
+    imaging::SolidBrush m_pTextBrush;
+    imaging::SolidBrush m_pTextBrushSel;
+    QString m_strSample;
+
+    std::vector<std::unique_ptr<StyleItem>> m_styleItems;
+    int m_nRenderCount = 0;
+};
