@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Benchmarks run inside a QGuiApplication on the offscreen platform with the
+// imaging layer started, as the command-line renderer does.
+#include "Imaging.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    QGuiApplication app(argc, argv);
+    const imaging::StartupToken token = imaging::Startup();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    imaging::Shutdown(token);
+    return 0;
+}
