@@ -1,12 +1,53 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Paints the pictures from their SVG sources with rsvg-convert. Each output is
 # named in the resources by its resource number (QT_RESOURCE_ALIAS).
-# Sets velqua_artwork, the list of painted files.
+# Sets velqua_artwork, the list of painted files; the target velqua_art paints
+# them all without building anything else.
+#
+# The seal (seal.svg, drawn in currentColor) is shared: its drawing between the
+# "begin seal" and "end seal" marks is put into every template (*.svg.in) at
+# @VELQUA_SEAL@. The stamp template is configured twice, red and white, with
+# the web address of VELQUA_WEBSITE_URL printed without scheme or final slash.
+# Text is set in LXGW WenKai (Debian fonts-lxgw-wenkai).
 
 set(art_dir ${CMAKE_CURRENT_SOURCE_DIR}/art)
 set(art_out ${CMAKE_CURRENT_BINARY_DIR}/art)
 file(MAKE_DIRECTORY ${art_out})
 set(velqua_artwork "")
+
+file(READ ${art_dir}/seal.svg seal_svg)
+string(REGEX MATCH "<!-- begin seal -->\n(.*)<!-- end seal -->" seal_match "${seal_svg}")
+if(NOT seal_match)
+  message(FATAL_ERROR "${art_dir}/seal.svg has no drawing between its begin seal and end seal marks")
+endif()
+set(VELQUA_SEAL "${CMAKE_MATCH_1}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${art_dir}/seal.svg)
+
+# "https://velqua.example.com/" -> "velqua.example.com", escaped for XML.
+string(REGEX REPLACE "^[A-Za-z][A-Za-z0-9+.-]*://" "" stamp_address "${VELQUA_WEBSITE_URL}")
+string(REGEX REPLACE "/+$" "" stamp_address "${stamp_address}")
+string(REPLACE "&" "&amp;" stamp_address "${stamp_address}")
+string(REPLACE "<" "&lt;" stamp_address "${stamp_address}")
+string(REPLACE ">" "&gt;" stamp_address "${stamp_address}")
+set(VELQUA_STAMP_ADDRESS "${stamp_address}")
+
+# configure_svg(<template> <output name> [VAR value]...): the template with the
+# seal and the given variables filled in, written to the build's art folder.
+function(configure_svg template output)
+  set(args ${ARGN})
+  while(args)
+    list(POP_FRONT args name value)
+    set(${name} "${value}")
+  endwhile()
+  configure_file(${art_dir}/${template} ${art_out}/${output} @ONLY)
+endfunction()
+
+configure_svg(stamp.svg.in stamp-red.svg VELQUA_STAMP_COLOR "#b8231d")
+configure_svg(stamp.svg.in stamp-white.svg VELQUA_STAMP_COLOR "#ffffff")
+configure_svg(classic.svg.in classic.svg)
+configure_svg(banner.svg.in banner.svg)
+configure_svg(icon.svg.in icon.svg)
+configure_svg(icon-small.svg.in icon-small.svg)
 
 # paint(<resource alias> <svg source> <output name> <width> <height>)
 function(paint alias source output width height)
@@ -21,10 +62,13 @@ function(paint alias source output width height)
 endfunction()
 
 paint(129 ${art_dir}/checker.svg checker.png 48 48)
-paint(134 ${art_dir}/classic.svg classic.png 1200 600)
-paint(135 ${art_dir}/stamp-red.svg stamp-red.png 256 256)
-paint(136 ${art_dir}/stamp-white.svg stamp-white.png 256 256)
-paint(140 ${art_dir}/banner.svg banner.png 480 80)
-foreach(size 256 48 32 16)
-  paint(128/${size} ${art_dir}/icon.svg icon-${size}.png ${size} ${size})
-endforeach()
+paint(134 ${art_out}/classic.svg classic.png 1200 600)
+paint(135 ${art_out}/stamp-red.svg stamp-red.png 256 256)
+paint(136 ${art_out}/stamp-white.svg stamp-white.png 256 256)
+paint(140 ${art_out}/banner.svg banner.png 480 80)
+paint(128/256 ${art_out}/icon.svg icon-256.png 256 256)
+paint(128/48 ${art_out}/icon.svg icon-48.png 48 48)
+paint(128/32 ${art_out}/icon-small.svg icon-32.png 32 32)
+paint(128/16 ${art_dir}/icon-16.svg icon-16.png 16 16)
+
+add_custom_target(velqua_art DEPENDS ${velqua_artwork})
