@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program's pictures and icon (Part 4.1) as the resources deliver them:
+// The program's pictures and icon as the resources deliver them:
 // sizes, formats, the checkerboard's exact pixels and transparency where the
 // renderer relies on it.
 #include "ResourceIds.h"
