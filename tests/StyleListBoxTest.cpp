@@ -4,6 +4,8 @@
 #include "CSignatureDesign.h"
 #include "CStyleListBox.h"
 
+#include "PixelProbe.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QStyleOptionViewItem>
@@ -58,20 +60,14 @@ QRect InkBounds(const QImage& image, const QRect& area, QRgb ground)
     return bounds;
 }
 
-bool AllPixels(const QImage& image, const QRect& area, auto predicate)
+bool AllPixels(const QImage& image, const QRect& area, const probe::PixelTest& test)
 {
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (!predicate(image.pixel(x, y)))
-                return false;
-        }
-    }
-    return true;
+    return probe::Count(image, test, area) == area.width() * area.height();
 }
 
 bool Contains(const QImage& image, const QRect& area, QRgb colour)
 {
-    return !AllPixels(image, area, [colour](QRgb pixel) { return pixel != colour; });
+    return probe::Count(image, [colour](QRgb pixel) { return pixel == colour; }, area) > 0;
 }
 
 // Inside the card's frame: the caption strip and the body.

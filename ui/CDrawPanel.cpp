@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CDrawPanel.h"
+
+#include "Brush.h"
+#include "Graphics.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int kMargin = 10;
+
+} // namespace
+
+CDrawPanel::CDrawPanel(QWidget* parent)
+    : QWidget(parent)
+{
+    // Every paint covers the whole panel from the back buffer: nothing to erase first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CDrawPanel::~CDrawPanel() = default;
+
+void CDrawPanel::UpdateBackBuffer(bool force)
+{
+    const qreal dpr = devicePixelRatioF();
+    const bool built = width() == m_nClientWidth && height() == m_nClientHeight &&
+                       m_hMemBitmap.devicePixelRatio() == dpr;
+    if (built && !force)
+        return;
+    m_nClientWidth = width();
+    m_nClientHeight = height();
+
+    const QSize pixels = size() * dpr;
+    // After a render the size is usually the same: keep the memory.
+    if (m_hMemBitmap.size() != pixels)
+        m_hMemBitmap = QImage(pixels, QImage::Format_RGB32);
+    m_hMemBitmap.setDevicePixelRatio(dpr);
+    if (m_hMemBitmap.isNull())
+        return;
+
+    imaging::Graphics graphics(m_hMemBitmap);
+    FillBackground(graphics);
+    DrawSignature(graphics);
+}
+
+QRect CDrawPanel::FitPicture(QSize client, QSize picture)
+{
+    const int cw = client.width();
+    const int ch = client.height();
+    // Without room inside the margins the fit would draw at a negative size,
+    // or divide by a height that has shrunk to zero.
+    if (cw <= 2 * kMargin || ch <= 2 * kMargin || picture.isEmpty())
+        return {};
+    int w = picture.width();
+    int h = picture.height();
+    if (cw - 2 * kMargin < w) {
+        h = h * (cw - 2 * kMargin) / w;
+        w = cw - 2 * kMargin;
+    }
+    if (ch - 2 * kMargin < h) {
+        w = (ch - 2 * kMargin) * w / h;
+        h = ch - 2 * kMargin;
+    }
+    const QRect fit((cw - w) / 2, (ch - h) / 2, w, h);
+    return fit.isEmpty() ? QRect() : fit;
+}
+
+void CDrawPanel::SignatureRendered()
+{
+    UpdateBackBuffer(true);
+    update();
+}
+
+void CDrawPanel::paintEvent(QPaintEvent*)
+{
+    UpdateBackBuffer(false);
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_hMemBitmap);
+}
+
+void CDrawPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    UpdateBackBuffer(false);
+}
+
+void CDrawPanel::FillBackground(imaging::Graphics& graphics) const
+{
+    const QRectF client(0, 0, m_nClientWidth, m_nClientHeight);
+    const ColorStyleInfo* colors = ColorStyleRow(m_nColorStyle);
+    // White and black are also the grounds an export is flattened onto.
+    if (colors == nullptr || colors->checkerboardBehind)
+        graphics.FillRectangle(imaging::TextureBrush(m_hChecker), client);
+    else
+        graphics.FillRectangle(imaging::SolidBrush(colors->flattenColor), client);
+}
+
+void CDrawPanel::DrawSignature(imaging::Graphics& graphics)
+{
+    if (!m_pSignature)
+        return;
+    const QSize picture(m_pSignature->Width(), m_pSignature->Height());
+    const QRect target = FitPicture(QSize(m_nClientWidth, m_nClientHeight), picture);
+    if (target.isEmpty())
+        return;
+    graphics.SetSmoothingMode(imaging::SmoothingMode::HighQuality);
+    graphics.DrawImage(*m_pSignature, target, QRectF(QPointF(0, 0), picture));
+    ++m_nScaleCount;
+}

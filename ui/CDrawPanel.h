@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "CSignatureDesign.h"
+
+#include <QImage>
+#include <QWidget>
+
+//! The preview, and the holder of the design it shows.
+//!
+//! Shows the signature picture shrunk to fit and centred over the colour
+//! style's background: the checkerboard where the picture may be transparent,
+//! plain white or black otherwise. Everything is drawn into a back buffer of
+//! the panel's size, rebuilt after each render and each resize; painting only
+//! copies it, so even the largest picture is scaled once per render.
+class CDrawPanel final : public QWidget, public CSignatureDesign {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CDrawPanel)
+
+public:
+    explicit CDrawPanel(QWidget* parent = nullptr);
+    ~CDrawPanel() override;
+
+    //! Rebuilds the back buffer when the panel's size changed since the last
+    //! build, or always when force is set.
+    void UpdateBackBuffer(bool force);
+
+    //! Where a picture goes in a client area: shrunk to keep a 10-pixel
+    //! margin, in proportion, never enlarged, centred. Empty when the area
+    //! leaves no room for it.
+    static QRect FitPicture(QSize client, QSize picture);
+
+    //! The ready back buffer, m_nClientWidth x m_nClientHeight.
+    const QImage& BackBuffer() const { return m_hMemBitmap; }
+
+    //! How many times a picture has been scaled into the back buffer.
+    int PictureScaleCount() const { return m_nScaleCount; }
+
+    // The client size the back buffer was built for; 0 before the first build.
+    int m_nClientWidth = 0;
+    int m_nClientHeight = 0;
+
+protected:
+    void SignatureRendered() override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FillBackground(imaging::Graphics& graphics) const;
+    void DrawSignature(imaging::Graphics& graphics);
+
+    QImage m_hMemBitmap;
+    int m_nScaleCount = 0;
+};
