@@ -1,0 +1,373 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window driven as a user drives it: its start state, the menu
+// commands, Enter and Escape, the layout, saving and the About window.
+#include "CMainDialog.h"
+
+#include "OpenedUrls.h"
+#include "PixelProbe.h"
+#include "ProductInfo.h"
+#include "ResourceIds.h"
+#include "SignatureExport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Utf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+class MainDialogTest : public ::testing::Test {
+protected:
+    MainDialogTest()
+    {
+        dlg.SetSavePathPrompt([this](QWidget&, const QString& proposal) {
+            proposals.append(proposal);
+            textWhenAsked = panel.m_strText;
+            return savePath;
+        });
+        dlg.show();
+        // Runs the posted first update, as the window's loop would.
+        QCoreApplication::sendPostedEvents(&dlg);
+    }
+
+    QLineEdit& Edit() { return *qobject_cast<QLineEdit*>(dlg.GetDlgItem(IDC_EDIT_NAME)); }
+    QComboBox& Combo() { return *qobject_cast<QComboBox*>(dlg.GetDlgItem(IDC_COMBO_COLOR)); }
+    CStyleListBox& List() { return *qobject_cast<CStyleListBox*>(dlg.GetDlgItem(IDC_LIST_STYLE)); }
+    QWidget& Client() { return *Edit().parentWidget(); }
+
+    // The texts of the checked items of the pop-up at this menu position.
+    QStringList Checked(int popup) const
+    {
+        QStringList texts;
+        const QMenu* menu = dlg.findChild<QMenuBar*>()->actions().at(popup)->menu();
+        for (const QAction* item : menu->actions()) {
+            if (item->isChecked())
+                texts.append(item->text());
+        }
+        return texts;
+    }
+
+    int SelectedRow()
+    {
+        const QList<QListWidgetItem*> selected = List().selectedItems();
+        return selected.size() == 1 ? List().row(selected.first()) : -1;
+    }
+
+    CMainDialog dlg;
+    CDrawPanel& panel = *dlg.findChild<CDrawPanel*>();
+    QString savePath;
+    QStringList proposals;
+    QString textWhenAsked;
+};
+
+TEST_F(MainDialogTest, RendersOnlyWhenThePostedUpdateArrives)
+{
+    CMainDialog fresh;
+    fresh.show();
+    const CDrawPanel& freshPanel = *fresh.findChild<CDrawPanel*>();
+    EXPECT_EQ(freshPanel.m_pSignature, nullptr);
+    QCoreApplication::sendPostedEvents(&fresh, CMainDialog::WM_UPDATE_DESIGN);
+    ASSERT_NE(freshPanel.m_pSignature, nullptr);
+}
+
+TEST_F(MainDialogTest, StartsWithTheDefaultDesign)
+{
+    EXPECT_EQ(dlg.windowTitle(), "岚澈艺术签名设计(VelquaSignatureDesign)");
+    EXPECT_EQ(Edit().text(), "艺术签名");
+    EXPECT_EQ(Combo().currentText(), "古典风格");
+    EXPECT_EQ(Combo().count(), 4);
+    EXPECT_EQ(SelectedRow(), 0);
+    EXPECT_EQ(List().count(), panel.m_nStyleCount);
+    EXPECT_EQ(dlg.GetPaneText(0), "图片尺寸：1200 X 600");
+    EXPECT_EQ(dlg.GetPaneText(1), "");
+    EXPECT_EQ(Checked(1), QStringList({"合文签"}));
+    EXPECT_EQ(Checked(2), QStringList({"古典风格"}));
+    EXPECT_EQ(Checked(3), QStringList({"中等图片"}));
+    EXPECT_EQ(panel.m_strText, "艺术签名");
+    EXPECT_EQ(panel.m_nSizePreset, Medium);
+    EXPECT_EQ(List().SampleText(), "艺术签名");
+    ASSERT_NE(panel.m_pSignature, nullptr);
+    EXPECT_EQ(panel.m_pSignature->Image().size(), QSize(1200, 600));
+}
+
+TEST_F(MainDialogTest, MenuHasItsPopupsAndCommandsInOrder)
+{
+    QStringList popups;
+    for (const QAction* popup : dlg.findChild<QMenuBar*>()->actions())
+        popups.append(popup->text());
+    EXPECT_EQ(popups, QStringList({"文件(&F)", "签名样式(&Y)", "颜色风格(&C)", "图片尺寸(&T)",
+                                   "帮助(&H)"}));
+
+    const struct {
+        int nID;
+        const char* text;
+    } cases[] = {
+        {ID_FILE_PREVIEW, "预览(&F)"},       {ID_FILE_SAVE, "保存(&S)"},
+        {ID_FILE_EXIT, "退出(&X)"},          {ID_STYLE_FIRST, "合文签"},
+        {ID_STYLE_LAST, "商务签"},           {ID_COLOR_FIRST + 1, "白底黑字"},
+        {ID_COLOR_LAST, "透明背景"},         {ID_SIZE_SMALL, "小图片"},
+        {ID_SIZE_LARGE, "大图片"},           {ID_HELP_WEBSITE, "官方网站(&G)"},
+        {ID_HELP_MICROBLOG, "作者微博(&W)"}, {ID_HELP_ABOUT, "关于(&A)"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(dlg.GetCommand(c.nID), nullptr) << c.nID;
+        EXPECT_EQ(dlg.GetCommand(c.nID)->text(), Utf8(c.text));
+    }
+}
+
+TEST_F(MainDialogTest, LargePictureUpdatesTheStatusAndRenders)
+{
+    dlg.GetCommand(ID_SIZE_LARGE)->trigger();
+    EXPECT_EQ(dlg.GetPaneText(0), "图片尺寸：5000 X 2500");
+    ASSERT_NE(panel.m_pSignature, nullptr);
+    EXPECT_EQ(panel.m_pSignature->Image().size(), QSize(5000, 2500));
+    EXPECT_EQ(Checked(3), QStringList({"大图片"}));
+}
+
+TEST_F(MainDialogTest, EachMenuCommandSelectsAndChecksItsPosition)
+{
+    const struct {
+        int nID;
+        int popup;
+        int position;
+    } cases[] = {
+        {ID_STYLE_FIRST + 3, 1, 3}, {ID_STYLE_LAST, 1, 5},  {ID_STYLE_FIRST, 1, 0},
+        {ID_COLOR_FIRST + 2, 2, 2}, {ID_COLOR_LAST, 2, 3},  {ID_COLOR_FIRST + 1, 2, 1},
+        {ID_SIZE_SMALL, 3, 0},      {ID_SIZE_MEDIUM, 3, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nID);
+        QAction* command = dlg.GetCommand(c.nID);
+        command->trigger();
+        EXPECT_EQ(Checked(c.popup), QStringList({command->text()}));
+        switch (c.popup) {
+        case 1:
+            EXPECT_EQ(SelectedRow(), c.position);
+            EXPECT_EQ(panel.m_nStyle, c.position);
+            break;
+        case 2:
+            EXPECT_EQ(Combo().currentIndex(), c.position);
+            EXPECT_EQ(panel.m_nColorStyle, c.position);
+            break;
+        case 3:
+            EXPECT_EQ(panel.m_nSizePreset, c.position);
+            EXPECT_EQ(panel.m_pSignature->Image().width(), SizePresetRow(c.position)->width);
+            break;
+        }
+    }
+}
+
+TEST_F(MainDialogTest, StyleCommandsPastTheCatalogueAreDisabled)
+{
+    for (int nID = ID_STYLE_FIRST; nID <= ID_STYLE_LAST; ++nID)
+        EXPECT_EQ(dlg.GetCommand(nID)->isEnabled(), nID - ID_STYLE_FIRST < List().count()) << nID;
+}
+
+TEST_F(MainDialogTest, ChoosingInTheControlsUpdatesTheDesign)
+{
+    List().setCurrentRow(2);
+    EXPECT_EQ(panel.m_nStyle, 2);
+    EXPECT_EQ(Checked(1), QStringList({"篆体签"}));
+
+    Combo().setFocus();
+    QTest::keyClick(&Combo(), Qt::Key_Down);
+    EXPECT_EQ(panel.m_nColorStyle, BlackOnWhite);
+    EXPECT_EQ(Checked(2), QStringList({"白底黑字"}));
+}
+
+TEST_F(MainDialogTest, TypingAloneDoesNotRender)
+{
+    Edit().setFocus();
+    QTest::keyClicks(&Edit(), "Li");
+    EXPECT_EQ(panel.m_strText, "艺术签名");
+}
+
+TEST_F(MainDialogTest, EnterRendersTheNameAndAnEmptyBoxRendersTheDefault)
+{
+    Edit().setText("张三");
+    QTest::keyClick(&Edit(), Qt::Key_Return);
+    EXPECT_EQ(panel.m_strText, "张三");
+    EXPECT_EQ(List().SampleText(), "张三");
+
+    Edit().clear();
+    QTest::keyClick(&Edit(), Qt::Key_Enter);
+    EXPECT_EQ(panel.m_strText, "艺术签名");
+    EXPECT_EQ(Edit().text(), "");
+}
+
+TEST_F(MainDialogTest, EnterNeverPressesAButton)
+{
+    auto* save = dlg.GetDlgItem(IDC_BUTTON_SAVE);
+    Edit().setText("李四");
+    QTest::keyClick(save, Qt::Key_Return);
+    EXPECT_TRUE(proposals.isEmpty());
+    EXPECT_EQ(panel.m_strText, "李四");
+}
+
+TEST_F(MainDialogTest, EscapeDoesNotCloseTheWindow)
+{
+    QTest::keyClick(&Edit(), Qt::Key_Escape);
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dlg.isVisible());
+}
+
+TEST_F(MainDialogTest, ExitClosesTheWindow)
+{
+    dlg.GetCommand(ID_FILE_EXIT)->trigger();
+    EXPECT_TRUE(dlg.isVisible()); // the close request is posted
+    QCoreApplication::sendPostedEvents(&dlg);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+}
+
+TEST_F(MainDialogTest, LaysOutTheControlsInTheClientArea)
+{
+    const QMenuBar& menu = *dlg.findChild<QMenuBar*>();
+    for (int width : {640, 800, 1111}) {
+        SCOPED_TRACE(width);
+        dlg.resize(width, 600);
+        ASSERT_EQ(Client().geometry(), QRect(0, menu.height(), width, 600 - menu.height()));
+        const int cx = Client().width();
+        const QWidget& bar = *dlg.GetDlgItem(ID_STATUS_BAR);
+        EXPECT_EQ(bar.geometry(), QRect(0, Client().height() - bar.height(), cx, bar.height()));
+        const int h = bar.y();
+        const struct {
+            const QWidget* control;
+            QRect rect;
+        } cases[] = {
+            {dlg.GetDlgItem(IDC_BUTTON_SAVE), {cx - 108, 6, 100, 24}},
+            {dlg.GetDlgItem(IDC_BUTTON_PREVIEW), {cx - 216, 6, 100, 24}},
+            {dlg.GetDlgItem(IDC_STATIC_COLOR), {cx - 374, 8, 60, 20}},
+            {dlg.GetDlgItem(IDC_STATIC_NAME), {8, 8, 60, 20}},
+            {dlg.GetDlgItem(IDC_EDIT_NAME), {68, 8, cx - 450, 20}},
+            {&panel, {0, 36, cx - 185, h - 36}},
+            {dlg.GetDlgItem(IDC_LIST_STYLE), {cx - 180, 36, 180, h - 36}},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(c.control->geometry(), c.rect) << c.control->metaObject()->className();
+        EXPECT_EQ(Combo().geometry().topLeft(), QPoint(cx - 314, 8));
+        EXPECT_EQ(Combo().width(), 90);
+        EXPECT_LE(Combo().geometry().bottom(), 36);
+
+        const QWidget& link = *dlg.GetDlgItem(IDC_LINK);
+        EXPECT_EQ(link.parentWidget(), &bar);
+        EXPECT_EQ(link.x(), bar.width() - 180);
+        EXPECT_EQ(link.width(), 170);
+        EXPECT_GE(link.y(), 0);
+        EXPECT_LE(link.geometry().bottom(), bar.height() - 1);
+    }
+}
+
+TEST_F(MainDialogTest, AtTheNarrowestTheEditIs190AndThePanel455Wide)
+{
+    dlg.resize(300, 200);
+    EXPECT_EQ(dlg.size(), QSize(640, 480));
+    EXPECT_EQ(Client().width(), 640);
+    EXPECT_EQ(Edit().width(), 190);
+    EXPECT_EQ(panel.width(), 455);
+}
+
+TEST_F(MainDialogTest, SavesTheRenderedPicture)
+{
+    QTemporaryDir dir;
+    savePath = dir.filePath("signature.png");
+    dlg.GetCommand(ID_FILE_SAVE)->trigger();
+
+    EXPECT_EQ(proposals, QStringList({ProposedFileName("艺术签名")}));
+    const QImage saved(savePath);
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_TRUE(probe::Difference(saved, panel.m_pSignature->Image()).isEmpty());
+}
+
+TEST_F(MainDialogTest, SavingAChangedNameUpdatesTheDesignFirst)
+{
+    QTemporaryDir dir;
+    savePath = dir.filePath("signature.png");
+    const QImage before = panel.m_pSignature->Image().copy();
+    Edit().setText("王五");
+    QTest::mouseClick(dlg.GetDlgItem(IDC_BUTTON_SAVE), Qt::LeftButton);
+
+    EXPECT_EQ(textWhenAsked, "王五");
+    EXPECT_EQ(proposals, QStringList({ProposedFileName("王五")}));
+    EXPECT_EQ(List().SampleText(), "王五");
+    const QImage saved(savePath);
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_TRUE(probe::Difference(saved, panel.m_pSignature->Image()).isEmpty());
+    EXPECT_FALSE(probe::Difference(saved, before).isEmpty());
+}
+
+TEST_F(MainDialogTest, CancellingTheSaveDialogWritesNothing)
+{
+    QTemporaryDir dir;
+    dlg.GetCommand(ID_FILE_SAVE)->trigger();
+    EXPECT_EQ(proposals.size(), 1);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST_F(MainDialogTest, AFailedSaveIsReportedWithTheFileAndTheReason)
+{
+    QTemporaryDir dir;
+    savePath = dir.filePath("missing-folder/signature.png");
+    QString shown;
+    // The report is a modal box; read and close it from inside its own loop.
+    QTimer::singleShot(0, [&shown] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->close();
+        }
+    });
+    dlg.GetCommand(ID_FILE_SAVE)->trigger();
+
+    const CSignatureDesign::SaveOutcome outcome = panel.SaveSignatureTo(savePath);
+    ASSERT_FALSE(outcome.result.IsOk());
+    EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(savePath))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(outcome.result.Error())) << shown.toStdString();
+}
+
+TEST_F(MainDialogTest, AboutTwiceShowsTheSameWindowRestored)
+{
+    EXPECT_TRUE(dlg.findChildren<CAboutDialog*>().isEmpty());
+    dlg.GetCommand(ID_HELP_ABOUT)->trigger();
+    const QList<CAboutDialog*> first = dlg.findChildren<CAboutDialog*>();
+    ASSERT_EQ(first.size(), 1);
+    CAboutDialog& about = *first.first();
+    EXPECT_TRUE(about.isVisible());
+
+    about.showMinimized();
+    dlg.GetCommand(ID_HELP_ABOUT)->trigger();
+    EXPECT_EQ(dlg.findChildren<CAboutDialog*>(), first);
+    EXPECT_TRUE(about.isVisible());
+    EXPECT_FALSE(about.isMinimized());
+
+    about.close();
+    dlg.GetCommand(ID_HELP_ABOUT)->trigger();
+    EXPECT_EQ(dlg.findChildren<CAboutDialog*>(), first);
+    EXPECT_TRUE(about.isVisible());
+}
+
+TEST_F(MainDialogTest, WebCommandsAndTheLinkOpenTheMakersPages)
+{
+    const QUrl website(Utf8(product::kWebsiteUrl));
+    const QUrl microblog(Utf8(product::kMicroblogUrl));
+    OpenedUrls opened({website.scheme(), microblog.scheme()});
+    dlg.GetCommand(ID_HELP_WEBSITE)->trigger();
+    dlg.GetCommand(ID_HELP_MICROBLOG)->trigger();
+    emit qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_LINK))->linkActivated(website.toString());
+    EXPECT_EQ(opened.urls, QList<QUrl>({website, microblog, website}));
+}
+
+} // namespace

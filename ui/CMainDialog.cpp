@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Construction, initialisation, the design update and the key filter.
+#include "CMainDialog.h"
+
+#include "ProductInfo.h"
+#include "ResourceIds.h"
+#include "Resources.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QUrl>
+
+#include <utility>
+
+namespace {
+
+// What is drawn while the name box is empty; the box itself stays empty.
+const QString& DefaultName()
+{
+    static const QString name = QStringLiteral("艺术签名");
+    return name;
+}
+
+// The smallest window: the layout's fixed columns need 640 pixels.
+constexpr QSize kMinimumSize(640, 480);
+
+} // namespace
+
+CMainDialog::CMainDialog(QWidget* parent)
+    : QDialog(parent, Qt::Window)
+    , m_hIcon(res::LoadProgramIcon())
+    , m_askSavePath(AskSavePathWithDialog)
+{
+    setWindowTitle(QString::fromUtf8(product::kProductName));
+    setMinimumSize(kMinimumSize);
+    resize(kMinimumSize);
+    CreateControls();
+    OnInitDialog();
+    ConnectHandlers();
+    // Enter and Escape are taken before the control with the focus sees them.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+CMainDialog::~CMainDialog() = default;
+
+void CMainDialog::DoDataExchange()
+{
+    m_ctrlLink.setText(QStringLiteral("<a href=\"%1\">岚澈工作室 出品</a>")
+                           .arg(QString::fromUtf8(product::kWebsiteUrl).toHtmlEscaped()));
+    m_ctrlLink.setTextFormat(Qt::RichText);
+    m_ctrlLink.setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_ctrlLink.setFocusPolicy(Qt::TabFocus);
+
+    m_listStyle.setParent(&m_wndClient);
+    m_listStyle.show();
+}
+
+void CMainDialog::OnInitDialog()
+{
+    DoDataExchange();
+    setWindowIcon(m_hIcon);
+    LoadMenu();
+    m_editName->setText(DefaultName());
+
+    m_wndPanel.setParent(&m_wndClient);
+    m_wndPanel.setGeometry(0, 0, 50, 50);
+    m_wndPanel.show();
+
+    CreateStatusBar();
+    OrderTabStops();
+
+    for (int colorStyle = 0; colorStyle < kColorStyleCount; ++colorStyle)
+        m_comboColor->addItem(ColorStyleName(colorStyle));
+    m_comboColor->setCurrentIndex(Classic);
+
+    for (const CSignatureDesign::tagFontStyleEx* style : std::as_const(m_wndPanel.m_arrStyles))
+        m_listStyle.AddStyle(style->strName, &style->fontFamily);
+    SelectStyle(0);
+    EnableStyleCommands();
+
+    // QDialog centres the window on the screen when it is first shown.
+    LayoutControls();
+    QCoreApplication::postEvent(this, new QEvent(WM_UPDATE_DESIGN));
+}
+
+void CMainDialog::ConnectHandlers()
+{
+    connect(m_buttonPreview, &QPushButton::clicked, this, &CMainDialog::UpdateDesign);
+    connect(m_comboColor, &QComboBox::activated, this, &CMainDialog::UpdateDesign);
+    connect(m_buttonSave, &QPushButton::clicked, this, &CMainDialog::OnSave);
+    ConnectCommands();
+    connect(&m_ctrlLink, &QLabel::linkActivated, this, &CMainDialog::OnWebsite);
+    connect(&m_listStyle, &QListWidget::itemSelectionChanged, this, &CMainDialog::UpdateDesign);
+}
+
+bool CMainDialog::event(QEvent* event)
+{
+    if (event->type() == WM_UPDATE_DESIGN) {
+        UpdateDesign();
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+bool CMainDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        // Only keys for this window; its pop-ups (the colour list, the
+        // About window) keep their own keys.
+        auto* widget = static_cast<QWidget*>(watched);
+        if ((widget == this || isAncestorOf(widget)) &&
+            PreTranslateMessage(static_cast<const QKeyEvent&>(*event)))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool CMainDialog::PreTranslateMessage(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        UpdateDesign();
+        return true;
+    case Qt::Key_Escape:
+        // The window never closes on Escape.
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMainDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    LayoutControls();
+}
+
+QWidget* CMainDialog::GetDlgItem(int nID)
+{
+    switch (nID) {
+    case IDC_EDIT_NAME:
+        return m_editName;
+    case IDC_COMBO_COLOR:
+        return m_comboColor;
+    case IDC_BUTTON_PREVIEW:
+        return m_buttonPreview;
+    case IDC_BUTTON_SAVE:
+        return m_buttonSave;
+    case IDC_STATIC_NAME:
+        return m_staticName;
+    case IDC_STATIC_COLOR:
+        return m_staticColor;
+    case IDC_LINK:
+        return &m_ctrlLink;
+    case IDC_LIST_STYLE:
+        return &m_listStyle;
+    case ID_STATUS_BAR:
+        return &m_wndStatusBar;
+    default:
+        return nullptr;
+    }
+}
+
+QAction* CMainDialog::GetCommand(int nID) const
+{
+    return m_commands.value(nID);
+}
+
+QString CMainDialog::GetPaneText(int nIndex) const
+{
+    return nIndex == 0 ? m_paneSize.text() : m_paneLink.text();
+}
+
+void CMainDialog::SetSavePathPrompt(SavePathPrompt prompt)
+{
+    m_askSavePath = std::move(prompt);
+}
+
+void CMainDialog::UpdateDesign()
+{
+    QString text = m_editName->text();
+    if (text.isEmpty())
+        text = DefaultName();
+    m_wndPanel.m_strText = text;
+    m_wndPanel.m_nStyle = SelectedStyle();
+    m_wndPanel.m_nColorStyle = m_comboColor->currentIndex();
+    m_wndPanel.SetSizePreset(m_nSizePreset);
+    CheckMenuItems();
+    m_paneSize.setText(
+        QStringLiteral("图片尺寸：%1 X %2").arg(m_wndPanel.m_nWidth).arg(m_wndPanel.m_nHeight));
+    m_listStyle.SetSampleText(text);
+    m_wndPanel.RenderSignature();
+}
+
+int CMainDialog::SelectedStyle() const
+{
+    const QModelIndexList selected = m_listStyle.selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void CMainDialog::SelectStyle(int position)
+{
+    // Choosing from code is not a user's choice: no update of its own.
+    const QSignalBlocker quiet(m_listStyle);
+    m_listStyle.setCurrentRow(position);
+}
+
+void CMainDialog::OnWebsite()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromUtf8(product::kWebsiteUrl)));
+}
+
+void CMainDialog::OnMicroblog()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromUtf8(product::kMicroblogUrl)));
+}

@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "CAboutDialog.h"
+#include "CDrawPanel.h"
+#include "CStyleListBox.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QHash>
+#include <QIcon>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QKeyEvent;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+//! The program's main window: the name, the colour style, the buttons, the
+//! preview, the list of styles, the menu and the status bar.
+//!
+//! Every user action ends in one UpdateDesign(), which copies the controls'
+//! state into the preview panel's design and renders it. Layout numbers are
+//! pixels of the client area, the part of the window below the menu bar.
+class CMainDialog final : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CMainDialog)
+
+public:
+    //! Posted to the window once it exists; the first rendering happens when
+    //! it arrives, after the window is shown.
+    static constexpr QEvent::Type WM_UPDATE_DESIGN = QEvent::Type(QEvent::User + 100);
+
+    //! Asks where to save, proposing a file name; an empty answer cancels.
+    using SavePathPrompt = std::function<QString(QWidget& owner, const QString& proposal)>;
+
+    explicit CMainDialog(QWidget* parent = nullptr);
+    ~CMainDialog() override;
+
+    //! Copies the name, style, colour style and size into the panel, sets the
+    //! menu's check marks and the status text, and renders.
+    void UpdateDesign();
+
+    //! Places every control for the current client size.
+    void LayoutControls();
+
+    //! The control or status bar with this number, or null.
+    QWidget* GetDlgItem(int nID);
+    //! The menu command with this number, or null.
+    QAction* GetCommand(int nID) const;
+    //! The text of status pane 0 (picture size) or 1 (under the link).
+    QString GetPaneText(int nIndex) const;
+
+    //! Replaces the save dialog, for instance by a script.
+    void SetSavePathPrompt(SavePathPrompt prompt);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateControls();
+    void DoDataExchange();
+    void OnInitDialog();
+    void ConnectHandlers();
+    bool PreTranslateMessage(const QKeyEvent& key);
+
+    // The menu (CMainDialog_Menu.cpp).
+    void LoadMenu();
+    QMenu* AddPopup(const QString& title);
+    QAction* AddCommand(QMenu& popup, int nID, const QString& text);
+    void ConnectCommands();
+    void EnableStyleCommands();
+    void CheckMenuItems();
+    void OnSelectStyle(int nID);
+    void OnSelectColorStyle(int nID);
+    void OnSelectSize(int nID);
+    void OnAbout();
+
+    // The status bar (CMainDialog_Layout.cpp).
+    void CreateStatusBar();
+    void OrderTabStops();
+    void LayoutStatusBar();
+
+    // Saving (CMainDialog_Save.cpp).
+    static QString AskSavePathWithDialog(QWidget& owner, const QString& proposal);
+    void OnSave();
+    void ReportSaveFailure(const CSignatureDesign::SaveOutcome& outcome);
+
+    int SelectedStyle() const;
+    void SelectStyle(int position);
+    void OnWebsite();
+    void OnMicroblog();
+
+    QIcon m_hIcon;
+    QWidget m_wndClient; //!< everything below the menu bar
+    CDrawPanel m_wndPanel;
+    QStatusBar m_wndStatusBar;
+    QLabel m_paneSize; //!< pane 0
+    QLabel m_paneLink; //!< pane 1, empty, under the link
+    QMenuBar m_menu;
+    int m_nSizePreset = Medium;
+    CAboutDialog m_dlgAbout;
+    QLabel m_ctrlLink;
+    CStyleListBox m_listStyle;
+
+    // The template's other controls, owned by m_wndClient.
+    QLabel* m_staticName = nullptr;
+    QLineEdit* m_editName = nullptr;
+    QLabel* m_staticColor = nullptr;
+    QComboBox* m_comboColor = nullptr;
+    QPushButton* m_buttonPreview = nullptr;
+    QPushButton* m_buttonSave = nullptr;
+
+    QMenu* m_popupStyle = nullptr;
+    QMenu* m_popupColor = nullptr;
+    QMenu* m_popupSize = nullptr;
+    QHash<int, QAction*> m_commands;
+
+    SavePathPrompt m_askSavePath;
+};

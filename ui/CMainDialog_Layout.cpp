@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The controls, the status bar and where they go.
+#include "CMainDialog.h"
+
+#include "ResourceIds.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+QLabel* NewStatic(QWidget& parent, const QString& text)
+{
+    auto* label = new QLabel(text, &parent);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+QPushButton* NewButton(QWidget& parent, const QString& text)
+{
+    auto* button = new QPushButton(text, &parent);
+    // Enter never presses a button here: it updates the design.
+    button->setAutoDefault(false);
+    return button;
+}
+
+constexpr int kLinkPaneWidth = 200;
+
+} // namespace
+
+void CMainDialog::CreateControls()
+{
+    m_wndClient.setParent(this);
+    m_staticName = NewStatic(m_wndClient, QStringLiteral("输入姓名："));
+    m_editName = new QLineEdit(&m_wndClient);
+    m_staticColor = NewStatic(m_wndClient, QStringLiteral("颜色风格："));
+    m_comboColor = new QComboBox(&m_wndClient);
+    m_buttonPreview = NewButton(m_wndClient, QStringLiteral("预览(&Y)"));
+    m_buttonSave = NewButton(m_wndClient, QStringLiteral("保存图片(&S)"));
+}
+
+void CMainDialog::CreateStatusBar()
+{
+    m_wndStatusBar.setParent(&m_wndClient);
+    // Pane 0 takes what pane 1 leaves.
+    m_wndStatusBar.addWidget(&m_paneSize, 1);
+    m_paneLink.setFixedWidth(kLinkPaneWidth);
+    m_wndStatusBar.addPermanentWidget(&m_paneLink);
+    m_wndStatusBar.show();
+
+    m_ctrlLink.setParent(&m_wndStatusBar);
+    m_ctrlLink.raise();
+    m_ctrlLink.show();
+}
+
+void CMainDialog::OrderTabStops()
+{
+    // The link lives in the status bar, yet keeps its place after the
+    // buttons in the tab order.
+    setTabOrder(m_editName, m_comboColor);
+    setTabOrder(m_comboColor, m_buttonPreview);
+    setTabOrder(m_buttonPreview, m_buttonSave);
+    setTabOrder(m_buttonSave, &m_ctrlLink);
+    setTabOrder(&m_ctrlLink, &m_listStyle);
+}
+
+void CMainDialog::LayoutControls()
+{
+    if (isMinimized())
+        return;
+    setUpdatesEnabled(false);
+
+    const int menuHeight = m_menu.heightForWidth(width());
+    m_menu.setGeometry(0, 0, width(), menuHeight);
+    m_wndClient.setGeometry(0, menuHeight, width(), height() - menuHeight);
+    const int cx = m_wndClient.width();
+    const int ch = m_wndClient.height();
+
+    const int barHeight = m_wndStatusBar.sizeHint().height();
+    m_wndStatusBar.setGeometry(0, ch - barHeight, cx, barHeight);
+    LayoutStatusBar();
+    const int h = ch - barHeight;
+
+    m_buttonSave->setGeometry(cx - 108, 6, 100, 24);
+    m_buttonPreview->setGeometry(cx - 216, 6, 100, 24);
+    m_comboColor->setGeometry(cx - 314, 8, 90, m_comboColor->sizeHint().height());
+    m_staticColor->setGeometry(cx - 374, 8, 60, 20);
+    m_staticName->setGeometry(8, 8, 60, 20);
+    m_editName->setGeometry(68, 8, cx - 450, 20);
+    m_wndPanel.setGeometry(0, 36, cx - 185, h - 36);
+    m_listStyle.setGeometry(cx - 180, 36, 180, h - 36);
+
+    setUpdatesEnabled(true);
+}
+
+void CMainDialog::LayoutStatusBar()
+{
+    const int sw = m_wndStatusBar.width();
+    const int sh = m_wndStatusBar.height();
+    // As tall as its text needs: 14 pixels suit a 9-point bitmap font but cut
+    // the underline and the feet of the glyphs of today's interface fonts.
+    const int linkHeight = std::max(14, m_ctrlLink.sizeHint().height());
+    m_ctrlLink.setGeometry(sw - 180, (sh - linkHeight) / 2, 170, linkHeight);
+}

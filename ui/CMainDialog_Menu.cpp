@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The menu: its pop-ups and commands, check marks and command handlers.
+#include "CMainDialog.h"
+
+#include "ResourceIds.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+
+#include <iterator>
+
+namespace {
+
+// One command of a pop-up; a null text is a separator.
+struct MenuItem {
+    int nID;
+    const char* text;
+};
+
+constexpr MenuItem kFileItems[] = {
+    {ID_FILE_PREVIEW, "预览(&F)"},
+    {ID_FILE_SAVE, "保存(&S)"},
+    {0, nullptr},
+    {ID_FILE_EXIT, "退出(&X)"},
+};
+
+// The style commands name fixed list positions, whatever the catalogue holds.
+constexpr MenuItem kStyleItems[] = {
+    {ID_STYLE_FIRST + 0, "合文签"}, {ID_STYLE_FIRST + 1, "艺术签"}, {ID_STYLE_FIRST + 2, "篆体签"},
+    {ID_STYLE_FIRST + 3, "草书签"}, {ID_STYLE_FIRST + 4, "行书签"}, {ID_STYLE_FIRST + 5, "商务签"},
+};
+static_assert(std::size(kStyleItems) == ID_STYLE_LAST - ID_STYLE_FIRST + 1);
+
+constexpr MenuItem kHelpItems[] = {
+    {ID_HELP_WEBSITE, "官方网站(&G)"},
+    {ID_HELP_MICROBLOG, "作者微博(&W)"},
+    {0, nullptr},
+    {ID_HELP_ABOUT, "关于(&A)"},
+};
+
+// Checks the item at position and clears every other one.
+void CheckOnly(const QMenu& popup, int position)
+{
+    const QList<QAction*> items = popup.actions();
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items[i]->setChecked(i == position);
+}
+
+} // namespace
+
+void CMainDialog::LoadMenu()
+{
+    m_menu.setParent(this);
+    m_menu.show();
+
+    QMenu* file = AddPopup(QStringLiteral("文件(&F)"));
+    for (const MenuItem& item : kFileItems) {
+        if (item.text)
+            AddCommand(*file, item.nID, QString::fromUtf8(item.text));
+        else
+            file->addSeparator();
+    }
+
+    m_popupStyle = AddPopup(QStringLiteral("签名样式(&Y)"));
+    for (const MenuItem& item : kStyleItems)
+        AddCommand(*m_popupStyle, item.nID, QString::fromUtf8(item.text))->setCheckable(true);
+
+    m_popupColor = AddPopup(QStringLiteral("颜色风格(&C)"));
+    for (int colorStyle = 0; colorStyle < kColorStyleCount; ++colorStyle) {
+        AddCommand(*m_popupColor, ID_COLOR_FIRST + colorStyle, ColorStyleName(colorStyle))
+            ->setCheckable(true);
+    }
+
+    m_popupSize = AddPopup(QStringLiteral("图片尺寸(&T)"));
+    for (int preset = 0; preset < kSizePresetCount; ++preset) {
+        AddCommand(*m_popupSize, ID_SIZE_SMALL + preset,
+                   QString::fromUtf8(SizePresetRow(preset)->menuText))
+            ->setCheckable(true);
+    }
+
+    QMenu* help = AddPopup(QStringLiteral("帮助(&H)"));
+    for (const MenuItem& item : kHelpItems) {
+        if (item.text)
+            AddCommand(*help, item.nID, QString::fromUtf8(item.text));
+        else
+            help->addSeparator();
+    }
+}
+
+QMenu* CMainDialog::AddPopup(const QString& title)
+{
+    return m_menu.addMenu(title);
+}
+
+QAction* CMainDialog::AddCommand(QMenu& popup, int nID, const QString& text)
+{
+    QAction* action = popup.addAction(text);
+    action->setData(nID);
+    m_commands.insert(nID, action);
+    return action;
+}
+
+void CMainDialog::ConnectCommands()
+{
+    connect(GetCommand(ID_FILE_PREVIEW), &QAction::triggered, this, &CMainDialog::UpdateDesign);
+    connect(GetCommand(ID_FILE_SAVE), &QAction::triggered, this, &CMainDialog::OnSave);
+    connect(GetCommand(ID_FILE_EXIT), &QAction::triggered, this,
+            [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
+    for (int nID = ID_STYLE_FIRST; nID <= ID_STYLE_LAST; ++nID)
+        connect(GetCommand(nID), &QAction::triggered, this, [this, nID] { OnSelectStyle(nID); });
+    for (int nID = ID_COLOR_FIRST; nID <= ID_COLOR_LAST; ++nID)
+        connect(GetCommand(nID), &QAction::triggered, this,
+                [this, nID] { OnSelectColorStyle(nID); });
+    connect(GetCommand(ID_HELP_WEBSITE), &QAction::triggered, this, &CMainDialog::OnWebsite);
+    connect(GetCommand(ID_HELP_MICROBLOG), &QAction::triggered, this, &CMainDialog::OnMicroblog);
+    connect(GetCommand(ID_HELP_ABOUT), &QAction::triggered, this, &CMainDialog::OnAbout);
+    for (int nID = ID_SIZE_SMALL; nID <= ID_SIZE_LARGE; ++nID)
+        connect(GetCommand(nID), &QAction::triggered, this, [this, nID] { OnSelectSize(nID); });
+}
+
+void CMainDialog::EnableStyleCommands()
+{
+    // A command past the catalogue's end would select nothing in the list.
+    for (int nID = ID_STYLE_FIRST; nID <= ID_STYLE_LAST; ++nID)
+        GetCommand(nID)->setEnabled(nID - ID_STYLE_FIRST < m_listStyle.count());
+}
+
+void CMainDialog::CheckMenuItems()
+{
+    CheckOnly(*m_popupStyle, m_wndPanel.m_nStyle);
+    CheckOnly(*m_popupColor, m_wndPanel.m_nColorStyle);
+    CheckOnly(*m_popupSize, m_wndPanel.m_nSizePreset);
+}
+
+void CMainDialog::OnSelectStyle(int nID)
+{
+    SelectStyle(nID - ID_STYLE_FIRST);
+    UpdateDesign();
+}
+
+void CMainDialog::OnSelectColorStyle(int nID)
+{
+    m_comboColor->setCurrentIndex(nID - ID_COLOR_FIRST);
+    UpdateDesign();
+}
+
+void CMainDialog::OnSelectSize(int nID)
+{
+    m_nSizePreset = nID - ID_SIZE_SMALL;
+    UpdateDesign();
+}
+
+void CMainDialog::OnAbout()
+{
+    if (m_dlgAbout.IsCreated()) {
+        m_dlgAbout.setWindowState(m_dlgAbout.windowState() & ~Qt::WindowMinimized);
+        m_dlgAbout.show();
+        m_dlgAbout.raise();
+        m_dlgAbout.activateWindow();
+        return;
+    }
+    m_dlgAbout.Create(*this);
+    m_dlgAbout.show();
+}
