@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CVelquaSignatureApp.h"
+
+#include "CInvalidArgException.h"
+#include "CMainDialog.h"
+
+#include <QFont>
+#include <QFontInfo>
+#include <QMessageBox>
+
+namespace {
+
+// The interface is Simplified Chinese whatever the locale. Where the system
+// font has no Chinese, Qt would otherwise pick the fallback by locale and,
+// outside a Chinese one, draw Japanese glyph forms.
+void PreferSimplifiedChineseGlyphs()
+{
+    QFont font = QApplication::font();
+    // The family the system font resolves to, not an alias such as "Sans
+    // Serif", which as a list entry would match nothing.
+    font.setFamilies({QFontInfo(font).family(), QStringLiteral("Noto Sans CJK SC")});
+    QApplication::setFont(font);
+}
+
+} // namespace
+
+CVelquaSignatureApp::CVelquaSignatureApp(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    // Desktops match the window to its menu entry and icon by this name.
+    setDesktopFileName(QStringLiteral("velqua-signature"));
+}
+
+CVelquaSignatureApp::~CVelquaSignatureApp() = default;
+
+void CVelquaSignatureApp::InitInstance()
+{
+    PreferSimplifiedChineseGlyphs();
+    m_gdiplusToken = imaging::Startup();
+    {
+        // The window, its panel, list and pictures all go at the end of this
+        // block, before ExitInstance() stops the imaging layer.
+        CMainDialog dlg;
+        dlg.exec();
+    }
+}
+
+int CVelquaSignatureApp::ExitInstance()
+{
+    imaging::Shutdown(m_gdiplusToken);
+    return 0;
+}
+
+bool CVelquaSignatureApp::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const CInvalidArgException&) {
+        QMessageBox::critical(activeWindow(), applicationDisplayName(),
+                              QString::fromUtf8(CInvalidArgException::UserMessage()));
+        return false;
+    }
+}

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Imaging.h"
+
+#include <QApplication>
+
+//! The application: starts the imaging layer, runs the main window as the
+//! program's only loop, and stops the imaging layer after the window and
+//! everything it owns are gone.
+//!
+//! A style number outside the catalogue, raised by any handler, is caught
+//! here, reported in a message box, and the program carries on.
+class CVelquaSignatureApp final : public QApplication {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CVelquaSignatureApp)
+
+public:
+    CVelquaSignatureApp(int& argc, char** argv);
+    ~CVelquaSignatureApp() override;
+
+    //! Starts the imaging layer and runs the main window until it closes:
+    //! the main window's loop is the program's only loop.
+    void InitInstance();
+    //! Stops the imaging layer; returns the program's exit status.
+    int ExitInstance();
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    imaging::StartupToken m_gdiplusToken = 0;
+};

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The application object: a bad style number raised in a handler is told to
+// the user and the program goes on; the main window runs as the only loop and
+// every picture is gone before the imaging layer stops. The application
+// object is this test's QApplication, so the test has its own main().
+#include "CInvalidArgException.h"
+#include "CMainDialog.h"
+#include "CVelquaSignatureApp.h"
+#include "ResourceIds.h"
+
+#include <QAction>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Fails the way a handler fails on a style outside the catalogue.
+class FailingReceiver final : public QObject {
+public:
+    int handled = 0;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        ++handled;
+        if (handled == 1)
+            throw CInvalidArgException();
+        return true;
+    }
+};
+
+// Reads and closes the next modal message box once its loop runs.
+void ReadNextMessageBox(QString& text)
+{
+    QTimer::singleShot(0, [&text] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            box->close();
+        }
+    });
+}
+
+TEST(ApplicationTest, ReportsAnImproperArgumentAndCarriesOn)
+{
+    FailingReceiver receiver;
+    QEvent first(QEvent::User);
+    QString shown;
+    ReadNextMessageBox(shown);
+    EXPECT_FALSE(QCoreApplication::sendEvent(&receiver, &first));
+    EXPECT_EQ(shown, "Encountered an improper argument.");
+
+    QEvent second(QEvent::User);
+    EXPECT_TRUE(QCoreApplication::sendEvent(&receiver, &second));
+    EXPECT_EQ(receiver.handled, 2);
+}
+
+TEST(ApplicationTest, RunsTheMainWindowUntilItClosesThenStopsImaging)
+{
+    auto& app = *static_cast<CVelquaSignatureApp*>(QCoreApplication::instance());
+    QString title;
+    bool rendered = false;
+    QTimer::singleShot(0, [&] {
+        CMainDialog* dlg = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            dlg = dlg ? dlg : qobject_cast<CMainDialog*>(window);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(QApplication::activeModalWidget(), dlg);
+        title = dlg->windowTitle();
+        QCoreApplication::sendPostedEvents(dlg);
+        rendered = dlg->findChild<CDrawPanel*>()->m_pSignature != nullptr;
+        dlg->GetCommand(ID_FILE_EXIT)->trigger();
+    });
+    app.InitInstance();
+
+    EXPECT_EQ(title, "岚澈艺术签名设计(VelquaSignatureDesign)");
+    EXPECT_TRUE(rendered);
+    EXPECT_EQ(imaging::LiveObjectCount(), 0);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    CVelquaSignatureApp app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
