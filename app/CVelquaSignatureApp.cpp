@@ -28,7 +28,7 @@ CVelquaSignatureApp::CVelquaSignatureApp(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     // Desktops match the window to its menu entry and icon by this name.
-    setDesktopFileName(QStringLiteral("velqua-signature"));
+    setDesktopFileName(QStringLiteral("com.velqua.SignatureDesign"));
 }
 
 CVelquaSignatureApp::~CVelquaSignatureApp() = default;
