@@ -6,6 +6,8 @@
 
 #include <QFont>
 #include <QFontInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 
 namespace {
@@ -36,6 +38,12 @@ CVelquaSignatureApp::~CVelquaSignatureApp() = default;
 void CVelquaSignatureApp::InitInstance()
 {
     PreferSimplifiedChineseGlyphs();
+    // The save dialog and the message boxes speak the interface's language.
+    // Without Qt's translations installed they stay in English.
+    if (m_qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                            QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&m_qtTranslator);
     m_gdiplusToken = imaging::Startup();
     {
         // The window, its panel, list and pictures all go at the end of this

@@ -4,6 +4,7 @@
 #include "Imaging.h"
 
 #include <QApplication>
+#include <QTranslator>
 
 //! The application: starts the imaging layer, runs the main window as the
 //! program's only loop, and stops the imaging layer after the window and
@@ -28,5 +29,6 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
+    QTranslator m_qtTranslator;
     imaging::StartupToken m_gdiplusToken = 0;
 };
