@@ -86,6 +86,8 @@ void CMainDialog::LayoutControls()
 
     m_buttonSave->setGeometry(cx - 108, 6, 100, 24);
     m_buttonPreview->setGeometry(cx - 216, 6, 100, 24);
+    // The classic layout gave the combo box 100 pixels, its list included;
+    // Qt sizes the list on its own, so the box keeps its natural height.
     m_comboColor->setGeometry(cx - 314, 8, 90, m_comboColor->sizeHint().height());
     m_staticColor->setGeometry(cx - 374, 8, 60, 20);
     m_staticName->setGeometry(8, 8, 60, 20);
