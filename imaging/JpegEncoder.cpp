@@ -3,16 +3,52 @@
 
 #include "Bitmap.h"
 
-#include <QImageWriter>
+#include <QIODevice>
+
+#include <turbojpeg.h>
+
+#include <memory>
 
 namespace imaging {
 
+namespace {
+
+// Both picture formats keep a pixel as one native 32-bit word 0xAARRGGBB.
+// Read as colour only, premultiplied ARGB is the picture laid over black.
+constexpr int kPixelFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB;
+
+struct DestroyHandle {
+    void operator()(void* handle) const { tjDestroy(handle); }
+};
+
+struct FreeJpeg {
+    void operator()(unsigned char* data) const { tjFree(data); }
+};
+
+} // namespace
+
 Result EncodeJpeg(const Bitmap& bitmap, QIODevice& device, const EncoderParameters& parameters)
 {
-    QImageWriter writer(&device, "jpeg");
-    writer.setQuality(parameters.quality);
-    if (!writer.write(bitmap.Image()))
-        return Result::Failure(writer.errorString());
+    if (!device.isWritable())
+        return Result::Failure(
+            QStringLiteral("could not write the JPEG picture: the device is not open for writing"));
+    const std::unique_ptr<void, DestroyHandle> compressor(tjInitCompress());
+    if (!compressor)
+        return Result::Failure(QStringLiteral("could not start the JPEG encoder: %1")
+                                   .arg(QString::fromLocal8Bit(tjGetErrorStr2(nullptr))));
+    const QImage& image = bitmap.Image();
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    const int status = tjCompress2(compressor.get(), image.constBits(), image.width(),
+                                   int(image.bytesPerLine()), image.height(), kPixelFormat, &data,
+                                   &size, TJSAMP_444, qBound(1, parameters.quality, 100), 0);
+    const std::unique_ptr<unsigned char, FreeJpeg> jpeg(data);
+    if (status != 0)
+        return Result::Failure(QStringLiteral("could not encode the JPEG picture: %1")
+                                   .arg(QString::fromLocal8Bit(tjGetErrorStr2(compressor.get()))));
+    if (device.write(reinterpret_cast<const char*>(jpeg.get()), qint64(size)) != qint64(size))
+        return Result::Failure(
+            QStringLiteral("could not write the JPEG picture: %1").arg(device.errorString()));
     return Result::Ok();
 }
 
