@@ -3,16 +3,29 @@
 
 #include "Bitmap.h"
 
+#include <QIODevice>
 #include <QImageWriter>
 
 namespace imaging {
 
 Result EncodeBmp(const Bitmap& bitmap, QIODevice& device, const EncoderParameters&)
 {
-    // Qt writes 24-bit BMP for opaque pictures and 32-bit BGRA where alpha matters.
+    // Qt's writer would open a closed device itself; the other encoders refuse it.
+    if (!device.isWritable())
+        return Result::Failure(
+            QStringLiteral("could not write the BMP picture: the device is not open for writing"));
+    // Premultiplied colour read without its alpha is the picture laid over
+    // black, as the JPEG and GIF encoders write it; Qt would drop the alpha of
+    // straight colour instead. The pixels are shared, not copied.
+    const QImage& image = bitmap.Image();
+    QImage opaque(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                  QImage::Format_RGB32);
+    opaque.setDotsPerMeterX(image.dotsPerMeterX());
+    opaque.setDotsPerMeterY(image.dotsPerMeterY());
     QImageWriter writer(&device, "bmp");
-    if (!writer.write(bitmap.Image()))
-        return Result::Failure(writer.errorString());
+    if (!writer.write(opaque))
+        return Result::Failure(
+            QStringLiteral("could not write the BMP picture: %1").arg(writer.errorString()));
     return Result::Ok();
 }
 
