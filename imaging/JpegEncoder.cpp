@@ -7,6 +7,7 @@
 
 #include <turbojpeg.h>
 
+#include <climits>
 #include <memory>
 
 namespace imaging {
@@ -37,11 +38,17 @@ Result EncodeJpeg(const Bitmap& bitmap, QIODevice& device, const EncoderParamete
         return Result::Failure(QStringLiteral("could not start the JPEG encoder: %1")
                                    .arg(QString::fromLocal8Bit(tjGetErrorStr2(nullptr))));
     const QImage& image = bitmap.Image();
-    unsigned char* data = nullptr;
-    unsigned long size = 0;
+    // Room for the largest JPEG the picture can make, given up front: grown
+    // step by step, the buffer would be copied and fault in twice the pages.
+    // TurboJPEG grows its own buffer for pictures too large for that.
+    unsigned long size = tjBufSize(image.width(), image.height(), TJSAMP_444);
+    unsigned char* data = size <= ulong(INT_MAX) ? tjAlloc(int(size)) : nullptr;
+    const int flags = data ? TJFLAG_NOREALLOC : 0;
+    if (!data)
+        size = 0;
     const int status = tjCompress2(compressor.get(), image.constBits(), image.width(),
                                    int(image.bytesPerLine()), image.height(), kPixelFormat, &data,
-                                   &size, TJSAMP_444, qBound(1, parameters.quality, 100), 0);
+                                   &size, TJSAMP_444, qBound(1, parameters.quality, 100), flags);
     const std::unique_ptr<unsigned char, FreeJpeg> jpeg(data);
     if (status != 0)
         return Result::Failure(QStringLiteral("could not encode the JPEG picture: %1")
