@@ -44,9 +44,10 @@ Result QuantizerFailure()
 
 Result WriteFailure(int error, const QIODevice& device)
 {
-    const QString reason = error == E_GIF_ERR_WRITE_FAILED
-                               ? device.errorString()
-                               : QString::fromUtf8(GifErrorString(error));
+    // giflib reports a failed write of compressed data as a full disk.
+    const bool deviceFailed = error == E_GIF_ERR_WRITE_FAILED || error == E_GIF_ERR_DISK_IS_FULL;
+    const QString reason =
+        deviceFailed ? device.errorString() : QString::fromUtf8(GifErrorString(error));
     return Result::Failure(QStringLiteral("could not write the GIF picture: %1").arg(reason));
 }
 
