@@ -23,9 +23,12 @@ Result EncodeBmp(const Bitmap& bitmap, QIODevice& device, const EncoderParameter
     opaque.setDotsPerMeterX(image.dotsPerMeterX());
     opaque.setDotsPerMeterY(image.dotsPerMeterY());
     QImageWriter writer(&device, "bmp");
-    if (!writer.write(opaque))
-        return Result::Failure(
-            QStringLiteral("could not write the BMP picture: %1").arg(writer.errorString()));
+    if (!writer.write(opaque)) {
+        // Qt's writer does not say why writing failed; the device does.
+        const QString reason = writer.error() == QImageWriter::UnknownError ? device.errorString()
+                                                                            : writer.errorString();
+        return Result::Failure(QStringLiteral("could not write the BMP picture: %1").arg(reason));
+    }
     return Result::Ok();
 }
 
