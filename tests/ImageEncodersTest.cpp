@@ -226,40 +226,62 @@ INSTANTIATE_TEST_SUITE_P(ImageEncoders, OpaqueFormat,
                          ::testing::Values("image/jpeg", "image/gif", "image/bmp"),
                          [](const auto& info) { return std::string(info.param).substr(6); });
 
-enum class Sink { ClosedBuffer, ReadOnlyBuffer, FullDisk };
+// Takes a few kilobytes, enough for every header, then reports a full disk.
+class ShortDevice final : public QIODevice {
+public:
+    ShortDevice() { open(QIODevice::WriteOnly); }
 
-std::unique_ptr<QIODevice> OpenSink(Sink sink, QByteArray& data)
-{
-    if (sink == Sink::FullDisk) {
-        // Unbuffered, so that the first write already meets the full disk.
-        auto file = std::make_unique<QFile>(QStringLiteral("/dev/full"));
-        file->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        return file;
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override
+    {
+        if (size > m_room) {
+            setErrorString(QStringLiteral("the disk filled up"));
+            return -1;
+        }
+        m_room -= size;
+        return size;
     }
-    auto buffer = std::make_unique<QBuffer>(&data);
-    if (sink == Sink::ReadOnlyBuffer)
-        buffer->open(QIODevice::ReadOnly);
-    return buffer;
-}
+
+private:
+    qint64 m_room = 4096;
+};
+
+enum class Sink { ClosedBuffer, FullDisk, FullPartWay };
 
 class FailingDevice : public ::testing::TestWithParam<std::tuple<const char*, Sink>> {};
 
-TEST_P(FailingDevice, GivesAReason)
+TEST_P(FailingDevice, GivesTheDevicesReason)
 {
     const auto [mimeType, sink] = GetParam();
     QByteArray data;
-    const std::unique_ptr<QIODevice> device = OpenSink(sink, data);
+    QBuffer closed(&data);
+    QFile full(QStringLiteral("/dev/full"));
+    // Unbuffered, so that writes meet the full disk at once.
+    full.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    ShortDevice partWay;
+    QIODevice* const devices[] = {&closed, &full, &partWay};
+    QIODevice& device = *devices[int(sink)];
     const auto picture = Noise(300, 200, Bitmap::Format::Rgb32);
-    const imaging::Result result = Encode(mimeType, *picture, *device);
+    const imaging::Result result = Encode(mimeType, *picture, device);
     EXPECT_FALSE(result);
-    EXPECT_FALSE(result.Error().isEmpty());
+    const QString reason =
+        sink == Sink::ClosedBuffer ? QStringLiteral("not open") : device.errorString();
+    EXPECT_TRUE(result.Error().contains(reason)) << result.Error().toStdString();
+}
+
+std::string FailingDeviceName(const ::testing::TestParamInfo<FailingDevice::ParamType>& info)
+{
+    static const char* const sinks[] = {"ClosedBuffer", "FullDisk", "FullPartWay"};
+    const auto [mimeType, sink] = info.param;
+    return std::string(mimeType).substr(6) + "_" + sinks[int(sink)];
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ImageEncoders, FailingDevice,
     ::testing::Combine(::testing::Values("image/png", "image/jpeg", "image/gif", "image/bmp"),
-                       ::testing::Values(Sink::ClosedBuffer, Sink::ReadOnlyBuffer,
-                                         Sink::FullDisk)));
+                       ::testing::Values(Sink::ClosedBuffer, Sink::FullDisk, Sink::FullPartWay)),
+    FailingDeviceName);
 
 TEST(ImageEncoders, RefusePicturesTooWideForTheFormat)
 {
