@@ -3,8 +3,10 @@
 BUILD   ?= build
 CMAKE_FLAGS ?=
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELQUA_WERROR=ON $(CMAKE_FLAGS)
+# The instrumented builds keep folders of their own beside the release build.
+SANITIZE_BUILD ?= build-asan
 
-.PHONY: all deps configure build run test bench install clean
+.PHONY: all deps configure build run test test-sanitize bench install clean
 
 all: build
 
@@ -23,6 +25,13 @@ run: build
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure --timeout 600
 
+# The whole suite under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer.
+test-sanitize: deps
+	@test -f $(SANITIZE_BUILD)/build.ninja || cmake -S . -B $(SANITIZE_BUILD) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELQUA_SANITIZE=ON -DVELQUA_BUILD_BENCH=OFF
+	cmake --build $(SANITIZE_BUILD)
+	tests/sanitizers/run-tests.sh $(SANITIZE_BUILD)
+
 bench: build
 	bench/run-bench.sh $(BUILD)
 
@@ -30,4 +39,4 @@ install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Runs the whole test suite of an instrumented build (VELQUA_SANITIZE=ON).
+# Every report goes to a log file as well as failing the process that made it,
+# so that a report from a child process whose exit status a test ignores
+# still fails the run.
+set -euo pipefail
+build=${1:-build-asan}
+logs="$build/sanitizer-logs"
+rm -rf "$logs"
+mkdir -p "$logs"
+logs=$(cd "$logs" && pwd)
+
+# Leaks are checked at every exit; allocation mismatches and stack returns too.
+export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:detect_invalid_pointer_pairs=0:halt_on_error=1:log_path=$logs/asan"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$logs/ubsan"
+export QT_QPA_PLATFORM=offscreen
+
+status=0
+ctest --test-dir "$build" --output-on-failure --timeout 1500 || status=$?
+
+reports=$(find "$logs" -type f | sort)
+if [[ -n "$reports" ]]; then
+  echo "test-sanitize: the sanitizers reported:" >&2
+  for report in $reports; do
+    echo "== $report" >&2
+    cat "$report" >&2
+  done
+  status=1
+fi
+exit $status
