@@ -24,11 +24,11 @@ namespace {
 
 // PNG allows one zlib stream, but two cores can still share the work: zlib
 // compresses the top rows and ends its part with a sync flush, which lets
-// another part follow; libdeflate, twice as fast yet only able to write a
-// whole stream, compresses the other rows on a second thread and ends the
-// stream. This share of the rows for zlib keeps both parts about equally long
-// on a full painting as on a mostly empty picture.
-constexpr double kZlibShare = 0.4;
+// another part follow; libdeflate, faster and smaller yet only able to write
+// a whole stream, compresses the other rows on a second thread and ends the
+// stream. With this share of the rows for zlib both parts take about as long,
+// on the classic picture as on the transparent one.
+constexpr double kZlibShare = 0.45;
 constexpr int kZlibLevel = 1;
 // libdeflate's level 1 is slow on long runs of empty pixels; level 2 is not.
 constexpr int kDeflateLevel = 2;
