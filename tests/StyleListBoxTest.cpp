@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QStyleOptionViewItem>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,28 @@ TEST_F(StyleListBoxTest, EachCardRendersOncePerLookAndSampleAndRepaintsOnlyCopy)
     m_list->SetSampleText("张三");
     EXPECT_NE(m_list->grab().toImage(), first);
     EXPECT_EQ(m_list->RenderCount(), 14);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StyleListBoxTest, ClicksChooseAStyleButNeverLeaveNone)
+{
+    m_list->resize(200, 500);
+    m_list->show();
+    m_list->setCurrentRow(0);
+    const auto clickOn = [&](int row, Qt::KeyboardModifiers modifiers) {
+        const QPoint centre = m_list->visualItemRect(m_list->item(row)).center();
+        QTest::mouseClick(m_list->viewport(), Qt::LeftButton, modifiers, centre);
+    };
+    clickOn(0, Qt::ControlModifier);
+    EXPECT_EQ(m_list->selectedItems().size(), 1) << "Ctrl+click emptied the list's selection";
+    EXPECT_EQ(m_list->currentRow(), 0);
+    clickOn(2, Qt::ControlModifier);
+    EXPECT_EQ(m_list->selectedItems(), QList<QListWidgetItem*>{m_list->item(2)});
+    clickOn(3, Qt::NoModifier);
+    EXPECT_EQ(m_list->selectedItems(), QList<QListWidgetItem*>{m_list->item(3)});
 }
 
 } // namespace

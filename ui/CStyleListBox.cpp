@@ -98,6 +98,15 @@ CStyleListBox::CStyleListBox(QWidget* parent)
 
 CStyleListBox::~CStyleListBox() = default;
 
+QItemSelectionModel::SelectionFlags CStyleListBox::selectionCommand(const QModelIndex& index,
+                                                                   const QEvent* event) const
+{
+    const auto command = QListWidget::selectionCommand(index, event);
+    if (command & QItemSelectionModel::Deselect)
+        return index.isValid() ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate;
+    return command;
+}
+
 void CStyleListBox::AddStyle(const QString& name, const imaging::FontFamily* family)
 {
     auto style = std::make_unique<StyleItem>();

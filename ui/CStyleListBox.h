@@ -71,6 +71,12 @@ public:
     static QRect CaptionRect(QSize item);
     static QRect SampleRect(QSize item);
 
+protected:
+    //! A click or key selects a style but never leaves the list without one,
+    //! as a Ctrl+click on the selected card otherwise would.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+
 private:
     void RenderItem(const StyleItem& style, ItemCache& cache, bool selected, QSize size, qreal dpr);
     void DrawCard(imaging::Graphics& graphics, const StyleItem& style, bool selected, QSize size) const;
