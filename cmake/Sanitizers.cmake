@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The instrumented build. It instruments the whole tree, so that memory handed
+# Instrumented builds. Each instruments the whole tree, so that memory handed
 # between the layers is checked on both sides; Qt and the codec libraries stay
 # as Debian built them.
 
@@ -8,9 +8,26 @@
 set(velqua_sanitizer_flags
   -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 
+if(VELQUA_SANITIZE AND VELQUA_FUZZ)
+  message(FATAL_ERROR "VELQUA_SANITIZE and VELQUA_FUZZ are separate builds: choose one.")
+endif()
+
 if(VELQUA_SANITIZE)
   add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:${velqua_sanitizer_flags}>")
   add_link_options(${velqua_sanitizer_flags})
   # The preconditions the code asserts are checked here too, at full speed.
+  add_compile_definitions(QT_FORCE_ASSERTS)
+endif()
+
+if(VELQUA_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "The fuzz targets need libFuzzer: configure with CMAKE_CXX_COMPILER=clang++.")
+  endif()
+  if(NOT VELQUA_BUILD_TESTS)
+    message(FATAL_ERROR "The fuzz targets live beside the tests: keep VELQUA_BUILD_TESTS on.")
+  endif()
+  # Coverage feedback everywhere; only the fuzz targets link libFuzzer's main.
+  add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-fsanitize=fuzzer-no-link;${velqua_sanitizer_flags}>")
+  add_link_options(${velqua_sanitizer_flags})
   add_compile_definitions(QT_FORCE_ASSERTS)
 endif()

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  cmake ninja-build g++ clang make pkg-config
+  cmake ninja-build g++ clang clang-14 libclang-rt-14-dev make pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-translations-l10n
   libdeflate-dev libturbojpeg0-dev libgif-dev libimagequant-dev
   googletest libgtest-dev libbenchmark-dev

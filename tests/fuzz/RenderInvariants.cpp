@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RenderInvariants.h"
+
+#include "CInvalidArgException.h"
+#include "CSignatureDesign.h"
+#include "SizePreset.h"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// Eight-bit blending rounds at every layer where glyphs overlap.
+constexpr int kTolerance = 3;
+
+// Premultiplied, so that ink laid over anything is a straight blend.
+std::array<int, 4> Split(QRgb p)
+{
+    return {qRed(p), qGreen(p), qBlue(p), qAlpha(p)};
+}
+
+// Whether pixel lies on the way from under to ink: under + t * (ink - under)
+// for one t in [0, 1], the same for all four channels. t is read from the
+// channel that moves most and the others are checked against it, in integers.
+bool IsInkOver(QRgb pixel, QRgb under, QRgb ink)
+{
+    const std::array<int, 4> p = Split(pixel);
+    const std::array<int, 4> u = Split(under);
+    const std::array<int, 4> c = Split(ink);
+    int widest = 0;
+    for (int k = 1; k < 4; ++k) {
+        if (std::abs(c[k] - u[k]) > std::abs(c[widest] - u[widest]))
+            widest = k;
+    }
+    const int span = c[widest] - u[widest];
+    const int moved = p[widest] - u[widest];
+    if (span == 0)
+        return std::abs(moved) <= kTolerance; // ink on its own colour shows nothing
+    // t = moved / span must lie in [0, 1], give or take the rounding.
+    if (moved * span < -kTolerance * std::abs(span) ||
+        std::abs(moved) > std::abs(span) + kTolerance)
+        return false;
+    for (int k = 0; k < 4; ++k) {
+        const int expectedTimesSpan = u[k] * span + moved * (c[k] - u[k]);
+        if (std::abs(p[k] * span - expectedTimesSpan) > kTolerance * std::abs(span))
+            return false;
+    }
+    return true;
+}
+
+// Rows are compared whole first: most of a picture is the underlay untouched.
+bool SameSpan(const QRgb* a, const QRgb* b, int from, int to)
+{
+    return from >= to || std::memcmp(a + from, b + from, size_t(to - from) * sizeof(QRgb)) == 0;
+}
+
+QString Pixel(int x, int y, QRgb value)
+{
+    return QStringLiteral("(%1, %2) = #%3").arg(x).arg(y).arg(value, 8, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
+RenderInvariants::RenderInvariants(CSignatureDesign& design, int preset)
+    : m_design(design)
+    , m_nPreset(preset)
+{
+    for (int colorStyle = 0; colorStyle < kColorStyleCount; ++colorStyle) {
+        if (Render(QString(), 0, colorStyle).isEmpty())
+            m_underlays[colorStyle] = m_design.m_pSignature->Image().copy();
+    }
+}
+
+QString RenderInvariants::Check(const QString& text, int style, int colorStyle)
+{
+    if (m_underlays[colorStyle].isNull())
+        return QStringLiteral("the empty text could not be rendered in colour style %1")
+            .arg(colorStyle);
+    if (QString fault = Render(text, style, colorStyle); !fault.isEmpty())
+        return fault;
+    // Read in place: a copy would make the next render's clear copy the picture.
+    const QImage& picture = std::as_const(*m_design.m_pSignature).Image();
+    if (QString fault = CheckOutsideText(picture, colorStyle); !fault.isEmpty())
+        return fault;
+    return CheckInk(picture, colorStyle);
+}
+
+QString RenderInvariants::Render(const QString& text, int style, int colorStyle)
+{
+    m_design.m_strText = text;
+    m_design.m_nStyle = style;
+    m_design.m_nColorStyle = colorStyle;
+    m_design.SetSizePreset(m_nPreset);
+    try {
+        m_design.RenderSignature();
+    } catch (const CInvalidArgException&) {
+        return QStringLiteral("style %1 was refused").arg(style);
+    }
+    if (m_design.m_nStyle != style)
+        return QStringLiteral("style %1 became %2").arg(style).arg(m_design.m_nStyle);
+    if (!m_design.m_pSignature)
+        return QStringLiteral("no picture");
+    const SizePresetInfo* size = SizePresetRow(m_nPreset);
+    const QImage& picture = std::as_const(*m_design.m_pSignature).Image();
+    if (picture.size() != QSize(size->width, size->height) ||
+        picture.format() != QImage::Format_ARGB32_Premultiplied) {
+        return QStringLiteral("a %1 x %2 picture of format %3")
+            .arg(picture.width())
+            .arg(picture.height())
+            .arg(int(picture.format()));
+    }
+    return {};
+}
+
+QString RenderInvariants::CheckOutsideText(const QImage& picture, int colorStyle) const
+{
+    const QImage& underlay = m_underlays[colorStyle];
+    const QRectF text = TextRectangle(colorStyle, picture.width(), picture.height());
+    const int left = int(std::floor(text.left()));
+    const int right = int(std::ceil(text.right()));
+    const int top = int(std::floor(text.top()));
+    const int bottom = int(std::ceil(text.bottom()));
+    const int width = picture.width();
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        const auto* under = reinterpret_cast<const QRgb*>(underlay.constScanLine(y));
+        const bool rowInside = y >= top && y < bottom;
+        if (rowInside ? SameSpan(line, under, 0, left) && SameSpan(line, under, right, width)
+                      : SameSpan(line, under, 0, width))
+            continue;
+        for (int x = 0; x < width; ++x) {
+            if (rowInside && x >= left && x < right)
+                continue;
+            if (line[x] != under[x])
+                return QStringLiteral("drawn outside the text rectangle at ") +
+                       Pixel(x, y, line[x]);
+        }
+    }
+    return {};
+}
+
+QString RenderInvariants::CheckInk(const QImage& picture, int colorStyle) const
+{
+    const QImage& underlay = m_underlays[colorStyle];
+    const QRgb ink = ColorStyleRow(colorStyle)->textColor;
+    const int width = picture.width();
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        const auto* under = reinterpret_cast<const QRgb*>(underlay.constScanLine(y));
+        if (SameSpan(line, under, 0, width))
+            continue;
+        for (int x = 0; x < width; ++x) {
+            if (line[x] != under[x] && !IsInkOver(line[x], under[x], ink))
+                return QStringLiteral("not the style's ink at ") + Pixel(x, y, line[x]) +
+                       QStringLiteral(" over #%1").arg(under[x], 8, 16, QLatin1Char('0'));
+        }
+    }
+    return {};
+}

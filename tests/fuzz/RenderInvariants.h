@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ColorStyle.h"
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+
+class CSignatureDesign;
+
+//! What every rendered signature must keep, whatever its text: the preset's
+//! size, nothing drawn outside the text rectangle, and inside it nothing but
+//! the style's ink laid over the background or stamp. A glyph drawn in a
+//! colour of its own, a stray pixel beyond the clip or a picture of the wrong
+//! size all break it; what the font draws or leaves out does not.
+class RenderInvariants final {
+public:
+    //! Renders the empty text once per colour style at preset as the ground
+    //! truth of what lies under the text.
+    RenderInvariants(CSignatureDesign& design, int preset);
+
+    //! Renders text in style and colour style and returns what is wrong with
+    //! the picture; empty when nothing is.
+    QString Check(const QString& text, int style, int colorStyle);
+
+    //! The picture of the empty text in colorStyle: background or stamp only.
+    const QImage& Underlay(int colorStyle) const { return m_underlays[colorStyle]; }
+
+private:
+    QString Render(const QString& text, int style, int colorStyle);
+    QString CheckOutsideText(const QImage& picture, int colorStyle) const;
+    QString CheckInk(const QImage& picture, int colorStyle) const;
+
+    CSignatureDesign& m_design;
+    int m_nPreset;
+    std::array<QImage, kColorStyleCount> m_underlays;
+};
