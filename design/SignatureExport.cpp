@@ -23,7 +23,12 @@ QString ProposedFileName(const QString& text)
     // The typed name must not steer the proposal into another folder.
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     name.replace(QChar(0), QLatin1Char('_'));
-    return name.left(kMaxProposedLength);
+    // A character outside the Basic Multilingual Plane cut in half would reach
+    // the file system as a replacement character: the cut goes before it.
+    qsizetype length = qMin(name.size(), kMaxProposedLength);
+    if (length < name.size() && name[length - 1].isHighSurrogate())
+        --length;
+    return name.left(length);
 }
 
 QString SaveDialogFilter()

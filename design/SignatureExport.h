@@ -6,7 +6,8 @@
 
 //! The file name the save dialog proposes for a signature text: "签名设计_"
 //! and the text, with characters that cannot stand in a file name ('/' and
-//! NUL) replaced by '_', cut to 259 characters.
+//! NUL) replaced by '_', cut to at most 259 UTF-16 units, never inside a
+//! character.
 QString ProposedFileName(const QString& text);
 
 //! The save dialog's file types, PNG first.

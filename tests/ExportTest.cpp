@@ -73,6 +73,14 @@ TEST(ExportPath, ProposedNameCannotLeaveTheChosenFolder)
     EXPECT_EQ(SaveDialogFilter(), "PNG图片(*.png);;JPG图片(*.jpg);;GIF图片(*.gif);;BMP位图(*.bmp)");
 }
 
+TEST(ExportPath, ProposedNameIsNeverCutInsideACharacter)
+{
+    // The emoji's two UTF-16 units straddle the 259th: it goes whole.
+    const QString before = QString(253, 'a');
+    EXPECT_EQ(ProposedFileName(before + "😀"), "签名设计_" + before);
+    EXPECT_EQ(ProposedFileName(before.left(252) + "😀"), "签名设计_" + before.left(252) + "😀");
+}
+
 // The design rendered once per colour style; each test saves it.
 class Export : public ::testing::Test {
 protected:
