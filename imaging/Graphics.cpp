@@ -4,6 +4,7 @@
 #include "Bitmap.h"
 #include "Brush.h"
 #include "Font.h"
+#include "LineBreaking.h"
 #include "StringFormat.h"
 
 #include <QTextLayout>
@@ -74,14 +75,7 @@ void Graphics::DrawString(const QString& text, const Font& font, const QRectF& r
     lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(lines, font.QtFont(), m_painter.device());
     layout.setTextOption(format.Option());
-    layout.beginLayout();
-    qreal height = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(rect.width());
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-    }
-    layout.endLayout();
+    const qreal height = BreakLines(layout, rect.width());
 
     m_painter.save();
     m_painter.setClipRect(rect, Qt::IntersectClip);

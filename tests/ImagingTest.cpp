@@ -6,10 +6,13 @@
 #include "Brush.h"
 #include "Font.h"
 #include "Graphics.h"
+#include "LineBreaking.h"
 #include "PrivateFontCollection.h"
 #include "StringFormat.h"
 
 #include "EmbeddedFonts.h"
+
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +104,66 @@ TEST_F(TextDrawing, MissingCharactersAreNotBorrowedFromOtherFonts)
     const QImage noCharacter = Draw(QString(QChar(0xFFFF)), whole, 2);
     EXPECT_EQ(probe::Difference(missing, noCharacter), QRect());
     EXPECT_FALSE(probe::Bounds(Draw(QStringLiteral("签"), whole, 2), probe::Visible).isEmpty());
+}
+
+using LineRanges = QList<std::pair<int, int>>;
+
+LineRanges Lines(const QTextLayout& layout)
+{
+    LineRanges lines;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        lines.append({layout.lineAt(i).textStart(), layout.lineAt(i).textLength()});
+    return lines;
+}
+
+// Qt's own line breaking, one line after another: what BreakLines must match.
+qreal QtBreakLines(QTextLayout& layout, qreal width)
+{
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
+struct LineCase {
+    const char* label;
+    QString text;
+};
+
+TEST_F(TextDrawing, LongRunsWithoutBreaksWrapWhereQtWould)
+{
+    const QString x = QStringLiteral("x");
+    const LineCase cases[] = {
+        {"one long word", QString(3000, 'W')},
+        {"long words among short ones",
+         "Hello " + x.repeated(2000) + " world and more " + QString(700, 'y') + " end"},
+        {"a long run that fits, of zero-width word joiners",
+         "a" + QString(600, QChar(0x2060)) + "b and some words to wrap here"},
+        {"a long run ending the text", "short words " + QString(1000, 'm')},
+        {"an address", "https://example.com/" + QString(1500, 'a') + "/p?q=" + QString(400, 'b')},
+        {"Chinese", QStringLiteral("艺术签名").repeated(500)},
+        {"combining marks on one character", "签" + QString(800, QChar(0x301)) + " 名"},
+        {"right to left", QStringLiteral("محمد").repeated(400)},
+        {"spaces and tabs", QStringLiteral(" \t").repeated(800) + QString(900, 'z')},
+        {"line separators", (QString(400, 'q') + QChar(QChar::LineSeparator)).repeated(3)},
+    };
+    const imaging::Font font(m_families[4], 20);
+    for (const LineCase& c : cases) {
+        for (const qreal width : {170.0, 600.0}) {
+            QTextLayout fast(c.text, font.QtFont());
+            fast.setTextOption(imaging::StringFormat().Option());
+            QTextLayout reference(c.text, font.QtFont());
+            reference.setTextOption(imaging::StringFormat().Option());
+            const qreal height = imaging::BreakLines(fast, width);
+            EXPECT_EQ(height, QtBreakLines(reference, width)) << c.label << ", width " << width;
+            EXPECT_EQ(Lines(fast), Lines(reference)) << c.label << ", width " << width;
+        }
+    }
 }
 
 TEST(Graphics, ShrunkPicturesKeepThinStrokes)

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QtGlobal>
+
+class QTextLayout;
+
+namespace imaging {
+
+//! Breaks the whole text of layout into lines of width, stacked from y 0, as
+//! the layout's text option says, and returns the height of the block. The
+//! lines are the ones Qt's own line breaking makes; the time grows with the
+//! text's length alone, where Qt's grows with the square of the longest run
+//! that offers no break, such as a pasted name without spaces.
+qreal BreakLines(QTextLayout& layout, qreal width);
+
+} // namespace imaging
