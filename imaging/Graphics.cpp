@@ -80,7 +80,10 @@ void Graphics::DrawString(const QString& text, const Font& font, const QRectF& r
     m_painter.save();
     m_painter.setClipRect(rect, Qt::IntersectClip);
     m_painter.setPen(QColor::fromRgba(brush.Color()));
-    layout.draw(&m_painter, QPointF(rect.left(), rect.top() + (rect.height() - height) / 2));
+    // Lines wholly outside the rectangle are skipped rather than drawn and
+    // clipped: the longest name the edit box takes makes thousands of them.
+    layout.draw(&m_painter, QPointF(rect.left(), rect.top() + (rect.height() - height) / 2), {},
+                rect);
     m_painter.restore();
 }
 
