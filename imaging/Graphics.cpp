@@ -16,6 +16,23 @@ bool ShrinksByMoreThanHalf(const QRectF& dst, const QRectF& src)
 {
     return dst.width() * 2 < src.width() || dst.height() * 2 < src.height();
 }
+
+// A line feed starts a new line. Tabs and carriage returns lay out as space;
+// every other control character has no glyph, and a font would draw its box
+// for a missing character in its place: those are left out of the picture.
+QString DrawableText(const QString& text)
+{
+    QString drawable;
+    drawable.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            drawable.append(QChar(QChar::LineSeparator));
+        else if (c.category() != QChar::Other_Control || c == QLatin1Char('\t') ||
+                 c == QLatin1Char('\r'))
+            drawable.append(c);
+    }
+    return drawable;
+}
 } // namespace
 
 Graphics::Graphics(Bitmap& bitmap)
@@ -71,9 +88,7 @@ void Graphics::DrawString(const QString& text, const Font& font, const QRectF& r
     // Laid out here rather than by QPainter::drawText, which pins a block
     // taller than its rectangle to the top: the block stays centred and is
     // cut at both edges.
-    QString lines = text;
-    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(lines, font.QtFont(), m_painter.device());
+    QTextLayout layout(DrawableText(text), font.QtFont(), m_painter.device());
     layout.setTextOption(format.Option());
     const qreal height = BreakLines(layout, rect.width());
 

@@ -106,6 +106,21 @@ TEST_F(TextDrawing, MissingCharactersAreNotBorrowedFromOtherFonts)
     EXPECT_FALSE(probe::Bounds(Draw(QStringLiteral("签"), whole, 2), probe::Visible).isEmpty());
 }
 
+TEST_F(TextDrawing, ControlCharactersDrawNothing)
+{
+    // Font 2 draws its box for a character it lacks, controls included.
+    const QRectF whole(0, 0, 400, 300);
+    const QImage plain = Draw(QStringLiteral("签名"), whole, 2);
+    for (const char16_t control : {0x00, 0x01, 0x07, 0x0b, 0x0c, 0x1b, 0x7f, 0x85, 0x9b}) {
+        const QChar c(control);
+        const QString between = QStringLiteral("签") + c + QStringLiteral("名");
+        EXPECT_EQ(probe::Difference(Draw(between, whole, 2), plain), QRect())
+            << "U+" << std::hex << int(control);
+        EXPECT_EQ(probe::Count(Draw(QString(8, c), whole, 2), probe::Visible), 0)
+            << "U+" << std::hex << int(control);
+    }
+}
+
 using LineRanges = QList<std::pair<int, int>>;
 
 LineRanges Lines(const QTextLayout& layout)
