@@ -68,17 +68,15 @@ RenderInvariants::RenderInvariants(CSignatureDesign& design, int preset)
     : m_design(design)
     , m_nPreset(preset)
 {
-    for (int colorStyle = 0; colorStyle < kColorStyleCount; ++colorStyle) {
-        if (Render(QString(), 0, colorStyle).isEmpty())
-            m_underlays[colorStyle] = m_design.m_pSignature->Image().copy();
-    }
 }
 
 QString RenderInvariants::Check(const QString& text, int style, int colorStyle)
 {
-    if (m_underlays[colorStyle].isNull())
-        return QStringLiteral("the empty text could not be rendered in colour style %1")
-            .arg(colorStyle);
+    if (m_underlays[colorStyle].isNull()) {
+        if (QString fault = Render(QString(), 0, colorStyle); !fault.isEmpty())
+            return QStringLiteral("the empty text: ") + fault;
+        m_underlays[colorStyle] = m_design.m_pSignature->Image().copy();
+    }
     if (QString fault = Render(text, style, colorStyle); !fault.isEmpty())
         return fault;
     // Read in place: a copy would make the next render's clear copy the picture.

@@ -17,7 +17,8 @@ class CSignatureDesign;
 //! size all break it; what the font draws or leaves out does not.
 class RenderInvariants final {
 public:
-    //! Renders the empty text once per colour style at preset as the ground
+    //! Checks renders of design at preset. The empty text rendered in each
+    //! colour style, the first time that style is checked, is the ground
     //! truth of what lies under the text.
     RenderInvariants(CSignatureDesign& design, int preset);
 
@@ -25,7 +26,8 @@ public:
     //! the picture; empty when nothing is.
     QString Check(const QString& text, int style, int colorStyle);
 
-    //! The picture of the empty text in colorStyle: background or stamp only.
+    //! The picture of the empty text in colorStyle: background or stamp only;
+    //! null before that colour style was first checked.
     const QImage& Underlay(int colorStyle) const { return m_underlays[colorStyle]; }
 
 private:
