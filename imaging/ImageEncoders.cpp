@@ -12,6 +12,37 @@
 
 namespace imaging {
 
+namespace {
+
+// The file an encoder writes into. When a disk takes only part of a write
+// (it is full, or the file reached its size limit), Qt's file device counts
+// the part as the whole without an error, and the rest of a buffered write
+// is dropped at commit without one: a cut-off picture replaced the file and
+// the save was reported done. Here every write goes straight to the system
+// and what is left of it is written again, so that a write either completes
+// or fails with the system's reason.
+class WholeWritesFile final : public QSaveFile {
+public:
+    using QSaveFile::QSaveFile;
+
+    bool Open() { return open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        qint64 written = 0;
+        while (written < length) {
+            const qint64 part = QSaveFile::writeData(data + written, length - written);
+            if (part <= 0)
+                return -1;
+            written += part;
+        }
+        return written;
+    }
+};
+
+} // namespace
+
 std::span<const ImageCodecInfo> GetImageEncoders()
 {
     static const ImageCodecInfo encoders[] = {
@@ -36,8 +67,8 @@ Result SaveImageToFile(const Bitmap& bitmap, const QString& path, const QUuid& c
     if (encoder == encoders.end())
         return Result::Failure(QStringLiteral("no encoder is installed for this picture type"));
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    WholeWritesFile file(path);
+    if (!file.Open())
         return Result::Failure(file.errorString());
     if (Result encoded = encoder->encode(bitmap, file, parameters); !encoded) {
         file.cancelWriting();

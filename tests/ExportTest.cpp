@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -232,6 +234,34 @@ TEST_F(Export, AFolderThatCannotBeWrittenIsReportedAndNothingIsWritten)
     EXPECT_FALSE(Designed(Transparent).SaveSignatureTo(Path("missing/x.png")).result);
 }
 
+// A file-size limit stands in for a full disk: writing past it fails with
+// EFBIG, as writing onto a full disk fails with ENOSPC.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+        : m_previousHandler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        struct rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        m_applied = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool Applied() const { return m_applied; }
+
+private:
+    struct rlimit m_previous {};
+    void (*m_previousHandler)(int);
+    bool m_applied = false;
+};
+
 TEST_F(Export, AFailedWriteLeavesTheExistingFileIntact)
 {
     const QString path = Path("keep.bmp");
@@ -240,22 +270,89 @@ TEST_F(Export, AFailedWriteLeavesTheExistingFileIntact)
         ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
         existing.write("the user's earlier picture");
     }
-    // A file-size limit stands in for a full disk: the 540 KB BMP cannot be written.
-    struct rlimit old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto outcome = Designed(Transparent).SaveSignatureTo(path);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previousHandler);
-
+    Designed(Transparent);
+    const auto outcome = [&] {
+        // The 540 KB BMP cannot be written.
+        const FileSizeLimit limit(64 * 1024);
+        EXPECT_TRUE(limit.Applied());
+        return s_design->SaveSignatureTo(path);
+    }();
     EXPECT_FALSE(outcome.result);
     QFile existing(path);
     ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
     EXPECT_EQ(existing.readAll(), "the user's earlier picture");
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"keep.bmp"}) << "no partial file";
+}
+
+// How a save is made to fail, in a fresh folder.
+struct FailedSave {
+    const char* label;
+    const char* name;                               //!< the file asked for, inside the folder
+    std::function<bool(QDir&)> prepare;             //!< what is there before the save
+    std::function<bool(CSignatureDesign&)> arrange; //!< sets the design up; false if it cannot
+    rlim_t sizeLimit;                               //!< 0: none
+    const char* reason;                             //!< what the message must say
+};
+
+bool Nothing(QDir&) { return true; }
+
+TEST_F(Export, FailedSavesNameTheFileAndTheReasonAndWriteNothing)
+{
+    const QString tooLong = QString(100, QChar(0x7B7E)); // 300 bytes of UTF-8, over NAME_MAX
+    const auto ordinary = [](CSignatureDesign&) { return true; };
+    // GIF holds at most 65,535 pixels a side: the encoder refuses anything wider.
+    const auto tooWide = [](CSignatureDesign& design) {
+        design.m_pSignature = imaging::Bitmap::Create(70000, 2);
+        return design.m_pSignature != nullptr;
+    };
+    const auto earlier = [](QDir& dir) {
+        QFile file(dir.filePath("earlier.gif"));
+        return file.open(QIODevice::WriteOnly) && file.write("the user's earlier picture") > 0;
+    };
+    const FailedSave cases[] = {
+        {"missing folder", "missing/x.png", Nothing, ordinary, 0, "No such file or directory"},
+        {"path is a folder", "folder.png", [](QDir& dir) { return dir.mkdir("folder.png"); },
+         ordinary, 0, "directory"},
+        {"name over the system's limit", nullptr, Nothing, ordinary, 0, "File name too long"},
+        {"disk full, PNG", "full.png", Nothing, ordinary, 512, "File too large"},
+        {"disk full, JPEG", "full.jpg", Nothing, ordinary, 512, "File too large"},
+        {"disk full, GIF", "full.gif", Nothing, ordinary, 512, "File too large"},
+        {"disk full, BMP", "full.bmp", Nothing, ordinary, 512, "File too large"},
+        {"encoder refuses the picture", "wide.gif", Nothing, tooWide, 0, "65535"},
+        {"encoder refuses, over an earlier file", "earlier.gif", earlier, tooWide, 0, "65535"},
+    };
+    for (const FailedSave& c : cases) {
+        QTemporaryDir scratch;
+        QDir dir(scratch.path());
+        ASSERT_TRUE(c.prepare(dir)) << c.label;
+        const QStringList before =
+            dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        QByteArray earlierBytes;
+        if (QFile file(dir.filePath(c.name ? c.name : "")); file.open(QIODevice::ReadOnly))
+            earlierBytes = file.readAll();
+
+        CSignatureDesign& design = Designed(Transparent);
+        ASSERT_TRUE(c.arrange(design)) << c.label;
+        const QString path = dir.filePath(c.name ? QString::fromUtf8(c.name) : tooLong + ".png");
+        const auto outcome = [&] {
+            std::optional<FileSizeLimit> limit;
+            if (c.sizeLimit)
+                limit.emplace(c.sizeLimit);
+            return design.SaveSignatureTo(path);
+        }();
+
+        EXPECT_FALSE(outcome.result) << c.label;
+        EXPECT_EQ(outcome.strPath, path) << c.label << ": the message names the file";
+        EXPECT_TRUE(outcome.result.Error().contains(QString::fromUtf8(c.reason)))
+            << c.label << ": " << qPrintable(outcome.result.Error());
+        EXPECT_EQ(dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before)
+            << c.label << ": no partial or temporary file";
+        if (!earlierBytes.isEmpty()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.label;
+            EXPECT_EQ(file.readAll(), earlierBytes) << c.label << ": the earlier file is intact";
+        }
+    }
 }
 
 } // namespace
