@@ -21,7 +21,6 @@ CSignatureDesign::CSignatureDesign()
 
 CSignatureDesign::CSignatureDesign(std::span<const res::EmbeddedFont> fonts)
     : m_hChecker(res::LoadBitmapResource(IDB_CHECKER))
-    , m_pClassicBack(res::LoadPngResource(IDB_CLASSIC_BACK))
     , m_pStamp(res::LoadPngResource(IDB_STAMP))
     , m_pStampWhite(res::LoadPngResource(IDB_STAMP_WHITE))
 {
@@ -55,6 +54,15 @@ const CSignatureDesign::tagFontStyleEx& CSignatureDesign::StyleAt(int index) con
     if (index < 0 || index >= m_nStyleCount)
         throw CInvalidArgException();
     return *m_arrStyles[index];
+}
+
+const imaging::Bitmap* CSignatureDesign::ClassicBack()
+{
+    if (!m_bClassicBackLoaded) {
+        m_pClassicBack = res::LoadPngResource(IDB_CLASSIC_BACK);
+        m_bClassicBackLoaded = true;
+    }
+    return m_pClassicBack.get();
 }
 
 void CSignatureDesign::SetSizePreset(int preset)

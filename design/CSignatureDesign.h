@@ -91,6 +91,8 @@ public:
     int m_nStyleCount = 0;
 
     QImage m_hChecker; //!< preview checkerboard tile
+    //! Decoded on the first classic render: decoding it costs a start-up of
+    //! the command line more than everything else together.
     std::unique_ptr<imaging::Bitmap> m_pClassicBack;
     std::unique_ptr<imaging::Bitmap> m_pStamp;
     std::unique_ptr<imaging::Bitmap> m_pStampWhite;
@@ -100,6 +102,9 @@ protected:
     virtual void SignatureRendered() {}
 
 private:
-    void DrawUnderlay(imaging::Graphics& graphics) const;
+    void DrawUnderlay(imaging::Graphics& graphics);
+    const imaging::Bitmap* ClassicBack();
     std::unique_ptr<imaging::Bitmap> FlattenedSignature() const;
+
+    bool m_bClassicBackLoaded = false;
 };

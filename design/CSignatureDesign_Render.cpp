@@ -49,15 +49,15 @@ void CSignatureDesign::RenderSignature()
     SignatureRendered();
 }
 
-void CSignatureDesign::DrawUnderlay(imaging::Graphics& graphics) const
+void CSignatureDesign::DrawUnderlay(imaging::Graphics& graphics)
 {
     const QRectF stampRect(kStampMargin, m_nHeight - m_nStampHeight - kStampMargin, m_nStampWidth,
                            m_nStampHeight);
     const imaging::Bitmap* stamp = nullptr;
     switch (ColorStyleRow(m_nColorStyle)->underlay) {
     case Underlay::ClassicBackground:
-        if (m_pClassicBack)
-            graphics.DrawImage(*m_pClassicBack, QRectF(0, 0, m_nWidth, m_nHeight), kClassicSource);
+        if (const imaging::Bitmap* background = ClassicBack())
+            graphics.DrawImage(*background, QRectF(0, 0, m_nWidth, m_nHeight), kClassicSource);
         return;
     case Underlay::Stamp:
         stamp = m_pStamp.get();
