@@ -7,7 +7,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -D
 SANITIZE_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 # Seconds each fuzzer runs: the renderer, then the export's path rules.
-FUZZ_RENDER_SECONDS ?= 480
+FUZZ_RENDER_SECONDS ?= 600
 FUZZ_PATH_SECONDS ?= 60
 
 .PHONY: all deps configure build run test test-sanitize fuzz bench install clean

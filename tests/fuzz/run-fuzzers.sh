@@ -8,7 +8,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build-fuzz}" && pwd)
-render_seconds=${2:-480}
+render_seconds=${2:-600}
 path_seconds=${3:-60}
 
 # A small quarantine: the default quarter gigabyte turns nearly every
