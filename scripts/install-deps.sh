@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   cmake ninja-build g++ clang clang-14 libclang-rt-14-dev make pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libdeflate-dev libturbojpeg0-dev libgif-dev libimagequant-dev
   googletest libgtest-dev libbenchmark-dev
   librsvg2-bin woff-tools fonts-lxgw-wenkai fonts-noto-cjk
