@@ -5,7 +5,7 @@ set -euo pipefail
 build=${1:-build}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 for bench in "$build"/bench/velqua_bench_*; do
-  [[ -x "$bench" ]] || continue
+  [[ -f "$bench" && -x "$bench" ]] || continue
   echo "== $(basename "$bench")"
   "$bench" --benchmark_counters_tabular=true 2>/dev/null
 done
