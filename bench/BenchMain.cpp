@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Benchmarks run inside a QGuiApplication on the offscreen platform with the
-// imaging layer started, as the command-line renderer does.
+// Benchmarks run on the offscreen platform with the imaging layer started, as
+// the command-line renderer does, inside a QApplication so that the main
+// window can be measured too.
 #include "Imaging.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     benchmark::Initialize(&argc, argv);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     const imaging::StartupToken token = imaging::Startup();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -5,11 +5,10 @@
 // the longest the edit box takes, in the shapes that cost text layout most.
 #include "CMainDialog.h"
 
-#include "Imaging.h"
 #include "ResourceIds.h"
 
 #include <QAction>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QLineEdit>
 
 #include <benchmark/benchmark.h>
@@ -33,7 +32,7 @@ void BM_DesignUpdate(benchmark::State& state, const QString& text)
     const auto& list = *qobject_cast<CStyleListBox*>(dialog.GetDlgItem(IDC_LIST_STYLE));
     // A name the user has just changed: the style list must draw every card anew.
     QString variants[2] = {text, text};
-    variants[1].back() = QChar(u'名');
+    variants[1].back() = text.back() == u'名' ? QChar(u'字') : QChar(u'名');
     int round = 0;
     const int cardsBefore = list.RenderCount();
     for (auto _ : state) {
@@ -61,17 +60,3 @@ BENCHMARK_CAPTURE(BM_DesignUpdate, longest_combining_marks,
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// The main window needs a QApplication, not the QGuiApplication of the other benchmarks.
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    QApplication app(argc, argv);
-    const imaging::StartupToken token = imaging::Startup();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    imaging::Shutdown(token);
-    return 0;
-}
