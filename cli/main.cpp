@@ -17,6 +17,20 @@ namespace {
 constexpr int kExitWriteFailed = 1;
 constexpr int kExitBadInput = 2;
 
+QtMessageHandler g_qtMessageHandler = nullptr;
+
+// Outside a desktop session Qt warns, while it picks its platform, that it falls
+// back to a runtime folder of its own. A renderer on the offscreen platform uses
+// none, so that one notice is dropped; every other message goes through.
+void DropRuntimeFolderNotice(QtMsgType type, const QMessageLogContext& context,
+                             const QString& message)
+{
+    if (type == QtWarningMsg &&
+        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    g_qtMessageHandler(type, context, message);
+}
+
 void Print(FILE* stream, const QString& text)
 {
     std::fputs(text.toLocal8Bit().constData(), stream);
@@ -121,6 +135,7 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    g_qtMessageHandler = qInstallMessageHandler(DropRuntimeFolderNotice);
     QGuiApplication app(argc, argv);
     const imaging::StartupToken token = imaging::Startup();
     const int status = Run(arguments);

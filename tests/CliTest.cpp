@@ -16,9 +16,11 @@ struct Outcome {
     QString err;
 };
 
-Outcome Sign(const QStringList& arguments)
+Outcome Sign(const QStringList& arguments,
+             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(VELQUA_SIGN_PATH, arguments);
     process.waitForFinished(120000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -102,6 +104,29 @@ TEST_F(Cli, BatchWritesOnePictureANameInTheChosenFormat)
     EXPECT_EQ(written, QStringList({"签名设计_Li Si.jpg", "签名设计_张三.jpg", "签名设计_王_五.jpg"}));
     for (const QString& file : written)
         EXPECT_EQ(QImage(Path("out/" + file)).size(), QSize(600, 300)) << qPrintable(file);
+}
+
+TEST_F(Cli, SuccessLeavesStandardErrorEmptyOutsideADesktopSession)
+{
+    QFile names(Path("names.txt"));
+    ASSERT_TRUE(names.open(QIODevice::WriteOnly));
+    names.write("张三\n");
+    names.close();
+    // As from a cron job or an ssh session: no runtime folder, no platform chosen.
+    QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
+    bare.remove("XDG_RUNTIME_DIR");
+    bare.remove("QT_QPA_PLATFORM");
+
+    const QStringList runs[] = {
+        {"--list-styles"},
+        {"--text", "張國榮", "--output", Path("one.png")},
+        {"--batch", Path("names.txt"), "--output-dir", m_dir.path()},
+    };
+    for (const QStringList& arguments : runs) {
+        const Outcome run = Sign(arguments, bare);
+        EXPECT_EQ(run.status, 0) << qPrintable(arguments.join(' '));
+        EXPECT_TRUE(run.err.isEmpty()) << qPrintable(arguments.join(' ') + ": " + run.err);
+    }
 }
 
 } // namespace
