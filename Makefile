@@ -14,7 +14,7 @@ FUZZ_PATH_SECONDS ?= 60
 # The recipes read the flags from the environment, where no quoting can change them.
 export CMAKE_FLAGS
 
-.PHONY: all deps configure build run test test-sanitize fuzz bench install clean
+.PHONY: all deps configure build run test test-sanitize fuzz bench package install clean
 
 all: build
 
@@ -59,6 +59,10 @@ fuzz: deps
 
 bench: build
 	bench/run-bench.sh $(BUILD)
+
+# The Debian package, velqua-signature_<version>_<arch>.deb, in the build folder.
+package: build
+	cd $(BUILD) && cpack
 
 install: build
 	cmake --install $(BUILD)
