@@ -11,8 +11,10 @@ namespace {
 // saved names stay within it.
 constexpr qsizetype kMaxProposedLength = 259;
 
-// The longest file name Linux file systems take, counted in bytes of UTF-8.
-constexpr qsizetype kMaxFileNameBytes = 255;
+// The longest file name Linux file systems take is 255 bytes; a picture is
+// first written beside its file under the file's name and seven characters
+// more (".XXXXXX"), which must fit as well.
+constexpr qsizetype kMaxFileNameBytes = 255 - 7;
 
 const QString& AcceptedExtensions()
 {

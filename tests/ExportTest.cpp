@@ -117,16 +117,17 @@ TEST(ExportPath, FittedFileNamesAreCutAtACharacterBoundary)
         qsizetype length; //!< of the fitted stem
     } cases[] = {
         {"short names stay", "签名设计_张三", ".png", 7},
-        {"ASCII fills the 255 bytes", QString(300, 'a'), ".png", 251},
-        {"three-byte characters", QString(100, QChar(0x7B7E)), " (12).png", 82},
-        {"an accent stays with its letter", "a" + accented.repeated(100), ".png", 1 + 2 * 83},
-        {"a flag is not halved", "ab" + flag.repeated(40), ".gif", 2 + 4 * 31},
+        {"ASCII fills the 248 bytes", QString(300, 'a'), ".png", 244},
+        {"three-byte characters", QString(100, QChar(0x7B7E)), " (12).png", 79},
+        {"an accent stays with its letter", "a" + accented.repeated(100), ".png", 1 + 2 * 81},
+        {"a flag is not halved", "ab" + flag.repeated(40), ".gif", 2 + 4 * 30},
     };
     for (const auto& c : cases) {
         const QString fitted = FitFileName(c.stem, c.tail);
         EXPECT_EQ(fitted.size(), c.length) << c.label;
         EXPECT_TRUE(c.stem.startsWith(fitted)) << c.label;
-        EXPECT_LE((fitted + c.tail).toUtf8().size(), 255) << c.label;
+        // 255 bytes, less the temporary file's ".XXXXXX"
+        EXPECT_LE((fitted + c.tail).toUtf8().size(), 248) << c.label;
     }
 }
 
