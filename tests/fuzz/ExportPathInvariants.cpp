@@ -109,6 +109,9 @@ QString CheckDestination(const QString& path)
 
 QString CheckTypeChange(const QString& fileName)
 {
+    // The dialog leaves an empty name as it is.
+    if (fileName.isEmpty())
+        return {};
     for (const QString& extension : AcceptedExtensions()) {
         const QString changed = WithExtension(fileName, extension);
         if (!changed.endsWith(QLatin1Char('.') + extension))
