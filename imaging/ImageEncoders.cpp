@@ -42,7 +42,7 @@ protected:
     }
 };
 
-constexpr QIODevice::OpenMode kWriteOnce = QIODevice::WriteOnly | QIODevice::Unbuffered;
+constexpr QIODevice::OpenMode kUnbufferedWrite = QIODevice::WriteOnly | QIODevice::Unbuffered;
 
 const ImageCodecInfo* EncoderFor(const QUuid& clsid)
 {
@@ -94,7 +94,7 @@ Result SaveImageToFile(const Bitmap& bitmap, const QString& path, const QUuid& c
         return NoEncoder();
 
     WholeWrites<QSaveFile> file(path);
-    if (!file.open(kWriteOnce))
+    if (!file.open(kUnbufferedWrite))
         return Result::Failure(file.errorString());
     if (Result encoded = encoder->encode(bitmap, file, parameters); !encoded) {
         file.cancelWriting();
@@ -112,7 +112,7 @@ Result WriteImageThrough(const Bitmap& bitmap, const QString& path, const QUuid&
     if (!encoder)
         return NoEncoder();
     WholeWrites<QFile> stream(path);
-    if (!stream.open(kWriteOnce))
+    if (!stream.open(kUnbufferedWrite))
         return Result::Failure(stream.errorString());
     return EncodeInto(stream, bitmap, *encoder, parameters);
 }
@@ -124,7 +124,7 @@ Result WriteImageToDescriptor(const Bitmap& bitmap, int descriptor, const QUuid&
     if (!encoder)
         return NoEncoder();
     WholeWrites<QFile> stream;
-    if (!stream.open(descriptor, kWriteOnce, QFileDevice::DontCloseHandle))
+    if (!stream.open(descriptor, kUnbufferedWrite, QFileDevice::DontCloseHandle))
         return Result::Failure(stream.errorString());
     return EncodeInto(stream, bitmap, *encoder, parameters);
 }
