@@ -52,9 +52,13 @@ QString FitFileName(const QString& stem, const QString& tail)
     QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, stem);
     qsizetype fits = 0;
     qsizetype bytes = 0;
-    for (qsizetype start = 0, end = characters.toNextBoundary(); end > 0;
-         start = end, end = characters.toNextBoundary()) {
-        bytes += QStringView(stem).sliced(start, end - start).toUtf8().size();
+    for (qsizetype end = characters.toNextBoundary(); end > 0; end = characters.toNextBoundary()) {
+        // After some unusual characters Qt finds a boundary inside a surrogate
+        // pair: a cut there would leave half a character, each half counted
+        // as one byte.
+        if (end < stem.size() && stem[end - 1].isHighSurrogate() && stem[end].isLowSurrogate())
+            continue;
+        bytes += QStringView(stem).sliced(fits, end - fits).toUtf8().size();
         if (bytes > room)
             break;
         fits = end;

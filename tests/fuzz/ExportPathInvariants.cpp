@@ -63,8 +63,9 @@ QString CheckProposalInside(const QString& folder, const QString& text,
 
 bool IsStandardOutputOrError(const QString& path)
 {
+    // A name holding NUL names nothing, whatever its start names.
     struct stat file {};
-    if (stat(QFile::encodeName(path).constData(), &file) != 0)
+    if (path.contains(QChar(0)) || stat(QFile::encodeName(path).constData(), &file) != 0)
         return false;
     for (const int descriptor : {STDOUT_FILENO, STDERR_FILENO}) {
         struct stat open {};
