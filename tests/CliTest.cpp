@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velqua-sign driven from outside, as a shell user runs it.
-#include "SpecialFiles.h"
+#include "FileKinds.h"
 
 #include <QHash>
 #include <QDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Export: file names, extensions, formats, flattening and failed saves.
 #include "PixelProbe.h"
-#include "SpecialFiles.h"
+#include "FileKinds.h"
 
 #include "CSignatureDesign.h"
 #include "SignatureExport.h"
