@@ -123,7 +123,8 @@ int RenderBatch(const CommandLine& line)
     ReportPassedOver(input, plan);
 
     const bool showProgress = isatty(STDERR_FILENO);
-    const BatchRenderer renderer({line.style, line.colorStyle, line.sizePreset, line.format});
+    const BatchRenderer renderer(
+        {line.style, line.colorStyle, line.sizePreset, line.format, line.overwrite});
     const BatchRenderer::Report report = renderer.Run(plan.Entries(), [&](int done, int total) {
         if (showProgress)
             Print(stderr, QStringLiteral("\r%1/%2").arg(done).arg(total));

@@ -39,6 +39,12 @@ public:
         int nFamilyCount = 0;
     };
 
+    //! What a save does with a regular file already at its path.
+    enum class Existing {
+        Replace, //!< replaced whole, once the new picture is complete
+        Keep,    //!< left as it is; the save fails
+    };
+
     //! Result of writing the picture to a file.
     struct SaveOutcome {
         imaging::Result result; //!< failure carries the reason
@@ -74,7 +80,8 @@ public:
     //! extension rule), keeps alpha for PNG of styles with transparency and
     //! flattens the rest. format is for a path that names none: standard
     //! output, a device, a pipe, a folder. Renders first if there is no picture yet.
-    SaveOutcome SaveSignatureTo(const QString& path, const QString& format = QStringLiteral("png"));
+    SaveOutcome SaveSignatureTo(const QString& path, const QString& format = QStringLiteral("png"),
+                                Existing existing = Existing::Replace);
 
     // The design, written by the main window.
     QString m_strText;

@@ -12,11 +12,13 @@
 namespace {
 
 imaging::Result Write(const imaging::Bitmap& picture, const ExportDestination& destination,
-                      const QUuid& clsid)
+                      const QUuid& clsid, CSignatureDesign::Existing existing)
 {
     const imaging::EncoderParameters parameters{.quality = 100};
     switch (destination.kind) {
     case ExportDestination::Kind::File:
+        if (existing == CSignatureDesign::Existing::Keep)
+            return imaging::SaveImageToNewFile(picture, destination.path, clsid, parameters);
         return imaging::SaveImageToFile(picture, destination.path, clsid, parameters);
     case ExportDestination::Kind::Stream:
         return imaging::WriteImageThrough(picture, destination.path, clsid, parameters);
@@ -29,7 +31,8 @@ imaging::Result Write(const imaging::Bitmap& picture, const ExportDestination& d
 } // namespace
 
 CSignatureDesign::SaveOutcome CSignatureDesign::SaveSignatureTo(const QString& path,
-                                                                const QString& format)
+                                                                const QString& format,
+                                                                Existing existing)
 {
     if (!m_pSignature)
         RenderSignature();
@@ -48,11 +51,12 @@ CSignatureDesign::SaveOutcome CSignatureDesign::SaveSignatureTo(const QString& p
 
     const ColorStyleInfo* colors = ColorStyleRow(m_nColorStyle);
     if (destination.extension == QLatin1String("png") && colors && colors->pngKeepsAlpha)
-        return {Write(*m_pSignature, destination, clsid), destination.path, destination.descriptor};
+        return {Write(*m_pSignature, destination, clsid, existing), destination.path,
+                destination.descriptor};
     const std::unique_ptr<imaging::Bitmap> flat = FlattenedSignature();
     if (!flat)
         return {imaging::Result::Failure(QStringLiteral("out of memory")), destination.path};
-    return {Write(*flat, destination, clsid), destination.path, destination.descriptor};
+    return {Write(*flat, destination, clsid, existing), destination.path, destination.descriptor};
 }
 
 std::unique_ptr<imaging::Bitmap> CSignatureDesign::FlattenedSignature() const

@@ -105,6 +105,24 @@ Result SaveImageToFile(const Bitmap& bitmap, const QString& path, const QUuid& c
     return Result::Ok();
 }
 
+Result SaveImageToNewFile(const Bitmap& bitmap, const QString& path, const QUuid& clsid,
+                          const EncoderParameters& parameters)
+{
+    const ImageCodecInfo* encoder = EncoderFor(clsid);
+    if (!encoder)
+        return NoEncoder();
+    WholeWrites<QFile> file(path);
+    if (!file.open(kUnbufferedWrite | QIODevice::NewOnly))
+        return Result::Failure(file.errorString());
+    Result written = EncodeInto(file, bitmap, *encoder, parameters);
+    file.close();
+    if (written && file.error() != QFileDevice::NoError)
+        written = Result::Failure(file.errorString());
+    if (!written)
+        file.remove();
+    return written;
+}
+
 Result WriteImageThrough(const Bitmap& bitmap, const QString& path, const QUuid& clsid,
                          const EncoderParameters& parameters)
 {

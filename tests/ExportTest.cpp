@@ -404,6 +404,51 @@ TEST_F(Export, FailedSavesNameTheFileAndTheReasonAndWriteNothing)
     }
 }
 
+TEST_F(Export, KeepingExistingFilesWritesOnlyNewOnes)
+{
+    const auto tooWide = [](CSignatureDesign& design) {
+        design.m_pSignature = imaging::Bitmap::Create(70000, 2);
+    };
+    const struct {
+        const char* label;
+        const char* name;
+        bool earlier; //!< a file is there before
+        bool wide;    //!< the GIF encoder refuses the picture
+        bool succeeds;
+        const char* reason;
+    } cases[] = {
+        {"a new file", "new.png", false, false, true, ""},
+        {"a file already there", "earlier.png", true, false, false, "exists"},
+        {"a refused picture leaves nothing", "wide.gif", false, true, false, "65535"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir scratch;
+        const QString path = QDir(scratch.path()).filePath(c.name);
+        if (c.earlier) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("the user's earlier picture");
+        }
+        CSignatureDesign& design = Designed(Transparent);
+        if (c.wide)
+            tooWide(design);
+        const auto outcome =
+            design.SaveSignatureTo(path, "png", CSignatureDesign::Existing::Keep);
+        EXPECT_EQ(bool(outcome.result), c.succeeds) << c.label;
+        EXPECT_TRUE(outcome.result.Error().contains(c.reason))
+            << c.label << ": " << qPrintable(outcome.result.Error());
+        QFile file(path);
+        if (c.succeeds) {
+            EXPECT_EQ(Read(path).size(), QSize(600, 300)) << c.label;
+        } else if (c.earlier) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.label;
+            EXPECT_EQ(file.readAll(), "the user's earlier picture") << c.label;
+        } else {
+            EXPECT_FALSE(file.exists()) << c.label << ": nothing half-written is left";
+        }
+    }
+}
+
 QByteArray Bytes(const QString& path)
 {
     QFile file(path);
