@@ -2,9 +2,7 @@
 #include "BatchRenderer.h"
 
 #include "CSignatureDesign.h"
-#include "SignatureExport.h"
 
-#include <QDir>
 #include <QMutex>
 
 #include <algorithm>
@@ -18,21 +16,10 @@ BatchRenderer::BatchRenderer(Settings settings)
 {
 }
 
-QStringList BatchRenderer::NamesFrom(const QByteArray& utf8)
+BatchRenderer::Report BatchRenderer::Run(const QList<BatchPlan::Entry>& entries,
+                                         const Progress& progress) const
 {
-    QStringList names;
-    for (QString line : QString::fromUtf8(utf8).split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (!line.isEmpty())
-            names << line;
-    }
-    return names;
-}
-
-BatchRenderer::Report BatchRenderer::Run(const QStringList& names, const Progress& progress) const
-{
-    const int total = int(names.size());
+    const int total = int(entries.size());
     const int workers = std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(total, 1));
     // Designs register fonts with the font database: make them on this thread.
     std::vector<std::unique_ptr<CSignatureDesign>> designs;
@@ -48,14 +35,14 @@ BatchRenderer::Report BatchRenderer::Run(const QStringList& names, const Progres
     QMutex reportLock;
     std::atomic<int> next{0};
     std::atomic<int> done{0};
-    const QDir folder(m_settings.outputDir);
     auto work = [&](CSignatureDesign& design) {
         for (int i = next++; i < total; i = next++) {
-            design.m_strText = names[i];
+            design.m_strText = entries[i].name;
             design.RenderSignature();
-            const QString path = folder.filePath(ProposedFileName(names[i]) + QLatin1Char('.') +
-                                                 m_settings.format);
-            const CSignatureDesign::SaveOutcome outcome = design.SaveSignatureTo(path);
+            const CSignatureDesign::SaveOutcome outcome = design.SaveSignatureTo(
+                entries[i].path, m_settings.format,
+                m_settings.overwrite ? CSignatureDesign::Existing::Replace
+                                     : CSignatureDesign::Existing::Keep);
             {
                 QMutexLocker lock(&reportLock);
                 if (outcome.result)

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "BatchPlan.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-//! Renders many names with one style, colour style and size into a folder,
-//! one picture a name, named as the save dialog would propose. The work is
-//! shared between worker threads, each with a design of its own.
+//! Renders the names of a batch plan with one style, colour style and size,
+//! each into the file the plan gave it. The work is shared between worker
+//! threads, each with a design of its own.
 class BatchRenderer final {
 public:
     struct Settings {
@@ -16,7 +18,9 @@ public:
         int colorStyle = 0;
         int sizePreset = 1;
         QString format = QStringLiteral("png");
-        QString outputDir;
+        //! Replace the files the plan chose among those already there; otherwise
+        //! a file that appeared since the plan is left alone and the name fails.
+        bool overwrite = false;
     };
 
     struct Report {
@@ -29,10 +33,7 @@ public:
 
     explicit BatchRenderer(Settings settings);
 
-    //! The non-empty lines of a UTF-8 text, without a trailing carriage return.
-    static QStringList NamesFrom(const QByteArray& utf8);
-
-    Report Run(const QStringList& names, const Progress& progress) const;
+    Report Run(const QList<BatchPlan::Entry>& entries, const Progress& progress) const;
 
 private:
     Settings m_settings;

@@ -57,6 +57,10 @@ std::optional<CommandLine> CommandLine::Parse(const QStringList& arguments,
             line.mode = Mode::ListStyles;
             continue;
         }
+        if (option == QLatin1String("--overwrite")) {
+            line.overwrite = true;
+            continue;
+        }
         static const QStringList withValue = {
             QStringLiteral("--text"),   QStringLiteral("--style"),      QStringLiteral("--color"),
             QStringLiteral("--size"),   QStringLiteral("--output"),     QStringLiteral("--batch"),
@@ -95,6 +99,10 @@ std::optional<CommandLine> CommandLine::Parse(const QStringList& arguments,
             }
             line.sizePreset = *size;
         } else if (option == QLatin1String("--output")) {
+            if (value.isEmpty()) {
+                *error = QStringLiteral("--output needs a file name, a folder or -");
+                return std::nullopt;
+            }
             line.output = value;
             outputGiven = true;
         } else if (option == QLatin1String("--batch")) {
@@ -130,9 +138,17 @@ QString CommandLine::Usage()
         "  velqua-sign [--text TEXT] [--style S] [--color C] [--size Z] --output PATH\n"
         "  velqua-sign --list-styles\n"
         "  velqua-sign --batch FILE --output-dir DIR [--style S] [--color C] [--size Z]\n"
-        "              [--format png|jpg|gif|bmp]\n"
+        "              [--format png|jpg|gif|bmp] [--overwrite]\n"
         "\n"
         "S is a style index or name, C a colour-style index or name, Z small, medium,\n"
         "large or 0, 1, 2. The text defaults to 艺术签名. A PATH whose extension is not\n"
-        "png, jpg, gif or bmp is written as PNG with .png appended.\n");
+        "png, jpg, gif or bmp is written as PNG with .png appended. A PATH that is a\n"
+        "folder, or ends in /, gets the proposed file name inside it; - is standard\n"
+        "output; a device or pipe is written as it is. Those three take --format (PNG\n"
+        "when it is not given).\n"
+        "\n"
+        "A batch FILE holds one name a line (- reads standard input). Each name gets a\n"
+        "file of its own: a file name already taken gets a number, as in 签名设计_a (2).png;\n"
+        "with --overwrite, files already in DIR are replaced instead. A missing DIR is\n"
+        "created.\n");
 }

@@ -15,9 +15,10 @@ struct CommandLine {
     int style = 0;
     int colorStyle = 0;
     int sizePreset = 1;
-    QString output;    //!< Render: the file to write
-    QString batchFile; //!< Batch: names, one a line
+    QString output;    //!< Render: the file to write, a folder, or "-" for standard output
+    QString batchFile; //!< Batch: names, one a line; "-" for standard input
     QString outputDir; //!< Batch: where the pictures go
+    bool overwrite = false; //!< Batch: replace files already there rather than number new ones
     QString format = QStringLiteral("png");
 
     //! Parses arguments (without the program name). styleNames is the

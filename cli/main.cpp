@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velqua-sign: renders signatures from the shell with the designer's own code.
+#include "BatchInput.h"
+#include "BatchPlan.h"
 #include "BatchRenderer.h"
 #include "CommandLine.h"
 
 #include "CSignatureDesign.h"
 #include "Imaging.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -64,40 +71,99 @@ int RenderOne(CSignatureDesign& design, const CommandLine& line)
     design.m_nColorStyle = line.colorStyle;
     design.SetSizePreset(line.sizePreset);
     design.RenderSignature();
-    const CSignatureDesign::SaveOutcome outcome = design.SaveSignatureTo(line.output);
+    const CSignatureDesign::SaveOutcome outcome = design.SaveSignatureTo(line.output, line.format);
     if (!outcome.result) {
         Print(stderr, QStringLiteral("velqua-sign: cannot write %1: %2\n")
                           .arg(outcome.strPath, outcome.result.Error()));
         return kExitWriteFailed;
     }
-    Print(stdout, outcome.strPath + QLatin1Char('\n'));
+    // Standard output carries the picture itself then.
+    if (outcome.nDescriptor != STDOUT_FILENO)
+        Print(stdout, outcome.strPath + QLatin1Char('\n'));
     return 0;
+}
+
+std::optional<QByteArray> ReadBatchFile(const QString& path)
+{
+    QFile file(path);
+    const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+                                                    : file.open(QIODevice::ReadOnly);
+    QByteArray text = opened ? file.readAll() : QByteArray();
+    if (!opened || file.error() != QFileDevice::NoError) {
+        Print(stderr, QStringLiteral("velqua-sign: cannot read %1: %2\n").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    return text;
+}
+
+// Made when missing; anything else that is there is a mistake in the command.
+int PrepareOutputFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir()) {
+        Print(stderr, QStringLiteral("velqua-sign: --output-dir %1 is not a folder\n").arg(folder));
+        return kExitBadInput;
+    }
+    if (!info.exists() && !QDir().mkpath(folder)) {
+        Print(stderr, QStringLiteral("velqua-sign: cannot create the folder %1\n").arg(folder));
+        return kExitWriteFailed;
+    }
+    return 0;
+}
+
+void ReportPassedOver(const BatchInput& input, const BatchPlan& plan)
+{
+    for (const int number : input.invalidLines) {
+        Print(stderr,
+              QStringLiteral("velqua-sign: line %1 is not valid UTF-8; skipped\n").arg(number));
+    }
+    for (const BatchPlan::Duplicate& duplicate : plan.Duplicates()) {
+        Print(stderr, QStringLiteral("velqua-sign: line %1 repeats \"%2\" of line %3; written once\n")
+                          .arg(duplicate.line)
+                          .arg(duplicate.name)
+                          .arg(duplicate.firstLine));
+    }
 }
 
 int RenderBatch(const CommandLine& line)
 {
-    QFile file(line.batchFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Print(stderr, QStringLiteral("velqua-sign: cannot read %1: %2\n")
-                          .arg(line.batchFile, file.errorString()));
+    const std::optional<QByteArray> text = ReadBatchFile(line.batchFile);
+    if (!text)
         return kExitBadInput;
-    }
-    const QStringList names = BatchRenderer::NamesFrom(file.readAll());
+    if (const int status = PrepareOutputFolder(line.outputDir); status != 0)
+        return status;
+    const BatchInput input = BatchInput::Parse(*text);
+    const BatchPlan plan(input.names, line.outputDir, line.format, line.overwrite);
+    ReportPassedOver(input, plan);
+
     const bool showProgress = isatty(STDERR_FILENO);
-    const BatchRenderer renderer({line.style, line.colorStyle, line.sizePreset, line.format,
-                                  line.outputDir});
-    const BatchRenderer::Report report = renderer.Run(names, [&](int done, int total) {
+    const BatchRenderer renderer(
+        {line.style, line.colorStyle, line.sizePreset, line.format, line.overwrite});
+    const BatchRenderer::Report report = renderer.Run(plan.Entries(), [&](int done, int total) {
         if (showProgress)
             Print(stderr, QStringLiteral("\r%1/%2").arg(done).arg(total));
     });
-    if (showProgress && !names.isEmpty())
+    if (showProgress && !plan.Entries().isEmpty())
         Print(stderr, QStringLiteral("\n"));
     for (const QString& failure : report.failures)
         Print(stderr, QStringLiteral("velqua-sign: cannot write %1\n").arg(failure));
-    Print(stdout, QStringLiteral("%1 written, %2 failed\n")
+    Print(stdout, QStringLiteral("%1 written, %2 duplicates, %3 skipped, %4 failed\n")
                       .arg(report.written.size())
+                      .arg(plan.Duplicates().size())
+                      .arg(input.invalidLines.size())
                       .arg(report.failures.size()));
     return report.failures.isEmpty() ? 0 : kExitWriteFailed;
+}
+
+// What was printed must have arrived: a full disk or a closed pipe is a failure.
+int FlushStandardOutput(int status)
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return status;
+    const int error = errno;
+    Print(stderr, QStringLiteral("velqua-sign: cannot write to standard output: %1\n")
+                      .arg(QString::fromLocal8Bit(std::strerror(error))));
+    return status == 0 ? kExitWriteFailed : status;
 }
 
 int Run(const QStringList& arguments)
@@ -138,7 +204,7 @@ int main(int argc, char** argv)
     g_qtMessageHandler = qInstallMessageHandler(DropRuntimeFolderNotice);
     QGuiApplication app(argc, argv);
     const imaging::StartupToken token = imaging::Startup();
-    const int status = Run(arguments);
+    const int status = FlushStandardOutput(Run(arguments));
     imaging::Shutdown(token);
     return status;
 }

@@ -39,10 +39,17 @@ public:
         int nFamilyCount = 0;
     };
 
+    //! What a save does with a regular file already at its path.
+    enum class Existing {
+        Replace, //!< replaced whole, once the new picture is complete
+        Keep,    //!< left as it is; the save fails
+    };
+
     //! Result of writing the picture to a file.
     struct SaveOutcome {
         imaging::Result result; //!< failure carries the reason
-        QString strPath;        //!< the path actually written (extension settled)
+        QString strPath;        //!< the path actually written (folder and extension settled)
+        int nDescriptor = -1;   //!< the standard descriptor written to (1 for "-"), or -1
     };
 
     //! Loads the resource pictures and registers the six catalogue fonts.
@@ -68,10 +75,13 @@ public:
     //! a negative style, leaving a blank picture.
     void RenderSignature();
 
-    //! Writes the picture to path as the export rules say: settles the
-    //! extension, keeps alpha for PNG of styles with transparency and
-    //! flattens the rest. Renders first if there is no picture yet.
-    SaveOutcome SaveSignatureTo(const QString& path);
+    //! Writes the picture to path as the export rules say: finds where it
+    //! goes (ExportDestination: folders, devices, standard output, the
+    //! extension rule), keeps alpha for PNG of styles with transparency and
+    //! flattens the rest. format is for a path that names none: standard
+    //! output, a device, a pipe, a folder. Renders first if there is no picture yet.
+    SaveOutcome SaveSignatureTo(const QString& path, const QString& format = QStringLiteral("png"),
+                                Existing existing = Existing::Replace);
 
     // The design, written by the main window.
     QString m_strText;

@@ -2,13 +2,37 @@
 // Export: the signature picture becomes a file.
 #include "CSignatureDesign.h"
 
+#include "ExportDestination.h"
 #include "SignatureExport.h"
 
 #include "Brush.h"
 #include "Graphics.h"
 #include "ImageEncoders.h"
 
-CSignatureDesign::SaveOutcome CSignatureDesign::SaveSignatureTo(const QString& path)
+namespace {
+
+imaging::Result Write(const imaging::Bitmap& picture, const ExportDestination& destination,
+                      const QUuid& clsid, CSignatureDesign::Existing existing)
+{
+    const imaging::EncoderParameters parameters{.quality = 100};
+    switch (destination.kind) {
+    case ExportDestination::Kind::File:
+        if (existing == CSignatureDesign::Existing::Keep)
+            return imaging::SaveImageToNewFile(picture, destination.path, clsid, parameters);
+        return imaging::SaveImageToFile(picture, destination.path, clsid, parameters);
+    case ExportDestination::Kind::Stream:
+        return imaging::WriteImageThrough(picture, destination.path, clsid, parameters);
+    case ExportDestination::Kind::Descriptor:
+        return imaging::WriteImageToDescriptor(picture, destination.descriptor, clsid, parameters);
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace
+
+CSignatureDesign::SaveOutcome CSignatureDesign::SaveSignatureTo(const QString& path,
+                                                                const QString& format,
+                                                                Existing existing)
 {
     if (!m_pSignature)
         RenderSignature();
@@ -17,24 +41,22 @@ CSignatureDesign::SaveOutcome CSignatureDesign::SaveSignatureTo(const QString& p
     if (path.isEmpty())
         return {imaging::Result::Failure(QStringLiteral("no file name was given")), path};
 
-    const SettledPath settled = SettleExportPath(path);
-    const QString mimeType = MimeTypeForExtension(settled.extension);
+    const ExportDestination destination = ExportDestination::Resolve(path, m_strText, format);
+    const QString mimeType = MimeTypeForExtension(destination.extension);
     QUuid clsid;
     if (FindEncoderClsid(mimeType, &clsid) < 0) {
         return {imaging::Result::Failure(QStringLiteral("no encoder is installed for %1").arg(mimeType)),
-                settled.path};
+                destination.path};
     }
 
-    const imaging::EncoderParameters parameters{.quality = 100};
     const ColorStyleInfo* colors = ColorStyleRow(m_nColorStyle);
-    if (settled.extension == QLatin1String("png") && colors && colors->pngKeepsAlpha) {
-        return {imaging::SaveImageToFile(*m_pSignature, settled.path, clsid, parameters),
-                settled.path};
-    }
+    if (destination.extension == QLatin1String("png") && colors && colors->pngKeepsAlpha)
+        return {Write(*m_pSignature, destination, clsid, existing), destination.path,
+                destination.descriptor};
     const std::unique_ptr<imaging::Bitmap> flat = FlattenedSignature();
     if (!flat)
-        return {imaging::Result::Failure(QStringLiteral("out of memory")), settled.path};
-    return {imaging::SaveImageToFile(*flat, settled.path, clsid, parameters), settled.path};
+        return {imaging::Result::Failure(QStringLiteral("out of memory")), destination.path};
+    return {Write(*flat, destination, clsid, existing), destination.path, destination.descriptor};
 }
 
 std::unique_ptr<imaging::Bitmap> CSignatureDesign::FlattenedSignature() const

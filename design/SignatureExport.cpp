@@ -3,16 +3,29 @@
 
 #include "ImageEncoders.h"
 
+#include <QTextBoundaryFinder>
+
 namespace {
 
 // The save dialog's file-name buffer held 260 characters with the terminator;
 // saved names stay within it.
 constexpr qsizetype kMaxProposedLength = 259;
 
+// The longest file name Linux file systems take is 255 bytes; a picture is
+// first written beside its file under the file's name and seven characters
+// more (".XXXXXX"), which must fit as well.
+constexpr qsizetype kMaxFileNameBytes = 255 - 7;
+
 const QString& AcceptedExtensions()
 {
     static const QString list = QStringLiteral("|jpg|png|gif|bmp|");
     return list;
+}
+
+bool IsAccepted(const QString& extension)
+{
+    return !extension.isEmpty() && !extension.contains(QLatin1Char('|')) &&
+           AcceptedExtensions().contains(QLatin1Char('|') + extension + QLatin1Char('|'));
 }
 
 } // namespace
@@ -31,6 +44,28 @@ QString ProposedFileName(const QString& text)
     return name.left(length);
 }
 
+QString FitFileName(const QString& stem, const QString& tail)
+{
+    const qsizetype room = kMaxFileNameBytes - tail.toUtf8().size();
+    if (stem.toUtf8().size() <= room)
+        return stem;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, stem);
+    qsizetype fits = 0;
+    qsizetype bytes = 0;
+    for (qsizetype end = characters.toNextBoundary(); end > 0; end = characters.toNextBoundary()) {
+        // After some unusual characters Qt finds a boundary inside a surrogate
+        // pair: a cut there would leave half a character, each half counted
+        // as one byte.
+        if (end < stem.size() && stem[end - 1].isHighSurrogate() && stem[end].isLowSurrogate())
+            continue;
+        bytes += QStringView(stem).sliced(fits, end - fits).toUtf8().size();
+        if (bytes > room)
+            break;
+        fits = end;
+    }
+    return stem.left(fits);
+}
+
 QString SaveDialogFilter()
 {
     return QStringLiteral("PNG图片(*.png);;JPG图片(*.jpg);;GIF图片(*.gif);;BMP位图(*.bmp)");
@@ -40,11 +75,17 @@ SettledPath SettleExportPath(const QString& path)
 {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     const QString extension = dot > 0 ? path.mid(dot + 1).toLower() : QString();
-    const bool accepted = !extension.isEmpty() && !extension.contains(QLatin1Char('|')) &&
-                          AcceptedExtensions().contains(QLatin1Char('|') + extension + QLatin1Char('|'));
-    if (accepted)
+    if (IsAccepted(extension))
         return {path, extension};
     return {path + QStringLiteral(".png"), QStringLiteral("png")};
+}
+
+QString WithExtension(const QString& fileName, const QString& extension)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0 && IsAccepted(fileName.mid(dot + 1).toLower()))
+        return fileName.left(dot + 1) + extension;
+    return fileName + QLatin1Char('.') + extension;
 }
 
 QString MimeTypeForExtension(const QString& extension)

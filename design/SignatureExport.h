@@ -10,6 +10,11 @@
 //! character.
 QString ProposedFileName(const QString& text);
 
+//! stem, cut at a character boundary (never inside a character a reader
+//! sees as one) so that stem + tail fits in a file name, with room for the
+//! temporary file written beside it: 248 bytes of UTF-8.
+QString FitFileName(const QString& stem, const QString& tail);
+
 //! The save dialog's file types, PNG first.
 QString SaveDialogFilter();
 
@@ -24,6 +29,11 @@ struct SettledPath {
 //! and ".png" is appended (so "a.jpeg" becomes "a.jpeg.png", and a dot in a
 //! folder name counts for nothing). A dot that starts the path is no extension.
 SettledPath SettleExportPath(const QString& path);
+
+//! fileName with its extension made extension: an accepted one (any case) is
+//! replaced, anything else is kept whole and extension appended, so that a
+//! dot inside a name ("Dr. Wang") never decides where the name ends.
+QString WithExtension(const QString& fileName, const QString& extension);
 
 //! "image/png", "image/jpeg", "image/gif" or "image/bmp" for an accepted extension.
 QString MimeTypeForExtension(const QString& extension);

@@ -6,6 +6,7 @@
 #include "JpegEncoder.h"
 #include "PngEncoder.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -21,18 +22,18 @@ namespace {
 // the save was reported done. Here every write goes straight to the system
 // and what is left of it is written again, so that a write either completes
 // or fails with the system's reason.
-class WholeWritesFile final : public QSaveFile {
+// Pipes take part of a large write just as a full disk does.
+template <class FileDevice>
+class WholeWrites final : public FileDevice {
 public:
-    using QSaveFile::QSaveFile;
-
-    bool Open() { return open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    using FileDevice::FileDevice;
 
 protected:
     qint64 writeData(const char* data, qint64 length) override
     {
         qint64 written = 0;
         while (written < length) {
-            const qint64 part = QSaveFile::writeData(data + written, length - written);
+            const qint64 part = FileDevice::writeData(data + written, length - written);
             if (part <= 0)
                 return -1;
             written += part;
@@ -40,6 +41,33 @@ protected:
         return written;
     }
 };
+
+constexpr QIODevice::OpenMode kUnbufferedWrite = QIODevice::WriteOnly | QIODevice::Unbuffered;
+
+const ImageCodecInfo* EncoderFor(const QUuid& clsid)
+{
+    const auto encoders = GetImageEncoders();
+    const auto encoder = std::find_if(encoders.begin(), encoders.end(),
+                                      [&](const ImageCodecInfo& info) { return info.clsid == clsid; });
+    return encoder == encoders.end() ? nullptr : &*encoder;
+}
+
+Result NoEncoder()
+{
+    return Result::Failure(QStringLiteral("no encoder is installed for this picture type"));
+}
+
+// A stream cannot take back what it was given: an encoder's failure midway
+// is reported, and what was written stays written.
+Result EncodeInto(WholeWrites<QFile>& stream, const Bitmap& bitmap, const ImageCodecInfo& encoder,
+                  const EncoderParameters& parameters)
+{
+    if (Result encoded = encoder.encode(bitmap, stream, parameters); !encoded)
+        return encoded;
+    if (stream.error() != QFileDevice::NoError)
+        return Result::Failure(stream.errorString());
+    return Result::Ok();
+}
 
 } // namespace
 
@@ -61,14 +89,12 @@ std::span<const ImageCodecInfo> GetImageEncoders()
 Result SaveImageToFile(const Bitmap& bitmap, const QString& path, const QUuid& clsid,
                        const EncoderParameters& parameters)
 {
-    const auto encoders = GetImageEncoders();
-    const auto encoder = std::find_if(encoders.begin(), encoders.end(),
-                                      [&](const ImageCodecInfo& info) { return info.clsid == clsid; });
-    if (encoder == encoders.end())
-        return Result::Failure(QStringLiteral("no encoder is installed for this picture type"));
+    const ImageCodecInfo* encoder = EncoderFor(clsid);
+    if (!encoder)
+        return NoEncoder();
 
-    WholeWritesFile file(path);
-    if (!file.Open())
+    WholeWrites<QSaveFile> file(path);
+    if (!file.open(kUnbufferedWrite))
         return Result::Failure(file.errorString());
     if (Result encoded = encoder->encode(bitmap, file, parameters); !encoded) {
         file.cancelWriting();
@@ -77,6 +103,48 @@ Result SaveImageToFile(const Bitmap& bitmap, const QString& path, const QUuid& c
     if (!file.commit())
         return Result::Failure(file.errorString());
     return Result::Ok();
+}
+
+Result SaveImageToNewFile(const Bitmap& bitmap, const QString& path, const QUuid& clsid,
+                          const EncoderParameters& parameters)
+{
+    const ImageCodecInfo* encoder = EncoderFor(clsid);
+    if (!encoder)
+        return NoEncoder();
+    WholeWrites<QFile> file(path);
+    if (!file.open(kUnbufferedWrite | QIODevice::NewOnly))
+        return Result::Failure(file.errorString());
+    Result written = EncodeInto(file, bitmap, *encoder, parameters);
+    file.close();
+    if (written && file.error() != QFileDevice::NoError)
+        written = Result::Failure(file.errorString());
+    if (!written)
+        file.remove();
+    return written;
+}
+
+Result WriteImageThrough(const Bitmap& bitmap, const QString& path, const QUuid& clsid,
+                         const EncoderParameters& parameters)
+{
+    const ImageCodecInfo* encoder = EncoderFor(clsid);
+    if (!encoder)
+        return NoEncoder();
+    WholeWrites<QFile> stream(path);
+    if (!stream.open(kUnbufferedWrite))
+        return Result::Failure(stream.errorString());
+    return EncodeInto(stream, bitmap, *encoder, parameters);
+}
+
+Result WriteImageToDescriptor(const Bitmap& bitmap, int descriptor, const QUuid& clsid,
+                              const EncoderParameters& parameters)
+{
+    const ImageCodecInfo* encoder = EncoderFor(clsid);
+    if (!encoder)
+        return NoEncoder();
+    WholeWrites<QFile> stream;
+    if (!stream.open(descriptor, kUnbufferedWrite, QFileDevice::DontCloseHandle))
+        return Result::Failure(stream.errorString());
+    return EncodeInto(stream, bitmap, *encoder, parameters);
 }
 
 } // namespace imaging

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Export: file names, extensions, formats, flattening and failed saves.
 #include "PixelProbe.h"
+#include "FileKinds.h"
 
 #include "CSignatureDesign.h"
 #include "SignatureExport.h"
@@ -81,6 +82,53 @@ TEST(ExportPath, ProposedNameIsNeverCutInsideACharacter)
     const QString before = QString(253, 'a');
     EXPECT_EQ(ProposedFileName(before + "😀"), "签名设计_" + before);
     EXPECT_EQ(ProposedFileName(before.left(252) + "😀"), "签名设计_" + before.left(252) + "😀");
+}
+
+TEST(ExportPath, ChangingTheTypeReplacesOnlyOneOfOurExtensions)
+{
+    const struct {
+        const char* name;
+        const char* extension;
+        const char* result;
+    } cases[] = {
+        {"签名设计_Dr. Wang", "jpg", "签名设计_Dr. Wang.jpg"}, // a dot inside the name is kept
+        {"签名设计_张三", "gif", "签名设计_张三.gif"},
+        {"a.png", "jpg", "a.jpg"},
+        {"a.PNG", "bmp", "a.bmp"},
+        {"a.jpg.png", "gif", "a.jpg.gif"},
+        {"a.jpeg", "png", "a.jpeg.png"}, // not one of ours
+        {"v1.2", "png", "v1.2.png"},
+        {".png", "jpg", ".png.jpg"}, // a leading dot starts a name
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WithExtension(QString::fromUtf8(c.name), c.extension), QString::fromUtf8(c.result))
+            << c.name;
+    }
+}
+
+TEST(ExportPath, FittedFileNamesAreCutAtACharacterBoundary)
+{
+    const QString accented = QString("e") + QChar(0x0301); // two units, one character
+    const QString flag = QString::fromUtf8("🇨🇳");         // four units, one character
+    const struct {
+        const char* label;
+        QString stem;
+        QString tail;
+        qsizetype length; //!< of the fitted stem
+    } cases[] = {
+        {"short names stay", "签名设计_张三", ".png", 7},
+        {"ASCII fills the 248 bytes", QString(300, 'a'), ".png", 244},
+        {"three-byte characters", QString(100, QChar(0x7B7E)), " (12).png", 79},
+        {"an accent stays with its letter", "a" + accented.repeated(100), ".png", 1 + 2 * 81},
+        {"a flag is not halved", "ab" + flag.repeated(40), ".gif", 2 + 4 * 30},
+    };
+    for (const auto& c : cases) {
+        const QString fitted = FitFileName(c.stem, c.tail);
+        EXPECT_EQ(fitted.size(), c.length) << c.label;
+        EXPECT_TRUE(c.stem.startsWith(fitted)) << c.label;
+        // 255 bytes, less the temporary file's ".XXXXXX"
+        EXPECT_LE((fitted + c.tail).toUtf8().size(), 248) << c.label;
+    }
 }
 
 // The design rendered once per colour style; each test saves it.
@@ -311,7 +359,7 @@ TEST_F(Export, FailedSavesNameTheFileAndTheReasonAndWriteNothing)
     };
     const FailedSave cases[] = {
         {"missing folder", "missing/x.png", Nothing, ordinary, 0, "No such file or directory"},
-        {"path is a folder", "folder.png", [](QDir& dir) { return dir.mkdir("folder.png"); },
+        {"the file to write is a folder", "folder", [](QDir& dir) { return dir.mkdir("folder.png"); },
          ordinary, 0, "directory"},
         {"name over the system's limit", nullptr, Nothing, ordinary, 0, "File name too long"},
         {"disk full, PNG", "full.png", Nothing, ordinary, 512, "File too large"},
@@ -342,7 +390,8 @@ TEST_F(Export, FailedSavesNameTheFileAndTheReasonAndWriteNothing)
         }();
 
         EXPECT_FALSE(outcome.result) << c.label;
-        EXPECT_EQ(outcome.strPath, path) << c.label << ": the message names the file";
+        EXPECT_EQ(outcome.strPath, SettleExportPath(path).path)
+            << c.label << ": the message names the file";
         EXPECT_TRUE(outcome.result.Error().contains(QString::fromUtf8(c.reason)))
             << c.label << ": " << qPrintable(outcome.result.Error());
         EXPECT_EQ(dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before)
@@ -352,6 +401,169 @@ TEST_F(Export, FailedSavesNameTheFileAndTheReasonAndWriteNothing)
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.label;
             EXPECT_EQ(file.readAll(), earlierBytes) << c.label << ": the earlier file is intact";
         }
+    }
+}
+
+TEST_F(Export, KeepingExistingFilesWritesOnlyNewOnes)
+{
+    const auto tooWide = [](CSignatureDesign& design) {
+        design.m_pSignature = imaging::Bitmap::Create(70000, 2);
+    };
+    const struct {
+        const char* label;
+        const char* name;
+        bool earlier; //!< a file is there before
+        bool wide;    //!< the GIF encoder refuses the picture
+        bool succeeds;
+        const char* reason;
+    } cases[] = {
+        {"a new file", "new.png", false, false, true, ""},
+        {"a file already there", "earlier.png", true, false, false, "exists"},
+        {"a refused picture leaves nothing", "wide.gif", false, true, false, "65535"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir scratch;
+        const QString path = QDir(scratch.path()).filePath(c.name);
+        if (c.earlier) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("the user's earlier picture");
+        }
+        CSignatureDesign& design = Designed(Transparent);
+        if (c.wide)
+            tooWide(design);
+        const auto outcome =
+            design.SaveSignatureTo(path, "png", CSignatureDesign::Existing::Keep);
+        EXPECT_EQ(bool(outcome.result), c.succeeds) << c.label;
+        EXPECT_TRUE(outcome.result.Error().contains(c.reason))
+            << c.label << ": " << qPrintable(outcome.result.Error());
+        QFile file(path);
+        if (c.succeeds) {
+            EXPECT_EQ(Read(path).size(), QSize(600, 300)) << c.label;
+        } else if (c.earlier) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.label;
+            EXPECT_EQ(file.readAll(), "the user's earlier picture") << c.label;
+        } else {
+            EXPECT_FALSE(file.exists()) << c.label << ": nothing half-written is left";
+        }
+    }
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QImage Decoded(const QByteArray& bytes)
+{
+    return QImage::fromData(bytes);
+}
+
+// One way of naming where a picture goes, in a fresh folder.
+struct WriteRule {
+    const char* label;
+    std::function<QString(QDir&)> prepare; //!< makes what is there; returns the path to give
+    const char* format;
+    bool pipe;               //!< a reader takes what is written into dir/"pipe"
+    bool succeeds;
+    const char* written;     //!< strPath, relative to the folder ("" for the path given)
+    const char* magic;       //!< how the picture written starts
+    QStringList entriesAfter; //!< "name:kind" of everything in the folder afterwards
+};
+
+TEST_F(Export, NothingButARegularFileIsEverReplaced)
+{
+    const auto link = [](const char* name, const QString& target) {
+        return [=](QDir& dir) {
+            QFile::link(target.startsWith('/') ? target : dir.filePath(target), dir.filePath(name));
+            return dir.filePath(name);
+        };
+    };
+    const auto linkToNull = [](const char* name) {
+        return [=](QDir& dir) {
+            const QString null = NullDevice(dir);
+            QFile::link(null, dir.filePath(name));
+            return null.isEmpty() ? QString() : dir.filePath(name);
+        };
+    };
+    const auto earlier = [](QDir& dir) {
+        QFile file(dir.filePath("earlier.png"));
+        return file.open(QIODevice::WriteOnly) && file.write("the user's earlier picture") > 0;
+    };
+    const WriteRule rules[] = {
+        {"a link to a null device", linkToNull("null.png"), "png", false, true, "", "",
+         {"null.png:link"}},
+        {"a link to a null device takes no extension", linkToNull("sink"), "png", false, true, "",
+         "", {"sink:link"}},
+        {"a null device itself", [](QDir& dir) { return NullDevice(dir); }, "png", false, true, "",
+         "", {}},
+        {"a named pipe, in the format asked for", [](QDir& dir) { return dir.filePath("pipe"); },
+         "gif", true, true, "", "GIF8", {"pipe:pipe"}},
+        {"a link to a named pipe", link("to-pipe.jpg", "pipe"), "bmp", true, true, "", "BM",
+         {"pipe:pipe", "to-pipe.jpg:link"}},
+        {"a link to a regular file keeps the link",
+         [&](QDir& dir) {
+             earlier(dir);
+             return link("shown.png", "earlier.png")(dir);
+         },
+         "jpg", false, true, "", "\x89PNG", {"earlier.png:file", "shown.png:link"}},
+        {"a socket is refused, not replaced",
+         [](QDir& dir) {
+             MakeSocket(dir.filePath("socket"));
+             return dir.filePath("socket");
+         },
+         "png", false, false, "", "", {"socket:socket"}},
+        {"a folder gets the proposal inside", [](QDir& dir) { dir.mkdir("out"); return dir.filePath("out"); },
+         "jpg", false, true, "out/签名设计_Dr. Wang.jpg", "\xff\xd8", {"out:folder"}},
+        {"a folder with a slash",
+         [](QDir& dir) {
+             dir.mkdir("out");
+             return dir.filePath("out") + "/";
+         },
+         "png", false, true, "out/签名设计_Dr. Wang.png", "\x89PNG", {"out:folder"}},
+        {"a missing folder with a slash", [](QDir& dir) { return dir.filePath("none") + "/"; },
+         "png", false, false, "none/签名设计_Dr. Wang.png", "", {}},
+        {"the empty path", [](QDir&) { return QString(); }, "png", false, false, "", "", {}},
+    };
+    CSignatureDesign& design = Designed(Transparent);
+    design.m_strText = "Dr. Wang";
+    for (const WriteRule& rule : rules) {
+        QTemporaryDir scratch;
+        QDir dir(scratch.path());
+        const QString path = rule.prepare(dir);
+        if (path.isEmpty() && QString(rule.label).contains("null")) {
+            ADD_FAILURE() << rule.label << ": root may not make a device node here";
+            continue;
+        }
+        std::optional<PipeReader> reader;
+        if (rule.pipe) {
+            reader.emplace(dir.filePath("pipe"));
+            ASSERT_TRUE(reader->Made()) << rule.label;
+        }
+        const QByteArray nullBefore = Bytes("/dev/null");
+
+        const auto outcome = design.SaveSignatureTo(path, rule.format);
+
+        const QByteArray piped = reader ? reader->Finish() : QByteArray();
+        EXPECT_EQ(bool(outcome.result), rule.succeeds)
+            << rule.label << ": " << qPrintable(outcome.result.Error());
+        const QString written = *rule.written ? dir.filePath(QString::fromUtf8(rule.written)) : path;
+        EXPECT_EQ(outcome.strPath, written) << rule.label;
+        const QByteArray bytes = rule.pipe || written.isEmpty() ? piped : Bytes(written);
+        EXPECT_TRUE(bytes.startsWith(rule.magic)) << rule.label;
+        if (*rule.magic) {
+            EXPECT_EQ(Decoded(bytes).size(), QSize(600, 300)) << rule.label;
+        }
+
+        QStringList expected = rule.entriesAfter;
+        if (QFile::exists(dir.filePath("null")) || KindAt(dir.filePath("null")) == "link")
+            expected << "null:device"; // root's own null device, never replaced
+        expected.sort();
+        EXPECT_EQ(EntriesOf(dir).join(", ").toStdString(), expected.join(", ").toStdString())
+            << rule.label << ": no temporary file, nothing replaced";
+        EXPECT_EQ(KindAt("/dev/null"), "device");
+        EXPECT_FALSE(QFile::exists("/dev/null.png"));
     }
 }
 

@@ -92,6 +92,7 @@ private:
     // Saving (CMainDialog_Save.cpp).
     static QString AskSavePathWithDialog(QWidget& owner, const QString& proposal);
     void OnSave();
+    bool MayReplace(const QString& chosen);
     void ReportSaveFailure(const CSignatureDesign::SaveOutcome& outcome);
 
     int SelectedStyle() const;

@@ -2,14 +2,19 @@
 // Saving the picture: the save dialog, the export and its failure.
 #include "CMainDialog.h"
 
+#include "ExportDestination.h"
 #include "SignatureExport.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <memory>
 
 namespace {
 
@@ -28,6 +33,29 @@ QString SuffixOfFilter(const QString& filter)
     return pattern.match(filter).captured(1);
 }
 
+// Qt's own dialog, on a change of type, replaces whatever follows the name's
+// last dot: "签名设计_Dr. Wang" became "签名设计_Dr.jpg". The name is taken as it
+// was before the change and given the new type's extension, replacing only
+// one of ours. (A platform's native dialog has neither of these widgets and
+// keeps its own ways.)
+void KeepNamesWholeOnTypeChange(QFileDialog& dialog)
+{
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!types || !name)
+        return;
+    auto before = std::make_shared<QString>();
+    // The type's index changes before the dialog rewrites the name.
+    QObject::connect(types, &QComboBox::currentIndexChanged, name,
+                     [before, name] { *before = name->text(); });
+    QObject::connect(&dialog, &QFileDialog::filterSelected, name,
+                     [before, name](const QString& filter) {
+                         if (!before->isEmpty())
+                             name->setText(WithExtension(*before, SuffixOfFilter(filter)));
+                         before->clear();
+                     });
+}
+
 } // namespace
 
 QString CMainDialog::AskSavePathWithDialog(QWidget& owner, const QString& proposal)
@@ -40,6 +68,7 @@ QString CMainDialog::AskSavePathWithDialog(QWidget& owner, const QString& propos
     // A name typed without an extension takes the chosen type's.
     connect(&dialog, &QFileDialog::filterSelected, &dialog,
             [&dialog](const QString& filter) { dialog.setDefaultSuffix(SuffixOfFilter(filter)); });
+    KeepNamesWholeOnTypeChange(dialog);
     dialog.setDirectory(StartFolder());
     dialog.selectFile(proposal);
     if (dialog.exec() != QDialog::Accepted)
@@ -54,12 +83,31 @@ void CMainDialog::OnSave()
         m_wndPanel.m_strText = text;
         UpdateDesign();
     }
-    const QString path = m_askSavePath(*this, ProposedFileName(m_wndPanel.m_strText));
+    QString path = m_askSavePath(*this, ProposedFileName(m_wndPanel.m_strText));
+    // Declining to replace a file goes back to the dialog, as declining its own question does.
+    while (!path.isEmpty() && !MayReplace(path))
+        path = m_askSavePath(*this, path);
     if (path.isEmpty())
         return;
     const CSignatureDesign::SaveOutcome outcome = m_wndPanel.SaveSignatureTo(path);
     if (!outcome.result)
         ReportSaveFailure(outcome);
+}
+
+// The dialog asked about the file chosen, but the extension rule may write
+// another ("x.jpeg" becomes "x.jpeg.png"): that one is asked about here, in
+// the dialog's own words.
+bool CMainDialog::MayReplace(const QString& chosen)
+{
+    const QString written =
+        ExportDestination::Resolve(chosen, m_wndPanel.m_strText, QStringLiteral("png")).path;
+    const QFileInfo file(written);
+    if (written == chosen || !file.exists())
+        return true;
+    const QString question =
+        QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(file.fileName());
+    return QMessageBox::warning(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No) == QMessageBox::Yes;
 }
 
 void CMainDialog::ReportSaveFailure(const CSignatureDesign::SaveOutcome& outcome)

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "BatchPlan.h"
+
+#include "SignatureExport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+
+// Anything there counts, a link that leads nowhere included; with overwrite,
+// a regular file may be replaced, but never a folder, a device or a pipe.
+bool TakenOnDisk(const QFileInfo& file, bool overwrite)
+{
+    if (!file.exists() && !file.isSymLink())
+        return false;
+    return !(overwrite && file.isFile());
+}
+
+} // namespace
+
+BatchPlan::BatchPlan(const QList<BatchInput::Line>& names, const QString& folder,
+                     const QString& format, bool overwrite)
+{
+    QHash<QString, int> firstLines;
+    for (const BatchInput::Line& line : names) {
+        if (const auto seen = firstLines.constFind(line.name); seen != firstLines.cend()) {
+            m_duplicates << Duplicate{line.number, *seen, line.name};
+            continue;
+        }
+        firstLines.insert(line.name, line.number);
+        const QString fileName = FreeFileName(line.name, folder, format, overwrite);
+        m_entries << Entry{line.number, line.name, QDir(folder).filePath(fileName)};
+    }
+}
+
+QString BatchPlan::FreeFileName(const QString& name, const QString& folder, const QString& format,
+                                bool overwrite)
+{
+    const QString stem = ProposedFileName(name);
+    const QString extension = QLatin1Char('.') + format;
+    const QDir dir(folder);
+    for (int number = 1;; ++number) {
+        const QString tail =
+            number == 1 ? extension : QStringLiteral(" (%1)").arg(number) + extension;
+        const QString fileName = FitFileName(stem, tail) + tail;
+        if (!m_taken.contains(fileName) && !TakenOnDisk(QFileInfo(dir.filePath(fileName)), overwrite)) {
+            m_taken.insert(fileName);
+            return fileName;
+        }
+    }
+}
