@@ -20,6 +20,8 @@ struct CommandLine {
     QString outputDir; //!< Batch: where the pictures go
     bool overwrite = false; //!< Batch: replace files already there rather than number new ones
     QString format = QStringLiteral("png");
+    bool fillMissing = false; //!< draw what the style lacks in the fill face
+    bool strict = false;      //!< a name with characters missing is an error
 
     //! Parses arguments (without the program name). styleNames is the
     //! catalogue in order. On bad input returns nothing and sets error.

@@ -12,12 +12,14 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <span>
 
 namespace imaging {
 class Graphics;
+struct TextFaces;
 }
 namespace res {
 struct EmbeddedFont;
@@ -67,6 +69,13 @@ public:
     //! The catalogue entry at index; throws CInvalidArgException outside 0 to m_nStyleCount - 1.
     const tagFontStyleEx& StyleAt(int index) const;
 
+    //! The characters (grapheme clusters) of text that the font of the style at index cannot draw,
+    //! each once, in order of first appearance. Throws CInvalidArgException outside the catalogue.
+    QStringList MissingCharacters(const QString& text, int style) const;
+    //! The catalogue index of the face that fills missing characters (行书签), or -1 when it did
+    //! not load.
+    int FillStyle() const;
+
     //! Applies a row of the size-preset table; any other number is only recorded.
     void SetSizePreset(int preset);
 
@@ -93,6 +102,8 @@ public:
     int m_nStampHeight = 0;
     int m_nSizePreset = 0;
     int m_nFontSize = 0;
+    //! Draw characters the style lacks in the fill face. Off by default.
+    bool m_bFillMissing = false;
 
     std::unique_ptr<imaging::Bitmap> m_pSignature;
     imaging::StringFormat m_pFormat;
@@ -113,6 +124,7 @@ protected:
 
 private:
     void DrawUnderlay(imaging::Graphics& graphics);
+    imaging::TextFaces Faces(const tagFontStyleEx& style) const;
     const imaging::Bitmap* ClassicBack();
     std::unique_ptr<imaging::Bitmap> FlattenedSignature() const;
 
