@@ -24,6 +24,12 @@
 
 #include <gtest/gtest.h>
 
+// Failures show texts as texts.
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << text.toStdString();
+}
+
 namespace {
 
 QString Utf8(const char* text)
@@ -221,6 +227,8 @@ TEST_F(MainDialogTest, CardsAndStatusBarTellWhatTheChosenStyleCannotDraw)
         {"张三", {}, "", ""},
         {"", {}, "", ""}, // the default name
         {"😀王", {0, 1, 2, 3, 4, 5}, "缺字：😀", "缺字：😀 · 没有样式能完整显示"},
+        {"玥珺昇喆堃赟", {0, 1, 3, 5}, "缺字：玥、珺、昇、喆、堃、赟",
+         "缺字：玥、珺、昇等6字 · 可完整显示：篆体签、行书签"},
     };
     for (const CoverageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,21 +242,35 @@ TEST_F(MainDialogTest, CardsAndStatusBarTellWhatTheChosenStyleCannotDraw)
             EXPECT_EQ(List().item(row)->toolTip().isEmpty(), !c.marked.contains(row)) << row;
         }
     }
+}
 
-    // The message has a place of its own: the size pane and the link stay in sight.
+TEST_F(MainDialogTest, CoverageMessageHasAPlaceOfItsOwnAndIsCutToFit)
+{
     const QStatusBar& bar = *dlg.findChild<QStatusBar*>();
     const CElidedLabel& message = *bar.findChild<CElidedLabel*>();
-    EXPECT_TRUE(message.isVisible());
-    EXPECT_EQ(message.text(), dlg.GetCoverageText());
     const QWidget* sizePane = nullptr;
     for (const QLabel* label : bar.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (label->text() == dlg.GetPaneText(0))
             sizePane = label;
     }
     ASSERT_NE(sizePane, nullptr);
-    for (const QWidget* other : {sizePane, static_cast<const QWidget*>(dlg.GetDlgItem(IDC_LINK))}) {
-        EXPECT_TRUE(other->isVisible());
-        EXPECT_FALSE(other->geometry().intersects(message.geometry()));
+
+    Edit().setText("玥珺昇喆堃赟");
+    const QString full = dlg.GetCoverageText();
+    for (const int width : {640, 1280}) {
+        SCOPED_TRACE(width);
+        dlg.resize(width, 480);
+        QCoreApplication::processEvents(); // the status bar lays itself out later
+        EXPECT_TRUE(message.isVisible());
+        for (const QWidget* other : {sizePane, static_cast<const QWidget*>(dlg.GetDlgItem(IDC_LINK))}) {
+            EXPECT_TRUE(other->isVisible());
+            EXPECT_FALSE(other->geometry().intersects(message.geometry()));
+        }
+        EXPECT_LE(message.fontMetrics().horizontalAdvance(message.text()),
+                  message.contentsRect().width());
+        const bool cut = width == 640;
+        EXPECT_EQ(message.text(), cut ? full.left(message.text().size() - 1) + QChar(0x2026) : full);
+        EXPECT_EQ(message.toolTip(), cut ? full : QString());
     }
 }
 
@@ -300,10 +322,14 @@ TEST_F(MainDialogTest, FillCommandEndsTheStyleMenuAndItsCheckFollowsItsState)
     dlg.GetCommand(ID_STYLE_FIRST + 5)->trigger();
     EXPECT_EQ(Checked(1), QStringList({"商务签", "缺字补全(&B)"}));
 
+    Edit().setText("王玥😀");
+    EXPECT_EQ(dlg.GetCoverageText(), "缺字：😀 · 没有样式能完整显示 · 已用行书签补全：玥");
+    EXPECT_EQ(List().item(5)->toolTip(), "缺字：😀\n已补全：玥");
+
     fill->trigger();
     EXPECT_FALSE(panel.m_bFillMissing);
     EXPECT_EQ(Checked(1), QStringList({"商务签"}));
-    EXPECT_EQ(dlg.GetCoverageText(), "缺字：玥 · 可完整显示：篆体签、行书签");
+    EXPECT_EQ(dlg.GetCoverageText(), "缺字：玥、😀 · 没有样式能完整显示");
 }
 
 TEST_F(MainDialogTest, EnterRendersTheNameAndAnEmptyBoxRendersTheDefault)

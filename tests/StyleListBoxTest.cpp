@@ -224,9 +224,9 @@ TEST_F(StyleListBoxTest, MarkedCardShowsABadgeBesideItsNameAndListsTheCharacters
         {"one borrowed", {}, {"玥"}, CStyleListBox::kFilledBadge, "已补全：玥"},
         {"both", {"😀"}, {"玥", "珺"}, CStyleListBox::kMissingBadge, "缺字：😀\n已补全：玥、珺"},
         {"a long list", ManyCharacters(123), {}, CStyleListBox::kMissingBadge,
-         "缺字：一、丁、丂、七、丄、丅、丆、万、丈、三、上、下、丌、不、与、丏、丐、丑、丒、专…（共123字）"},
+         "缺字：一、丁、丂、七、丄、丅、丆、万、丈、三、上、下、丌、不、与、丏、丐、丑、丒、专等123字"},
         {"a narrow card", ManyCharacters(123), {}, CStyleListBox::kMissingBadge,
-         "缺字：一、丁、丂、七、丄、丅、丆、万、丈、三、上、下、丌、不、与、丏、丐、丑、丒、专…（共123字）",
+         "缺字：一、丁、丂、七、丄、丅、丆、万、丈、三、上、下、丌、不、与、丏、丐、丑、丒、专等123字",
          130},
     };
     m_list->SetSampleText("王玥");

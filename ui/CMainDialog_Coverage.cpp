@@ -6,6 +6,10 @@
 
 namespace {
 
+// The smallest window leaves the message room for about twenty characters;
+// the cards' tooltips list more.
+constexpr qsizetype kListed = 3;
+
 const QString& Separator()
 {
     static const QString separator = QStringLiteral(" · ");
@@ -52,16 +56,17 @@ void CMainDialog::ShowCoverage()
 QString CMainDialog::CoverageMessage(int fillStyle, const QStringList& missing,
                                      const QStringList& filled, const QStringList& whole) const
 {
+    // What cannot be drawn at all comes first: a narrow window cuts the message's end.
     QStringList parts;
+    if (!missing.isEmpty()) {
+        parts.append(QStringLiteral("缺字：") + CStyleListBox::CharacterList(missing, kListed));
+        parts.append(whole.isEmpty() ? QStringLiteral("没有样式能完整显示")
+                                     : QStringLiteral("可完整显示：") + whole.join(QStringLiteral("、")));
+    }
     if (!filled.isEmpty()) {
         parts.append(QStringLiteral("已用%1补全：%2")
                          .arg(m_wndPanel.StyleAt(fillStyle).strName,
-                              CStyleListBox::CharacterList(filled)));
-    }
-    if (!missing.isEmpty()) {
-        parts.append(QStringLiteral("缺字：") + CStyleListBox::CharacterList(missing));
-        parts.append(whole.isEmpty() ? QStringLiteral("没有样式能完整显示")
-                                     : QStringLiteral("可完整显示：") + whole.join(QStringLiteral("、")));
+                              CStyleListBox::CharacterList(filled, kListed)));
     }
     return parts.join(Separator());
 }

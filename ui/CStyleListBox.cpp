@@ -25,7 +25,7 @@ constexpr int kSelected = 1;
 constexpr QRgb kBadgeText = 0xFFFFFFFF;
 constexpr int kBadgePadding = 4;
 constexpr int kBadgeGap = 4;
-// A longer list is cut short: a pasted page would fill the screen.
+// A tooltip lists this many characters at most: a pasted page would fill the screen.
 constexpr qsizetype kListedCharacters = 20;
 
 // Paints each card through the list, which owns the cached pictures.
@@ -67,9 +67,9 @@ QString ToolTip(const CStyleListBox::StyleItem& style)
 {
     QStringList lines;
     if (!style.missing.isEmpty())
-        lines.append(QStringLiteral("缺字：") + CStyleListBox::CharacterList(style.missing));
+        lines.append(QStringLiteral("缺字：") + CStyleListBox::CharacterList(style.missing, kListedCharacters));
     if (!style.filled.isEmpty())
-        lines.append(QStringLiteral("已补全：") + CStyleListBox::CharacterList(style.filled));
+        lines.append(QStringLiteral("已补全：") + CStyleListBox::CharacterList(style.filled, kListedCharacters));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -173,13 +173,13 @@ void CStyleListBox::SetMarks(int row, const QStringList& missing, const QStringL
     viewport()->update(visualItemRect(listItem));
 }
 
-QString CStyleListBox::CharacterList(const QStringList& characters)
+QString CStyleListBox::CharacterList(const QStringList& characters, qsizetype limit)
 {
     const QString separator = QStringLiteral("、");
-    if (characters.size() <= kListedCharacters)
+    if (characters.size() <= limit)
         return characters.join(separator);
-    return characters.first(kListedCharacters).join(separator) +
-           QStringLiteral("…（共%1字）").arg(characters.size());
+    return characters.first(limit).join(separator) +
+           QStringLiteral("等%1字").arg(characters.size());
 }
 
 void CStyleListBox::DrawItem(QPainter& dc, const QStyleOptionViewItem& item,

@@ -72,8 +72,9 @@ public:
     //! marks may run ahead of the sample text, which waits for the design update.
     void SetMarks(int row, const QStringList& missing, const QStringList& filled);
 
-    //! Characters as the marks and the status bar list them, the first few of a long list.
-    static QString CharacterList(const QStringList& characters);
+    //! Characters as the marks and the status bar list them: at most limit,
+    //! then how many there are in all.
+    static QString CharacterList(const QStringList& characters, qsizetype limit);
 
     //! Draws the item at index into item.rect, from its cache for the look
     //! item.state asks for. The keyboard focus is never shown.
