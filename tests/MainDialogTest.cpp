@@ -262,14 +262,16 @@ TEST_F(MainDialogTest, CoverageMessageHasAPlaceOfItsOwnAndIsCutToFit)
         dlg.resize(width, 480);
         QCoreApplication::processEvents(); // the status bar lays itself out later
         EXPECT_TRUE(message.isVisible());
-        for (const QWidget* other : {sizePane, static_cast<const QWidget*>(dlg.GetDlgItem(IDC_LINK))}) {
+        const QWidget* link = dlg.GetDlgItem(IDC_LINK);
+        for (const QWidget* other : {sizePane, link}) {
             EXPECT_TRUE(other->isVisible());
             EXPECT_FALSE(other->geometry().intersects(message.geometry()));
         }
         EXPECT_LE(message.fontMetrics().horizontalAdvance(message.text()),
                   message.contentsRect().width());
         const bool cut = width == 640;
-        EXPECT_EQ(message.text(), cut ? full.left(message.text().size() - 1) + QChar(0x2026) : full);
+        const QString cutShort = full.left(message.text().size() - 1) + QChar(0x2026);
+        EXPECT_EQ(message.text(), cut ? cutShort : full);
         EXPECT_EQ(message.toolTip(), cut ? full : QString());
     }
 }
@@ -303,7 +305,8 @@ TEST_F(MainDialogTest, FillCommandEndsTheStyleMenuAndItsCheckFollowsItsState)
     QAction* fill = dlg.GetCommand(ID_STYLE_FILL_MISSING);
     ASSERT_NE(fill, nullptr);
     EXPECT_EQ(fill->text(), "缺字补全(&B)");
-    const QList<QAction*> styleItems = dlg.findChild<QMenuBar*>()->actions().at(1)->menu()->actions();
+    const QList<QAction*> styleItems =
+        dlg.findChild<QMenuBar*>()->actions().at(1)->menu()->actions();
     ASSERT_GE(styleItems.size(), 2);
     EXPECT_EQ(styleItems.last(), fill);
     EXPECT_TRUE(styleItems.at(styleItems.size() - 2)->isSeparator());

@@ -224,9 +224,11 @@ TEST_F(StyleListBoxTest, MarkedCardShowsABadgeBesideItsNameAndListsTheCharacters
         {"one borrowed", {}, {"玥"}, CStyleListBox::kFilledBadge, "已补全：玥"},
         {"both", {"😀"}, {"玥", "珺"}, CStyleListBox::kMissingBadge, "缺字：😀\n已补全：玥、珺"},
         {"a long list", ManyCharacters(123), {}, CStyleListBox::kMissingBadge,
-         "缺字：一、丁、丂、七、丄、丅、丆、万、丈、三、上、下、丌、不、与、丏、丐、丑、丒、专等123字"},
+         "缺字：一、丁、丂、七、丄、丅、丆、万、丈、三、"
+         "上、下、丌、不、与、丏、丐、丑、丒、专等123字"},
         {"a narrow card", ManyCharacters(123), {}, CStyleListBox::kMissingBadge,
-         "缺字：一、丁、丂、七、丄、丅、丆、万、丈、三、上、下、丌、不、与、丏、丐、丑、丒、专等123字",
+         "缺字：一、丁、丂、七、丄、丅、丆、万、丈、三、"
+         "上、下、丌、不、与、丏、丐、丑、丒、专等123字",
          130},
     };
     m_list->SetSampleText("王玥");
@@ -241,7 +243,8 @@ TEST_F(StyleListBoxTest, MarkedCardShowsABadgeBesideItsNameAndListsTheCharacters
             const QRect name = probe::Bounds(card.copy(strip), isNameInk);
             ASSERT_FALSE(name.isEmpty());
             const QRect badge = probe::Bounds(card.copy(strip), [](QRgb pixel) {
-                return pixel == CStyleListBox::kMissingBadge || pixel == CStyleListBox::kFilledBadge;
+                return pixel == CStyleListBox::kMissingBadge ||
+                       pixel == CStyleListBox::kFilledBadge;
             });
             if (c.badge == 0) {
                 EXPECT_TRUE(badge.isEmpty());

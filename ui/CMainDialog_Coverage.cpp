@@ -60,8 +60,9 @@ QString CMainDialog::CoverageMessage(int fillStyle, const QStringList& missing,
     QStringList parts;
     if (!missing.isEmpty()) {
         parts.append(QStringLiteral("缺字：") + CStyleListBox::CharacterList(missing, kListed));
-        parts.append(whole.isEmpty() ? QStringLiteral("没有样式能完整显示")
-                                     : QStringLiteral("可完整显示：") + whole.join(QStringLiteral("、")));
+        parts.append(whole.isEmpty()
+                         ? QStringLiteral("没有样式能完整显示")
+                         : QStringLiteral("可完整显示：") + whole.join(QStringLiteral("、")));
     }
     if (!filled.isEmpty()) {
         parts.append(QStringLiteral("已用%1补全：%2")

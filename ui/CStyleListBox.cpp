@@ -66,10 +66,13 @@ QString BadgeText(const CStyleListBox::StyleItem& style)
 QString ToolTip(const CStyleListBox::StyleItem& style)
 {
     QStringList lines;
+    const auto list = [](const QStringList& characters) {
+        return CStyleListBox::CharacterList(characters, kListedCharacters);
+    };
     if (!style.missing.isEmpty())
-        lines.append(QStringLiteral("缺字：") + CStyleListBox::CharacterList(style.missing, kListedCharacters));
+        lines.append(QStringLiteral("缺字：") + list(style.missing));
     if (!style.filled.isEmpty())
-        lines.append(QStringLiteral("已补全：") + CStyleListBox::CharacterList(style.filled, kListedCharacters));
+        lines.append(QStringLiteral("已补全：") + list(style.filled));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -256,8 +259,7 @@ void CStyleListBox::DrawCaption(imaging::Graphics& graphics, const StyleItem& st
         graphics.DrawString(badge, m_hCaptionFont, badgeRect, m_pFormat,
                             imaging::SolidBrush(kBadgeText));
         // The name stays centred on the card unless it would run into the badge.
-        const qreal nameWidth = QFontMetricsF(m_hCaptionFont.QtFont()).horizontalAdvance(style.strName);
-        if (caption.center().x() + nameWidth / 2 > badgeRect.left() - kBadgeGap)
+        if (caption.center().x() + CaptionAdvance(style.strName) / 2 > badgeRect.left() - kBadgeGap)
             caption.setRight(badgeRect.left() - kBadgeGap);
     }
     graphics.DrawString(style.strName, m_hCaptionFont, caption, m_pFormat, m_pTextBrush);
@@ -267,8 +269,8 @@ QRect CStyleListBox::BadgeRect(QSize item, const QString& badge) const
 {
     // Right-aligned in the strip, one pixel clear of its frame all round.
     const QRect strip = Edges(7, 7, item.width() - 7, 23);
-    const int textWidth = int(std::ceil(QFontMetricsF(m_hCaptionFont.QtFont()).horizontalAdvance(badge)));
-    const int width = std::min(textWidth + 2 * kBadgePadding, strip.width());
+    const int width = std::min(int(std::ceil(CaptionAdvance(badge))) + 2 * kBadgePadding,
+                               strip.width());
     return QRect(strip.right() - width + 1, strip.top(), width, strip.height());
 }
 
@@ -280,4 +282,9 @@ void CStyleListBox::DrawSample(imaging::Graphics& graphics, const StyleItem& sty
     const imaging::Font font(*style.pFamily, kSamplePoints);
     graphics.DrawString(m_strSample, font, SampleRect(size), m_pFormat,
                         selected ? m_pTextBrushSel : m_pTextBrush);
+}
+
+qreal CStyleListBox::CaptionAdvance(const QString& text) const
+{
+    return QFontMetricsF(m_hCaptionFont.QtFont()).horizontalAdvance(text);
 }

@@ -98,6 +98,7 @@ private:
     void DrawCard(imaging::Graphics& graphics, const StyleItem& style, bool selected, QSize size) const;
     void DrawCaption(imaging::Graphics& graphics, const StyleItem& style, QSize size) const;
     QRect BadgeRect(QSize item, const QString& badge) const;
+    qreal CaptionAdvance(const QString& text) const;
     void DrawSample(imaging::Graphics& graphics, const StyleItem& style, bool selected,
                     QSize size) const;
 
