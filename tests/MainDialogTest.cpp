@@ -228,7 +228,7 @@ TEST_F(MainDialogTest, CardsAndStatusBarTellWhatTheChosenStyleCannotDraw)
         {"", {}, "", ""}, // the default name
         {"😀王", {0, 1, 2, 3, 4, 5}, "缺字：😀", "缺字：😀 · 没有样式能完整显示"},
         {"玥珺昇喆堃赟", {0, 1, 3, 5}, "缺字：玥、珺、昇、喆、堃、赟",
-         "缺字：玥、珺、昇等6字 · 可完整显示：篆体签、行书签"},
+         "缺字：玥、珺等6字 · 可完整显示：篆体签、行书签"},
     };
     for (const CoverageCase& c : cases) {
         SCOPED_TRACE(c.name);

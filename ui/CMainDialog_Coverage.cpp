@@ -8,7 +8,7 @@ namespace {
 
 // The smallest window leaves the message room for about twenty characters;
 // the cards' tooltips list more.
-constexpr qsizetype kListed = 3;
+constexpr qsizetype kListed = 2;
 
 const QString& Separator()
 {
