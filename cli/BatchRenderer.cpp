@@ -41,6 +41,7 @@ BatchRenderer::Report BatchRenderer::Run(const QStringList& names, const Progres
         design->m_nStyle = m_settings.style;
         design->m_nColorStyle = m_settings.colorStyle;
         design->SetSizePreset(m_settings.sizePreset);
+        design->m_bFillMissing = m_settings.fillMissing;
         designs.push_back(std::move(design));
     }
 

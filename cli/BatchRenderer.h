@@ -17,6 +17,7 @@ public:
         int sizePreset = 1;
         QString format = QStringLiteral("png");
         QString outputDir;
+        bool fillMissing = false;
     };
 
     struct Report {

@@ -57,6 +57,10 @@ std::optional<CommandLine> CommandLine::Parse(const QStringList& arguments,
             line.mode = Mode::ListStyles;
             continue;
         }
+        if (option == QLatin1String("--fill-missing") || option == QLatin1String("--strict")) {
+            (option == QLatin1String("--strict") ? line.strict : line.fillMissing) = true;
+            continue;
+        }
         static const QStringList withValue = {
             QStringLiteral("--text"),   QStringLiteral("--style"),      QStringLiteral("--color"),
             QStringLiteral("--size"),   QStringLiteral("--output"),     QStringLiteral("--batch"),
@@ -128,11 +132,17 @@ QString CommandLine::Usage()
     return QStringLiteral(
         "Usage:\n"
         "  velqua-sign [--text TEXT] [--style S] [--color C] [--size Z] --output PATH\n"
-        "  velqua-sign --list-styles\n"
+        "              [--fill-missing] [--strict]\n"
+        "  velqua-sign --list-styles [--text TEXT]\n"
         "  velqua-sign --batch FILE --output-dir DIR [--style S] [--color C] [--size Z]\n"
-        "              [--format png|jpg|gif|bmp]\n"
+        "              [--format png|jpg|gif|bmp] [--fill-missing] [--strict]\n"
         "\n"
         "S is a style index or name, C a colour-style index or name, Z small, medium,\n"
         "large or 0, 1, 2. The text defaults to 艺术签名. A PATH whose extension is not\n"
-        "png, jpg, gif or bmp is written as PNG with .png appended.\n");
+        "png, jpg, gif or bmp is written as PNG with .png appended.\n"
+        "\n"
+        "Characters the style's font lacks are left blank and named on standard error.\n"
+        "--fill-missing draws them in the 行书签 face instead. --strict writes nothing\n"
+        "for such a name: exit status 3, or in a batch the name counts as failed.\n"
+        "--list-styles --text TEXT names what each style lacks of TEXT.\n");
 }

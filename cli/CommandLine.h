@@ -19,6 +19,8 @@ struct CommandLine {
     QString batchFile; //!< Batch: names, one a line
     QString outputDir; //!< Batch: where the pictures go
     QString format = QStringLiteral("png");
+    bool fillMissing = false; //!< draw what the style lacks in the fill face
+    bool strict = false;      //!< a name with characters missing is an error
 
     //! Parses arguments (without the program name). styleNames is the
     //! catalogue in order. On bad input returns nothing and sets error.

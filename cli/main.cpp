@@ -2,12 +2,14 @@
 // velqua-sign: renders signatures from the shell with the designer's own code.
 #include "BatchRenderer.h"
 #include "CommandLine.h"
+#include "CoverageReport.h"
 
 #include "CSignatureDesign.h"
 #include "Imaging.h"
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QSet>
 
 #include <cstdio>
 #include <unistd.h>
@@ -16,6 +18,7 @@ namespace {
 
 constexpr int kExitWriteFailed = 1;
 constexpr int kExitBadInput = 2;
+constexpr int kExitCharactersMissing = 3;
 
 void Print(FILE* stream, const QString& text)
 {
@@ -35,17 +38,32 @@ QStringList StyleNames(const CSignatureDesign& design)
     return names;
 }
 
-int ListStyles(const CSignatureDesign& design)
+int ListStyles(const CSignatureDesign& design, const QString& text)
 {
     const QStringList names = StyleNames(design);
-    for (qsizetype i = 0; i < names.size(); ++i)
-        Print(stdout, QStringLiteral("%1 %2\n").arg(i).arg(names[i]));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QStringList missing = design.MissingCharacters(text, int(i));
+        const QString mark = missing.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" (cannot draw %1)").arg(missing.join(u' '));
+        Print(stdout, QStringLiteral("%1 %2%3\n").arg(i).arg(names[i], mark));
+    }
     return 0;
 }
 
 int RenderOne(CSignatureDesign& design, const CommandLine& line)
 {
-    design.m_strText = DefaultedText(line.text);
+    const QString text = DefaultedText(line.text);
+    const CoverageReport coverage(design, text, line.style, line.fillMissing);
+    if (!coverage.IsComplete()) {
+        Print(stderr, QStringLiteral("velqua-sign: %1: %2\n")
+                          .arg(line.strict ? QStringLiteral("error") : QStringLiteral("warning"),
+                               coverage.Message()));
+        if (line.strict)
+            return kExitCharactersMissing;
+    }
+    design.m_strText = text;
+    design.m_bFillMissing = line.fillMissing;
     design.m_nStyle = line.style;
     design.m_nColorStyle = line.colorStyle;
     design.SetSizePreset(line.sizePreset);
@@ -60,6 +78,23 @@ int RenderOne(CSignatureDesign& design, const CommandLine& line)
     return 0;
 }
 
+// Each name of a batch, once, whose picture would lack characters.
+QList<CoverageReport> NamesLacking(const QStringList& names, const CommandLine& line)
+{
+    const CSignatureDesign design;
+    QList<CoverageReport> lacking;
+    QSet<QString> seen;
+    for (const QString& name : names) {
+        if (seen.contains(name))
+            continue;
+        seen.insert(name);
+        CoverageReport coverage(design, name, line.style, line.fillMissing);
+        if (!coverage.IsComplete())
+            lacking << coverage;
+    }
+    return lacking;
+}
+
 int RenderBatch(const CommandLine& line)
 {
     QFile file(line.batchFile);
@@ -68,10 +103,15 @@ int RenderBatch(const CommandLine& line)
                           .arg(line.batchFile, file.errorString()));
         return kExitBadInput;
     }
-    const QStringList names = BatchRenderer::NamesFrom(file.readAll());
+    QStringList names = BatchRenderer::NamesFrom(file.readAll());
+    const QList<CoverageReport> lacking = NamesLacking(names, line);
+    if (line.strict) {
+        for (const CoverageReport& coverage : lacking)
+            names.removeAll(coverage.Text());
+    }
     const bool showProgress = isatty(STDERR_FILENO);
     const BatchRenderer renderer({line.style, line.colorStyle, line.sizePreset, line.format,
-                                  line.outputDir});
+                                  line.outputDir, line.fillMissing});
     const BatchRenderer::Report report = renderer.Run(names, [&](int done, int total) {
         if (showProgress)
             Print(stderr, QStringLiteral("\r%1/%2").arg(done).arg(total));
@@ -80,10 +120,18 @@ int RenderBatch(const CommandLine& line)
         Print(stderr, QStringLiteral("\n"));
     for (const QString& failure : report.failures)
         Print(stderr, QStringLiteral("velqua-sign: cannot write %1\n").arg(failure));
+    const qsizetype skipped = line.strict ? lacking.size() : 0;
     Print(stdout, QStringLiteral("%1 written, %2 failed\n")
                       .arg(report.written.size())
-                      .arg(report.failures.size()));
-    return report.failures.isEmpty() ? 0 : kExitWriteFailed;
+                      .arg(report.failures.size() + skipped));
+    for (const CoverageReport& coverage : lacking) {
+        Print(stdout, QStringLiteral("%1: cannot draw %2%3\n")
+                          .arg(coverage.Text(), coverage.MissingList(),
+                               line.strict ? QStringLiteral(", not written") : QString()));
+    }
+    if (!report.failures.isEmpty())
+        return kExitWriteFailed;
+    return skipped == 0 ? 0 : kExitCharactersMissing;
 }
 
 int Run(const QStringList& arguments)
@@ -100,7 +148,7 @@ int Run(const QStringList& arguments)
         Print(stdout, CommandLine::Usage());
         return 0;
     case CommandLine::Mode::ListStyles:
-        return ListStyles(design);
+        return ListStyles(design, line->text);
     case CommandLine::Mode::Batch:
         return RenderBatch(*line);
     case CommandLine::Mode::Render:

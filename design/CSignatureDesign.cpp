@@ -7,6 +7,8 @@
 #include "ResourceIds.h"
 #include "Resources.h"
 
+#include <QSet>
+
 namespace {
 
 // Catalogue order fixes the style indices used by the list, the menu and the renderer.
@@ -47,7 +49,6 @@ void CSignatureDesign::AddFontStyle(const QString& name, const void* data, int l
         delete entry;
         return;
     }
-    entry->coverage = imaging::CharacterCoverage(data, length);
     m_arrStyles.append(entry);
     m_nStyleCount = int(m_arrStyles.size());
 }
@@ -62,10 +63,16 @@ const CSignatureDesign::tagFontStyleEx& CSignatureDesign::StyleAt(int index) con
 QStringList CSignatureDesign::MissingCharacters(const QString& text, int style) const
 {
     QStringList missing;
-    for (const auto& cluster : StyleAt(style).coverage.MissingClusters(text)) {
+    const imaging::CharacterCoverage* coverage = StyleAt(style).fontFamily.Coverage();
+    if (coverage == nullptr)
+        return missing;
+    QSet<QString> seen;
+    for (const auto& cluster : coverage->MissingClusters(text)) {
         const QString character = text.mid(cluster.start, cluster.length);
-        if (!missing.contains(character))
+        if (!seen.contains(character)) {
+            seen.insert(character);
             missing.append(character);
+        }
     }
     return missing;
 }

@@ -5,7 +5,6 @@
 #include "SizePreset.h"
 
 #include "Bitmap.h"
-#include "CharacterCoverage.h"
 #include "FontFamily.h"
 #include "PrivateFontCollection.h"
 #include "Result.h"
@@ -20,6 +19,7 @@
 
 namespace imaging {
 class Graphics;
+struct TextFaces;
 }
 namespace res {
 struct EmbeddedFont;
@@ -39,7 +39,6 @@ public:
         imaging::PrivateFontCollection fontCollection;
         imaging::FontFamily fontFamily;
         int nFamilyCount = 0;
-        imaging::CharacterCoverage coverage; //!< what fontFamily can draw
     };
 
     //! Result of writing the picture to a file.
@@ -115,6 +114,7 @@ protected:
 
 private:
     void DrawUnderlay(imaging::Graphics& graphics);
+    imaging::TextFaces Faces(const tagFontStyleEx& style) const;
     const imaging::Bitmap* ClassicBack();
     std::unique_ptr<imaging::Bitmap> FlattenedSignature() const;
 

@@ -8,8 +8,8 @@ namespace imaging {
 
 namespace {
 
-// The pixel size only matters for drawing; the character map is the same at any size.
-constexpr qreal kAnySize = 12;
+// The character map is the same at any size; ink is measured at this one.
+constexpr qreal kAnySize = 256;
 
 char32_t BaseCharacter(const QString& text, qsizetype start)
 {
@@ -30,6 +30,20 @@ bool DrawsNoInk(char32_t character)
     }
 }
 
+// Characters every face of ours has, written in every style's size and weight.
+qreal MeanInkHeight(const QRawFont& font)
+{
+    qreal sum = 0;
+    int counted = 0;
+    for (const quint32 glyph : font.glyphIndexesForString(QStringLiteral("国王永中三"))) {
+        if (glyph == 0)
+            continue;
+        sum += font.boundingRect(glyph).height();
+        ++counted;
+    }
+    return counted == 0 ? 0 : sum / counted / font.pixelSize();
+}
+
 } // namespace
 
 CharacterCoverage::CharacterCoverage(const void* data, int length)
@@ -38,6 +52,8 @@ CharacterCoverage::CharacterCoverage(const void* data, int length)
         return;
     m_font.loadFromData(QByteArray::fromRawData(static_cast<const char*>(data), length), kAnySize,
                         QFont::PreferDefaultHinting);
+    if (m_font.isValid())
+        m_inkHeight = MeanInkHeight(m_font);
 }
 
 bool CharacterCoverage::Covers(char32_t character) const

@@ -31,12 +31,16 @@ public:
 
     bool IsValid() const { return m_font.isValid(); }
     bool Covers(char32_t character) const;
+    //! How tall the ink of an ordinary character of the font stands, in ems;
+    //! 0 when the font has none of the characters it is judged by.
+    qreal InkHeight() const { return m_inkHeight; }
 
     //! The clusters of text the font cannot draw, in text order.
     QList<Cluster> MissingClusters(const QString& text) const;
 
 private:
     QRawFont m_font;
+    qreal m_inkHeight = 0;
 };
 
 } // namespace imaging

@@ -5,6 +5,7 @@
 #include "Brush.h"
 #include "Font.h"
 #include "LineBreaking.h"
+#include "SignatureText.h"
 #include "StringFormat.h"
 
 #include <QTextLayout>
@@ -91,7 +92,23 @@ void Graphics::DrawString(const QString& text, const Font& font, const QRectF& r
     QTextLayout layout(DrawableText(text), font.QtFont(), m_painter.device());
     layout.setTextOption(format.Option());
     const qreal height = BreakLines(layout, rect.width());
+    DrawLines(layout, height, rect, brush);
+}
 
+void Graphics::DrawSignatureText(const QString& text, const TextFaces& faces, float emSizePoints,
+                                 const QRectF& rect, const StringFormat& format,
+                                 const SolidBrush& brush)
+{
+    if (faces.face == nullptr || !faces.face->IsValid() || emSizePoints <= 0 || rect.isEmpty())
+        return;
+    SignatureText signature(DrawableText(text), faces, emSizePoints, rect, format,
+                            m_painter.device());
+    DrawLines(signature.Layout(), signature.Height(), rect, brush);
+}
+
+void Graphics::DrawLines(QTextLayout& layout, qreal height, const QRectF& rect,
+                         const SolidBrush& brush)
+{
     m_painter.save();
     m_painter.setClipRect(rect, Qt::IntersectClip);
     m_painter.setPen(QColor::fromRgba(brush.Color()));

@@ -4,11 +4,14 @@
 #include <QPainter>
 #include <QRectF>
 
+class QTextLayout;
+
 namespace imaging {
 
 class Bitmap;
 class Brush;
 class Font;
+struct TextFaces;
 class SolidBrush;
 class StringFormat;
 
@@ -39,7 +42,14 @@ public:
     void DrawString(const QString& text, const Font& font, const QRectF& rect,
                     const StringFormat& format, const SolidBrush& brush);
 
+    //! Draws a signature's text in rect, in faces at emSizePoints or smaller
+    //! until it fits: see SignatureText.
+    void DrawSignatureText(const QString& text, const TextFaces& faces, float emSizePoints,
+                           const QRectF& rect, const StringFormat& format, const SolidBrush& brush);
+
 private:
+    void DrawLines(QTextLayout& layout, qreal height, const QRectF& rect, const SolidBrush& brush);
+
     QPainter m_painter;
 };
 

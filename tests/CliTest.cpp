@@ -104,4 +104,63 @@ TEST_F(Cli, BatchWritesOnePictureANameInTheChosenFormat)
         EXPECT_EQ(QImage(Path("out/" + file)).size(), QSize(600, 300)) << qPrintable(file);
 }
 
+// 合文签 lacks 玥; 篆体签 and 行书签 have it; no face has the emoji.
+TEST_F(Cli, MissingCharactersWarnAndStrictWritesNothingWithStatusThree)
+{
+    const Outcome warned = Sign({"--text", "王玥", "--style", "0", "--output", Path("w.png")});
+    EXPECT_EQ(warned.status, 0) << qPrintable(warned.err);
+    EXPECT_TRUE(QFile::exists(Path("w.png")));
+    EXPECT_TRUE(warned.err.contains("warning")) << qPrintable(warned.err);
+    EXPECT_TRUE(warned.err.contains("合文签 cannot draw 玥")) << qPrintable(warned.err);
+    EXPECT_TRUE(warned.err.contains("篆体签, 行书签")) << qPrintable(warned.err);
+
+    const Outcome strict =
+        Sign({"--text", "王玥", "--style", "0", "--strict", "--output", Path("s.png")});
+    EXPECT_EQ(strict.status, 3);
+    EXPECT_TRUE(strict.err.contains("error")) << qPrintable(strict.err);
+    EXPECT_TRUE(strict.out.isEmpty());
+    EXPECT_EQ(Files(), QStringList({"w.png"}));
+
+    // Filled, nothing is missing; what no face has still is.
+    const Outcome filled = Sign({"--text", "王玥", "--style", "0", "--strict", "--fill-missing",
+                                 "--output", Path("f.png")});
+    EXPECT_EQ(filled.status, 0) << qPrintable(filled.err);
+    EXPECT_FALSE(filled.err.contains("velqua-sign")) << qPrintable(filled.err);
+    const Outcome emoji = Sign({"--text", "王\U0001F600", "--style", "4", "--fill-missing",
+                                "--output", Path("e.png")});
+    EXPECT_EQ(emoji.status, 0);
+    EXPECT_TRUE(emoji.err.contains("行书签 cannot draw \U0001F600")) << qPrintable(emoji.err);
+    EXPECT_TRUE(emoji.err.contains("no style draws the whole name")) << qPrintable(emoji.err);
+}
+
+TEST_F(Cli, ListStylesWithATextMarksTheStylesThatCannotDrawIt)
+{
+    const Outcome run = Sign({"--list-styles", "--text", "王玥"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "0 合文签 (cannot draw 玥)\n1 艺术签 (cannot draw 玥)\n2 篆体签\n"
+                       "3 草书签 (cannot draw 玥)\n4 行书签\n5 商务签 (cannot draw 玥)\n");
+}
+
+TEST_F(Cli, BatchSummaryNamesWhatIsMissingAndStrictSkipsThoseNames)
+{
+    QFile names(Path("names.txt"));
+    ASSERT_TRUE(names.open(QIODevice::WriteOnly));
+    names.write("张三\n王玥\nJosé\n");
+    names.close();
+    QDir(m_dir.path()).mkdir("out");
+    const QStringList batch = {"--batch", Path("names.txt"), "--output-dir", Path("out"),
+                               "--size", "small", "--style", "0"};
+
+    const Outcome lenient = Sign(batch);
+    EXPECT_EQ(lenient.status, 0) << qPrintable(lenient.err);
+    EXPECT_EQ(lenient.out, "3 written, 0 failed\n王玥: cannot draw 玥\nJosé: cannot draw é\n");
+
+    ASSERT_TRUE(QDir(Path("out")).removeRecursively() && QDir(m_dir.path()).mkdir("out"));
+    const Outcome strict = Sign(batch + QStringList{"--strict"});
+    EXPECT_EQ(strict.status, 3);
+    EXPECT_EQ(strict.out, "1 written, 2 failed\n王玥: cannot draw 玥, not written\n"
+                          "José: cannot draw é, not written\n");
+    EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files), QStringList({"签名设计_张三.png"}));
+}
+
 } // namespace

@@ -185,15 +185,16 @@ TEST_F(StyleListBoxTest, WithoutSampleOnlyCaptionAndFramesAreDrawn)
     EXPECT_EQ(card.pixel(5, 74), kShadow);
 }
 
-TEST_F(StyleListBoxTest, LongSampleWrapsAndIsClippedToItsCard)
+TEST_F(StyleListBoxTest, LongSampleShrinksAndWrapsWholeInsideItsCard)
 {
-    m_list->SetSampleText(QString("签名设计").repeated(12));
+    m_list->SetSampleText(QString("签名设计").repeated(10));
     const QImage card = DrawCard(4, true);
     const auto isSampleInk = [](QRgb pixel) { return qBlue(pixel) == 0 && qRed(pixel) > 0; };
 
     const QRect sample = InkBounds(card, kBodyInside, kHighlight);
-    EXPECT_LE(sample.top(), 28) << "lines fill the body to its top";
-    EXPECT_GE(sample.bottom(), 71) << "and to its bottom";
+    EXPECT_GT(sample.top(), 25) << "no line cut at the body's top";
+    EXPECT_LT(sample.bottom(), 74) << "nor at its bottom";
+    EXPECT_GT(sample.height(), 30) << "several lines";
     EXPECT_TRUE(AllPixels(card, QRect(0, 0, 180, 25), [&](QRgb p) { return !isSampleInk(p); }));
     EXPECT_TRUE(AllPixels(card, QRect(0, 75, 180, 5), [](QRgb pixel) { return pixel == kBase; }));
     EXPECT_TRUE(AllPixels(card, QRect(175, 0, 5, 80), [](QRgb pixel) { return pixel == kBase; }));

@@ -67,6 +67,11 @@ public:
     void SetSampleText(const QString& text);
     const QString& SampleText() const { return m_strSample; }
 
+    //! The face that draws the characters a card's style lacks; null (the
+    //! default) leaves them blank. It must outlive the list. A new face makes
+    //! every card render again.
+    void SetFillFamily(const imaging::FontFamily* family);
+
     //! Marks the card at row with what it cannot draw of the name being typed:
     //! a badge in its caption strip and a tooltip listing the characters. The
     //! marks may run ahead of the sample text, which waits for the design update.
@@ -113,6 +118,7 @@ private:
     imaging::SolidBrush m_pTextBrush;
     imaging::SolidBrush m_pTextBrushSel;
     QString m_strSample;
+    const imaging::FontFamily* m_pFillFamily = nullptr;
 
     std::vector<std::unique_ptr<StyleItem>> m_styleItems;
     int m_nRenderCount = 0;
