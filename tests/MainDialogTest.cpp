@@ -212,6 +212,16 @@ bool HasMissingBadge(CStyleListBox& list, int row)
     return probe::Count(cards, [](QRgb p) { return p == CStyleListBox::kMissingBadge; }, strip) > 0;
 }
 
+// How many pixels of the sample on the card at row differ from the card's body colour.
+int SampleInk(CStyleListBox& list, int row)
+{
+    const QRect card = list.visualItemRect(list.item(row));
+    const QImage cards = list.viewport()->grab().toImage();
+    const QRect body(card.x() + 6, card.y() + 26, card.width() - 12, card.height() - 32);
+    const QRgb ground = cards.pixel(body.topLeft());
+    return probe::Count(cards, [ground](QRgb p) { return p != ground; }, body);
+}
+
 struct CoverageCase {
     const char* name;
     QList<int> marked; //!< rows of the cards that cannot draw it
@@ -314,9 +324,16 @@ TEST_F(MainDialogTest, FillCommandEndsTheStyleMenuAndItsCheckFollowsItsState)
     EXPECT_EQ(Checked(1), QStringList({"合文签"}));
 
     Edit().setText("王玥");
+    QTest::keyClick(&Edit(), Qt::Key_Return);
+    const QRect band = TextRectangle(panel.m_nColorStyle, panel.m_nWidth, panel.m_nHeight).toRect();
+    const int pictureInk = probe::Count(panel.m_pSignature->Image(), probe::DarkInk, band);
+    const int cardInk = SampleInk(List(), 0);
     fill->trigger();
     EXPECT_TRUE(panel.m_bFillMissing);
     EXPECT_EQ(panel.m_strText, "王玥") << "the command runs the design update";
+    EXPECT_GT(probe::Count(panel.m_pSignature->Image(), probe::DarkInk, band), pictureInk * 3 / 2)
+        << "玥 drawn from the fill face";
+    EXPECT_GT(SampleInk(List(), 0), cardInk * 3 / 2) << "and on the card too";
     EXPECT_EQ(Checked(1), QStringList({"合文签", "缺字补全(&B)"}));
     EXPECT_EQ(dlg.GetCoverageText(), "已用行书签补全：玥");
     EXPECT_EQ(List().item(0)->toolTip(), "已补全：玥");

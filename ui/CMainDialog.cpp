@@ -201,9 +201,18 @@ void CMainDialog::UpdateDesign()
     m_wndPanel.SetSizePreset(m_nSizePreset);
     CheckMenuItems();
     m_paneSize.setText(SizeText(m_wndPanel.m_nWidth, m_wndPanel.m_nHeight));
+    m_listStyle.SetFillFamily(FillFamily());
     m_listStyle.SetSampleText(text);
     ShowCoverage();
     m_wndPanel.RenderSignature();
+}
+
+const imaging::FontFamily* CMainDialog::FillFamily() const
+{
+    const int fillStyle = m_wndPanel.FillStyle();
+    if (!m_wndPanel.m_bFillMissing || fillStyle < 0)
+        return nullptr;
+    return &m_wndPanel.StyleAt(fillStyle).fontFamily;
 }
 
 QString CMainDialog::NameToDraw() const

@@ -105,6 +105,8 @@ private:
     void ReportSaveFailure(const CSignatureDesign::SaveOutcome& outcome);
 
     QString NameToDraw() const;
+    //! The face the cards fill missing characters from; null while the fill is off.
+    const imaging::FontFamily* FillFamily() const;
     static QString SizeText(int width, int height);
     int SelectedStyle() const;
     void SelectStyle(int position);
