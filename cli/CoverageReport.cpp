@@ -5,6 +5,12 @@
 
 #include <QSet>
 
+namespace {
+
+constexpr qsizetype kQuotedLength = 60;
+
+} // namespace
+
 CoverageReport::CoverageReport(const CSignatureDesign& design, const QString& text, int style,
                                bool fill)
     : m_text(text)
@@ -34,6 +40,24 @@ QString CoverageReport::Message() const
                                ? QStringLiteral("no style draws the whole name")
                                : QStringLiteral("styles that draw the whole name: %1")
                                      .arg(m_complete.join(QStringLiteral(", ")));
+    // The whole of a very long name would bury the point.
+    const QString quoted = m_text.size() > kQuotedLength
+                               ? m_text.left(kQuotedLength) + QStringLiteral("…")
+                               : m_text;
     return QStringLiteral("%1 cannot draw %2 of \"%3\"; %4")
-        .arg(m_styleName, MissingList(), m_text, others);
+        .arg(m_styleName, MissingList(), Printable(quoted), others);
+}
+
+QString CoverageReport::Printable(const QString& text)
+{
+    QString printable;
+    printable.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        const auto category = QChar::category(c);
+        if (category == QChar::Other_Control || category == QChar::Other_Format)
+            printable += QStringLiteral("\\u{%1}").arg(uint(c), 4, 16, QLatin1Char('0'));
+        else
+            printable += QString::fromUcs4(&c, 1);
+    }
+    return printable;
 }

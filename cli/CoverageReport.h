@@ -21,6 +21,10 @@ public:
     //! what it lacks, and the styles that draw the whole name.
     QString Message() const;
 
+    //! text as it may go to a terminal: control and format characters (an
+    //! escape sequence, a change of writing direction) written as \u{…}.
+    static QString Printable(const QString& text);
+
     //! The lacking characters, separated by spaces.
     QString MissingList() const;
 

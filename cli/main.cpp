@@ -126,7 +126,7 @@ int RenderBatch(const CommandLine& line)
                       .arg(report.failures.size() + skipped));
     for (const CoverageReport& coverage : lacking) {
         Print(stdout, QStringLiteral("%1: cannot draw %2%3\n")
-                          .arg(coverage.Text(), coverage.MissingList(),
+                          .arg(CoverageReport::Printable(coverage.Text()), coverage.MissingList(),
                                line.strict ? QStringLiteral(", not written") : QString()));
     }
     if (!report.failures.isEmpty())

@@ -52,8 +52,11 @@ CharacterCoverage::CharacterCoverage(const void* data, int length)
         return;
     m_font.loadFromData(QByteArray::fromRawData(static_cast<const char*>(data), length), kAnySize,
                         QFont::PreferDefaultHinting);
-    if (m_font.isValid())
-        m_inkHeight = MeanInkHeight(m_font);
+    if (!m_font.isValid())
+        return;
+    m_inkHeight = MeanInkHeight(m_font);
+    const QList<QPointF> advances = m_font.advancesForGlyphIndexes(QList<quint32>{0});
+    m_missingAdvance = advances.isEmpty() ? 0 : advances.first().x() / m_font.pixelSize();
 }
 
 bool CharacterCoverage::Covers(char32_t character) const

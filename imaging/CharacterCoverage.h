@@ -34,6 +34,8 @@ public:
     //! How tall the ink of an ordinary character of the font stands, in ems;
     //! 0 when the font has none of the characters it is judged by.
     qreal InkHeight() const { return m_inkHeight; }
+    //! How far the font's box for a missing character advances, in ems.
+    qreal MissingAdvance() const { return m_missingAdvance; }
 
     //! The clusters of text the font cannot draw, in text order.
     QList<Cluster> MissingClusters(const QString& text) const;
@@ -41,6 +43,7 @@ public:
 private:
     QRawFont m_font;
     qreal m_inkHeight = 0;
+    qreal m_missingAdvance = 0;
 };
 
 } // namespace imaging

@@ -5,6 +5,7 @@
 #include "LineBreaking.h"
 #include "StringFormat.h"
 
+#include <QPaintDevice>
 #include <QTextCharFormat>
 
 #include <algorithm>
@@ -89,13 +90,23 @@ void SignatureText::FindMissing()
 
 QList<QTextLayout::FormatRange> SignatureText::MissingFormats(float size) const
 {
+    // Without a fill face the place is the face's own box, which some faces
+    // give no width at all: spacing widens it to an em.
+    const qreal em = size * m_device->logicalDpiY() / 72.0;
+    const qreal widening = m_faces.fill == nullptr && m_faces.face->Coverage() != nullptr
+                               ? em * (1 - m_faces.face->Coverage()->MissingAdvance())
+                               : 0;
     QList<QTextLayout::FormatRange> formats;
     for (qsizetype i = 0; i < m_missing.size(); ++i) {
         QTextLayout::FormatRange range;
         range.start = int(m_missing[i].start);
         range.length = int(m_missing[i].length);
-        if (m_faces.fill != nullptr)
+        if (m_faces.fill != nullptr) {
             range.format.setFont(Font(*m_faces.fill, size * m_fillScale).QtFont());
+        } else if (widening > 0) {
+            range.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+            range.format.setFontLetterSpacing(widening);
+        }
         if (i >= m_filled.size() || !m_filled[i])
             range.format.setForeground(Qt::transparent);
         formats.append(range);

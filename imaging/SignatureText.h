@@ -21,8 +21,8 @@ class StringFormat;
 //! The faces a signature's text is set in.
 struct TextFaces {
     const FontFamily* face = nullptr; //!< the style's own
-    //! Sets the characters face lacks, sized to its ink; null leaves their
-    //! places as wide as face's box for a missing character.
+    //! Sets the characters face lacks, sized to its ink; with none, each
+    //! keeps a place one em wide.
     const FontFamily* fill = nullptr;
     //! The fill face's characters are drawn; otherwise they only keep their places.
     bool fillDrawn = false;

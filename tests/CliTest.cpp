@@ -131,6 +131,11 @@ TEST_F(Cli, MissingCharactersWarnAndStrictWritesNothingWithStatusThree)
     EXPECT_EQ(emoji.status, 0);
     EXPECT_TRUE(emoji.err.contains("行书签 cannot draw \U0001F600")) << qPrintable(emoji.err);
     EXPECT_TRUE(emoji.err.contains("no style draws the whole name")) << qPrintable(emoji.err);
+
+    // A name never sends the terminal an escape sequence.
+    const Outcome escaped = Sign({"--text", "王\x1b[2J玥", "--style", "0", "--output", Path("x.png")});
+    EXPECT_TRUE(escaped.err.contains("王\\u{001b}[2J玥")) << qPrintable(escaped.err);
+    EXPECT_FALSE(escaped.err.contains(QChar(0x1b)));
 }
 
 TEST_F(Cli, ListStylesWithATextMarksTheStylesThatCannotDrawIt)

@@ -185,6 +185,28 @@ TEST_F(StyleListBoxTest, WithoutSampleOnlyCaptionAndFramesAreDrawn)
     EXPECT_EQ(card.pixel(5, 74), kShadow);
 }
 
+// A card of a style that lacks 玥 draws 王 where it stands beside 玥 and
+// nothing in 玥's place; with the fill face set, 玥 is drawn there.
+TEST_F(StyleListBoxTest, MissingCharacterKeepsItsPlaceAndTheFillFaceDrawsIt)
+{
+    const imaging::FontFamily& fill = s_design->StyleAt(s_design->FillStyle()).fontFamily;
+    for (int row : {0, 1, 3, 5}) {
+        m_list->SetSampleText("王");
+        const QRect alone = InkBounds(DrawCard(row, false), kBodyInside, kBase);
+        m_list->SetSampleText("王玥");
+        const QRect blank = InkBounds(DrawCard(row, false), kBodyInside, kBase);
+        m_list->SetFillFamily(&fill);
+        const QRect filled = InkBounds(DrawCard(row, false), kBodyInside, kBase);
+        m_list->SetFillFamily(nullptr);
+
+        // Positions differ by the pixel the glyphs' fractional places round to.
+        EXPECT_LT(blank.center().x(), alone.center().x() - 5) << "row " << row;
+        EXPECT_NEAR(blank.width(), alone.width(), 1) << "row " << row << ": no box beside 王";
+        EXPECT_NEAR(filled.left(), blank.left(), 3) << "row " << row;
+        EXPECT_GT(filled.right(), alone.center().x() + 5) << "row " << row;
+    }
+}
+
 TEST_F(StyleListBoxTest, LongSampleShrinksAndWrapsWholeInsideItsCard)
 {
     m_list->SetSampleText(QString("签名设计").repeated(10));
