@@ -46,6 +46,7 @@ constexpr int ID_FILE_SAVE = 32788;
 constexpr int ID_FILE_EXIT = 32789;
 constexpr int ID_STYLE_FIRST = 32790; // 32790 to 32795, one a style position
 constexpr int ID_STYLE_LAST = 32795;
+constexpr int ID_STYLE_FILL_MISSING = 32809; // after the styles, behind a separator
 constexpr int ID_COLOR_FIRST = 32796; // 32796 to 32799, one a colour style
 constexpr int ID_COLOR_LAST = 32799;
 constexpr int ID_HELP_WEBSITE = 32800;

@@ -12,12 +12,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -25,6 +27,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+// Failures show texts as texts.
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << text.toStdString();
+}
 
 namespace {
 
@@ -197,6 +205,155 @@ TEST_F(MainDialogTest, TypingAloneDoesNotRender)
     Edit().setFocus();
     QTest::keyClicks(&Edit(), "Li");
     EXPECT_EQ(panel.m_strText, "艺术签名");
+}
+
+// Whether the card at row carries a badge for missing characters, read from the list's pixels.
+bool HasMissingBadge(CStyleListBox& list, int row)
+{
+    const QRect card = list.visualItemRect(list.item(row));
+    const QImage cards = list.viewport()->grab().toImage();
+    const QRect strip(card.x() + 6, card.y() + 6, card.width() - 12, 18);
+    return probe::Count(cards, [](QRgb p) { return p == CStyleListBox::kMissingBadge; }, strip) > 0;
+}
+
+// How many pixels of the sample on the card at row differ from the card's body colour.
+int SampleInk(CStyleListBox& list, int row)
+{
+    const QRect card = list.visualItemRect(list.item(row));
+    const QImage cards = list.viewport()->grab().toImage();
+    const QRect body(card.x() + 6, card.y() + 26, card.width() - 12, card.height() - 32);
+    const QRgb ground = cards.pixel(body.topLeft());
+    return probe::Count(cards, [ground](QRgb p) { return p != ground; }, body);
+}
+
+struct CoverageCase {
+    const char* name;
+    QList<int> marked; //!< rows of the cards that cannot draw it
+    const char* toolTip; //!< of the first card
+    const char* message;
+};
+
+TEST_F(MainDialogTest, CardsAndStatusBarTellWhatTheChosenStyleCannotDraw)
+{
+    dlg.resize(640, 700); // every card in sight
+    const CoverageCase cases[] = {
+        {"王玥", {0, 1, 3, 5}, "缺字：玥", "缺字：玥 · 可完整显示：篆体签、行书签"},
+        {"张三", {}, "", ""},
+        {"", {}, "", ""}, // the default name
+        {"😀王", {0, 1, 2, 3, 4, 5}, "缺字：😀", "缺字：😀 · 没有样式能完整显示"},
+        {"玥珺昇喆堃赟", {0, 1, 3, 5}, "缺字：玥、珺、昇、喆、堃、赟",
+         "缺字：玥、珺等6字 · 可完整显示：篆体签、行书签"},
+    };
+    for (const CoverageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Edit().setText(Utf8(c.name));
+        QTest::keyClick(&Edit(), Qt::Key_Return);
+        EXPECT_EQ(dlg.GetCoverageText(), Utf8(c.message));
+        EXPECT_EQ(dlg.GetPaneText(0), "图片尺寸：1200 X 600");
+        EXPECT_EQ(List().item(0)->toolTip(), Utf8(c.toolTip));
+        for (int row = 0; row < List().count(); ++row) {
+            EXPECT_EQ(HasMissingBadge(List(), row), c.marked.contains(row)) << row;
+            EXPECT_EQ(List().item(row)->toolTip().isEmpty(), !c.marked.contains(row)) << row;
+        }
+    }
+}
+
+TEST_F(MainDialogTest, CoverageMessageHasAPlaceOfItsOwnAndIsCutToFit)
+{
+    const QStatusBar& bar = *dlg.findChild<QStatusBar*>();
+    const CElidedLabel& message = *bar.findChild<CElidedLabel*>();
+    const QWidget* sizePane = nullptr;
+    for (const QLabel* label : bar.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (label->text() == dlg.GetPaneText(0))
+            sizePane = label;
+    }
+    ASSERT_NE(sizePane, nullptr);
+
+    Edit().setText("玥珺昇喆堃赟");
+    const QString full = dlg.GetCoverageText();
+    for (const int width : {640, 1280}) {
+        SCOPED_TRACE(width);
+        dlg.resize(width, 480);
+        QCoreApplication::processEvents(); // the status bar lays itself out later
+        EXPECT_TRUE(message.isVisible());
+        const QWidget* link = dlg.GetDlgItem(IDC_LINK);
+        for (const QWidget* other : {sizePane, link}) {
+            EXPECT_TRUE(other->isVisible());
+            EXPECT_FALSE(other->geometry().intersects(message.geometry()));
+        }
+        EXPECT_LE(message.fontMetrics().horizontalAdvance(message.text()),
+                  message.contentsRect().width());
+        const bool cut = width == 640;
+        const QString cutShort = full.left(message.text().size() - 1) + QChar(0x2026);
+        EXPECT_EQ(message.text(), cut ? cutShort : full);
+        EXPECT_EQ(message.toolTip(), cut ? full : QString());
+    }
+}
+
+TEST_F(MainDialogTest, TypingUpdatesTheMarksButRendersNothing)
+{
+    const QImage picture = panel.m_pSignature->Image().copy();
+    Edit().setFocus();
+    // A name typed through an input method arrives as committed text.
+    QInputMethodEvent typed;
+    typed.setCommitString(Utf8("王玥"));
+    QCoreApplication::sendEvent(&Edit(), &typed);
+    ASSERT_EQ(Edit().text(), "艺术签名王玥");
+
+    EXPECT_EQ(dlg.GetCoverageText(), "缺字：玥 · 可完整显示：篆体签、行书签");
+    EXPECT_EQ(List().item(0)->toolTip(), "缺字：玥");
+    EXPECT_TRUE(HasMissingBadge(List(), 0));
+    EXPECT_EQ(panel.m_strText, "艺术签名");
+    EXPECT_EQ(List().SampleText(), "艺术签名");
+    EXPECT_TRUE(probe::Difference(panel.m_pSignature->Image(), picture).isEmpty());
+
+    QTest::keyClick(&Edit(), Qt::Key_Backspace);
+    EXPECT_EQ(dlg.GetCoverageText(), "");
+    EXPECT_FALSE(HasMissingBadge(List(), 0));
+    EXPECT_EQ(List().item(0)->toolTip(), "");
+    EXPECT_EQ(panel.m_strText, "艺术签名");
+}
+
+TEST_F(MainDialogTest, FillCommandEndsTheStyleMenuAndItsCheckFollowsItsState)
+{
+    QAction* fill = dlg.GetCommand(ID_STYLE_FILL_MISSING);
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->text(), "缺字补全(&B)");
+    const QList<QAction*> styleItems =
+        dlg.findChild<QMenuBar*>()->actions().at(1)->menu()->actions();
+    ASSERT_GE(styleItems.size(), 2);
+    EXPECT_EQ(styleItems.last(), fill);
+    EXPECT_TRUE(styleItems.at(styleItems.size() - 2)->isSeparator());
+    EXPECT_FALSE(panel.m_bFillMissing);
+    EXPECT_EQ(Checked(1), QStringList({"合文签"}));
+
+    Edit().setText("王玥");
+    QTest::keyClick(&Edit(), Qt::Key_Return);
+    const QRect band = TextRectangle(panel.m_nColorStyle, panel.m_nWidth, panel.m_nHeight).toRect();
+    const int pictureInk = probe::Count(panel.m_pSignature->Image(), probe::DarkInk, band);
+    const int cardInk = SampleInk(List(), 0);
+    fill->trigger();
+    EXPECT_TRUE(panel.m_bFillMissing);
+    EXPECT_EQ(panel.m_strText, "王玥") << "the command runs the design update";
+    EXPECT_GT(probe::Count(panel.m_pSignature->Image(), probe::DarkInk, band), pictureInk * 3 / 2)
+        << "玥 drawn from the fill face";
+    EXPECT_GT(SampleInk(List(), 0), cardInk * 3 / 2) << "and on the card too";
+    EXPECT_EQ(Checked(1), QStringList({"合文签", "缺字补全(&B)"}));
+    EXPECT_EQ(dlg.GetCoverageText(), "已用行书签补全：玥");
+    EXPECT_EQ(List().item(0)->toolTip(), "已补全：玥");
+    EXPECT_FALSE(HasMissingBadge(List(), 0));
+
+    dlg.GetCommand(ID_STYLE_FIRST + 5)->trigger();
+    EXPECT_EQ(Checked(1), QStringList({"商务签", "缺字补全(&B)"}));
+
+    Edit().setText("王玥😀");
+    EXPECT_EQ(dlg.GetCoverageText(), "缺字：😀 · 没有样式能完整显示 · 已用行书签补全：玥");
+    EXPECT_EQ(List().item(5)->toolTip(), "缺字：😀\n已补全：玥");
+
+    fill->trigger();
+    EXPECT_FALSE(panel.m_bFillMissing);
+    EXPECT_EQ(Checked(1), QStringList({"商务签"}));
+    EXPECT_EQ(dlg.GetCoverageText(), "缺字：玥、😀 · 没有样式能完整显示");
 }
 
 TEST_F(MainDialogTest, EnterRendersTheNameAndAnEmptyBoxRendersTheDefault)

@@ -222,6 +222,93 @@ TEST_F(StyleListBoxTest, LongSampleShrinksAndWrapsWholeInsideItsCard)
     EXPECT_TRUE(AllPixels(card, QRect(175, 0, 5, 80), [](QRgb pixel) { return pixel == kBase; }));
 }
 
+QStringList ManyCharacters(int count)
+{
+    QStringList characters;
+    for (int i = 0; i < count; ++i)
+        characters.append(QString(QChar(0x4E00 + i)));
+    return characters;
+}
+
+struct MarkCase {
+    const char* what;
+    QStringList missing;
+    QStringList filled;
+    QRgb badge; //!< 0: no badge
+    const char* toolTip;
+    int width = kItem.width();
+};
+
+TEST_F(StyleListBoxTest, MarkedCardShowsABadgeBesideItsNameAndListsTheCharactersInItsTooltip)
+{
+    const MarkCase cases[] = {
+        {"whole name", {}, {}, 0, ""},
+        {"one missing", {"玥"}, {}, CStyleListBox::kMissingBadge, "缺字：玥"},
+        {"one borrowed", {}, {"玥"}, CStyleListBox::kFilledBadge, "已补全：玥"},
+        {"both", {"😀"}, {"玥", "珺"}, CStyleListBox::kMissingBadge, "缺字：😀\n已补全：玥、珺"},
+        {"a long list", ManyCharacters(123), {}, CStyleListBox::kMissingBadge,
+         "缺字：一、丁、丂、七、丄、丅、丆、万、丈、三、"
+         "上、下、丌、不、与、丏、丐、丑、丒、专等123字"},
+        {"a narrow card", ManyCharacters(123), {}, CStyleListBox::kMissingBadge,
+         "缺字：一、丁、丂、七、丄、丅、丆、万、丈、三、"
+         "上、下、丌、不、与、丏、丐、丑、丒、专等123字",
+         130},
+    };
+    m_list->SetSampleText("王玥");
+    const auto isNameInk = [](QRgb pixel) { return qBlue(pixel) > qRed(pixel) + 60; };
+    for (const MarkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_list->SetMarks(0, c.missing, c.filled);
+        EXPECT_EQ(m_list->item(0)->toolTip(), QString::fromUtf8(c.toolTip));
+        const QRect strip = kStripInside.adjusted(0, 0, c.width - kItem.width(), 0);
+        for (const bool selected : {false, true}) {
+            const QImage card = DrawCard(0, selected, QSize(c.width, kItem.height()));
+            const QRect name = probe::Bounds(card.copy(strip), isNameInk);
+            ASSERT_FALSE(name.isEmpty());
+            const QRect badge = probe::Bounds(card.copy(strip), [](QRgb pixel) {
+                return pixel == CStyleListBox::kMissingBadge ||
+                       pixel == CStyleListBox::kFilledBadge;
+            });
+            if (c.badge == 0) {
+                EXPECT_TRUE(badge.isEmpty());
+                EXPECT_NEAR(name.center().x() + strip.x(), c.width / 2, 3);
+                continue;
+            }
+            const QRect inStrip = badge.translated(strip.topLeft());
+            EXPECT_EQ(card.pixel(inStrip.topLeft()), c.badge);
+            EXPECT_GE(inStrip.height(), 14) << "as tall as the caption's text";
+            EXPECT_GE(inStrip.left(), c.width / 2) << "at the strip's right end";
+            EXPECT_EQ(inStrip.right(), c.width - 8) << "clear of the frame";
+            EXPECT_LT(name.right() + 2, badge.left()) << "the name never runs into the badge";
+            const int lettering = probe::Count(card, [](QRgb pixel) { return qGray(pixel) > 200; },
+                                               inStrip);
+            EXPECT_GT(lettering, 15) << "white lettering inside the badge";
+        }
+    }
+}
+
+TEST_F(StyleListBoxTest, NewMarksRenderOnlyTheirOwnCard)
+{
+    m_list->resize(200, 6 * CStyleListBox::kItemHeight + 20);
+    m_list->SetSampleText("王玥");
+    const QImage before = m_list->grab().toImage();
+    const int rendered = m_list->RenderCount();
+
+    m_list->SetMarks(3, {"玥"}, {});
+    const QImage marked = m_list->grab().toImage();
+    EXPECT_EQ(m_list->RenderCount(), rendered + 1);
+    const QRect card3 = m_list->visualItemRect(m_list->item(3));
+    EXPECT_TRUE(card3.contains(probe::Difference(before, marked)));
+
+    m_list->SetMarks(3, {"玥"}, {});
+    m_list->grab();
+    EXPECT_EQ(m_list->RenderCount(), rendered + 1) << "the same marks render nothing";
+
+    m_list->SetMarks(3, {}, {});
+    EXPECT_TRUE(probe::Difference(before, m_list->grab().toImage()).isEmpty());
+    EXPECT_EQ(m_list->item(3)->toolTip(), "");
+}
+
 TEST_F(StyleListBoxTest, ItemWithoutStyleDrawsNothing)
 {
     m_list->addItem("no style");

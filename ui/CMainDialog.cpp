@@ -99,6 +99,8 @@ void CMainDialog::ConnectHandlers()
     ConnectCommands();
     connect(&m_ctrlLink, &QLabel::linkActivated, this, &CMainDialog::OnWebsite);
     connect(&m_listStyle, &QListWidget::itemSelectionChanged, this, &CMainDialog::UpdateDesign);
+    // The marks follow the name as it is typed; the picture waits for the update.
+    connect(m_editName, &QLineEdit::textChanged, this, &CMainDialog::ShowCoverage);
 }
 
 bool CMainDialog::event(QEvent* event)
@@ -180,6 +182,11 @@ QString CMainDialog::GetPaneText(int nIndex) const
     return nIndex == 0 ? m_paneSize.text() : m_paneLink.text();
 }
 
+QString CMainDialog::GetCoverageText() const
+{
+    return m_paneCoverage.FullText();
+}
+
 void CMainDialog::SetSavePathPrompt(SavePathPrompt prompt)
 {
     m_askSavePath = std::move(prompt);
@@ -187,18 +194,36 @@ void CMainDialog::SetSavePathPrompt(SavePathPrompt prompt)
 
 void CMainDialog::UpdateDesign()
 {
-    QString text = m_editName->text();
-    if (text.isEmpty())
-        text = DefaultName();
+    const QString text = NameToDraw();
     m_wndPanel.m_strText = text;
     m_wndPanel.m_nStyle = SelectedStyle();
     m_wndPanel.m_nColorStyle = m_comboColor->currentIndex();
     m_wndPanel.SetSizePreset(m_nSizePreset);
     CheckMenuItems();
-    m_paneSize.setText(
-        QStringLiteral("图片尺寸：%1 X %2").arg(m_wndPanel.m_nWidth).arg(m_wndPanel.m_nHeight));
+    m_paneSize.setText(SizeText(m_wndPanel.m_nWidth, m_wndPanel.m_nHeight));
+    m_listStyle.SetFillFamily(FillFamily());
     m_listStyle.SetSampleText(text);
+    ShowCoverage();
     m_wndPanel.RenderSignature();
+}
+
+const imaging::FontFamily* CMainDialog::FillFamily() const
+{
+    const int fillStyle = m_wndPanel.FillStyle();
+    if (!m_wndPanel.m_bFillMissing || fillStyle < 0)
+        return nullptr;
+    return &m_wndPanel.StyleAt(fillStyle).fontFamily;
+}
+
+QString CMainDialog::NameToDraw() const
+{
+    const QString text = m_editName->text();
+    return text.isEmpty() ? DefaultName() : text;
+}
+
+QString CMainDialog::SizeText(int width, int height)
+{
+    return QStringLiteral("图片尺寸：%1 X %2").arg(width).arg(height);
 }
 
 int CMainDialog::SelectedStyle() const

@@ -3,6 +3,7 @@
 
 #include "CAboutDialog.h"
 #include "CDrawPanel.h"
+#include "CElidedLabel.h"
 #include "CStyleListBox.h"
 
 #include <QDialog>
@@ -56,6 +57,9 @@ public:
     QAction* GetCommand(int nID) const;
     //! The text of status pane 0 (picture size) or 1 (under the link).
     QString GetPaneText(int nIndex) const;
+    //! What the status bar says beside pane 0 about characters the chosen
+    //! style cannot draw, in full; empty when it draws the whole name.
+    QString GetCoverageText() const;
 
     //! Replaces the save dialog, for instance by a script.
     void SetSavePathPrompt(SavePathPrompt prompt);
@@ -82,6 +86,7 @@ private:
     void OnSelectStyle(int nID);
     void OnSelectColorStyle(int nID);
     void OnSelectSize(int nID);
+    void OnFillMissing(bool checked);
     void OnAbout();
 
     // The status bar (CMainDialog_Layout.cpp).
@@ -89,12 +94,21 @@ private:
     void OrderTabStops();
     void LayoutStatusBar();
 
+    // Missing characters (CMainDialog_Coverage.cpp).
+    void ShowCoverage();
+    QString CoverageMessage(int fillStyle, const QStringList& missing,
+                            const QStringList& filled, const QStringList& whole) const;
+
     // Saving (CMainDialog_Save.cpp).
     static QString AskSavePathWithDialog(QWidget& owner, const QString& proposal);
     void OnSave();
     bool MayReplace(const QString& chosen);
     void ReportSaveFailure(const CSignatureDesign::SaveOutcome& outcome);
 
+    QString NameToDraw() const;
+    //! The face the cards fill missing characters from; null while the fill is off.
+    const imaging::FontFamily* FillFamily() const;
+    static QString SizeText(int width, int height);
     int SelectedStyle() const;
     void SelectStyle(int position);
     void OnWebsite();
@@ -105,6 +119,7 @@ private:
     CDrawPanel m_wndPanel;
     QStatusBar m_wndStatusBar;
     QLabel m_paneSize; //!< pane 0
+    CElidedLabel m_paneCoverage; //!< beside pane 0, the characters the chosen style lacks
     QLabel m_paneLink; //!< pane 1, empty, under the link
     QMenuBar m_menu;
     int m_nSizePreset = Medium;

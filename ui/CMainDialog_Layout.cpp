@@ -28,6 +28,7 @@ QPushButton* NewButton(QWidget& parent, const QString& text)
 }
 
 constexpr int kLinkPaneWidth = 200;
+constexpr int kPaneGap = 12;
 
 } // namespace
 
@@ -45,8 +46,14 @@ void CMainDialog::CreateControls()
 void CMainDialog::CreateStatusBar()
 {
     m_wndStatusBar.setParent(&m_wndClient);
-    // Pane 0 takes what pane 1 leaves.
-    m_wndStatusBar.addWidget(&m_paneSize, 1);
+    // Pane 0 is as wide as its longest text, so that the coverage message
+    // beside it, which takes what the panes leave, keeps its place.
+    const SizePresetInfo& largest = *SizePresetRow(kSizePresetCount - 1);
+    m_paneSize.setMinimumWidth(
+        m_paneSize.fontMetrics().horizontalAdvance(SizeText(largest.width, largest.height)) +
+        kPaneGap);
+    m_wndStatusBar.addWidget(&m_paneSize);
+    m_wndStatusBar.addWidget(&m_paneCoverage, 1);
     m_paneLink.setFixedWidth(kLinkPaneWidth);
     m_wndStatusBar.addPermanentWidget(&m_paneLink);
     m_wndStatusBar.show();

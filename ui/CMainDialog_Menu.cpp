@@ -65,6 +65,9 @@ void CMainDialog::LoadMenu()
     m_popupStyle = AddPopup(QStringLiteral("签名样式(&Y)"));
     for (const MenuItem& item : kStyleItems)
         AddCommand(*m_popupStyle, item.nID, QString::fromUtf8(item.text))->setCheckable(true);
+    m_popupStyle->addSeparator();
+    AddCommand(*m_popupStyle, ID_STYLE_FILL_MISSING, QStringLiteral("缺字补全(&B)"))
+        ->setCheckable(true);
 
     m_popupColor = AddPopup(QStringLiteral("颜色风格(&C)"));
     for (int colorStyle = 0; colorStyle < kColorStyleCount; ++colorStyle) {
@@ -109,6 +112,8 @@ void CMainDialog::ConnectCommands()
             [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
     for (int nID = ID_STYLE_FIRST; nID <= ID_STYLE_LAST; ++nID)
         connect(GetCommand(nID), &QAction::triggered, this, [this, nID] { OnSelectStyle(nID); });
+    connect(GetCommand(ID_STYLE_FILL_MISSING), &QAction::triggered, this,
+            &CMainDialog::OnFillMissing);
     for (int nID = ID_COLOR_FIRST; nID <= ID_COLOR_LAST; ++nID)
         connect(GetCommand(nID), &QAction::triggered, this,
                 [this, nID] { OnSelectColorStyle(nID); });
@@ -128,7 +133,10 @@ void CMainDialog::EnableStyleCommands()
 
 void CMainDialog::CheckMenuItems()
 {
-    CheckOnly(*m_popupStyle, m_wndPanel.m_nStyle);
+    // The style pop-up ends in the fill command, which keeps a check of its own.
+    for (int nID = ID_STYLE_FIRST; nID <= ID_STYLE_LAST; ++nID)
+        GetCommand(nID)->setChecked(nID - ID_STYLE_FIRST == m_wndPanel.m_nStyle);
+    GetCommand(ID_STYLE_FILL_MISSING)->setChecked(m_wndPanel.m_bFillMissing);
     CheckOnly(*m_popupColor, m_wndPanel.m_nColorStyle);
     CheckOnly(*m_popupSize, m_wndPanel.m_nSizePreset);
 }
@@ -148,6 +156,12 @@ void CMainDialog::OnSelectColorStyle(int nID)
 void CMainDialog::OnSelectSize(int nID)
 {
     m_nSizePreset = nID - ID_SIZE_SMALL;
+    UpdateDesign();
+}
+
+void CMainDialog::OnFillMissing(bool checked)
+{
+    m_wndPanel.m_bFillMissing = checked;
     UpdateDesign();
 }
 

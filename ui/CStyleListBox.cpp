@@ -7,10 +7,12 @@
 #include <QAbstractItemDelegate>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRawFont>
 #include <QStyleOptionViewItem>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -18,6 +20,14 @@ namespace {
 constexpr int kStyleItemRole = Qt::UserRole;
 constexpr int kNormal = 0;
 constexpr int kSelected = 1;
+
+// White text on both badge colours, which stand out from any system colour
+// of the strip, reads at the caption's size.
+constexpr QRgb kBadgeText = 0xFFFFFFFF;
+constexpr int kBadgePadding = 4;
+constexpr int kBadgeGap = 4;
+// A tooltip lists this many characters at most: a pasted page would fill the screen.
+constexpr qsizetype kListedCharacters = 20;
 
 // Paints each card through the list, which owns the cached pictures.
 class CardDelegate final : public QAbstractItemDelegate {
@@ -43,6 +53,29 @@ public:
 private:
     CStyleListBox& m_list;
 };
+
+// What a card's badge says; empty when the style draws the whole name itself.
+QString BadgeText(const CStyleListBox::StyleItem& style)
+{
+    if (!style.missing.isEmpty())
+        return QStringLiteral("缺%1字").arg(style.missing.size());
+    if (!style.filled.isEmpty())
+        return QStringLiteral("补%1字").arg(style.filled.size());
+    return {};
+}
+
+QString ToolTip(const CStyleListBox::StyleItem& style)
+{
+    QStringList lines;
+    const auto list = [](const QStringList& characters) {
+        return CStyleListBox::CharacterList(characters, kListedCharacters);
+    };
+    if (!style.missing.isEmpty())
+        lines.append(QStringLiteral("缺字：") + list(style.missing));
+    if (!style.filled.isEmpty())
+        lines.append(QStringLiteral("已补全：") + list(style.filled));
+    return lines.join(QLatin1Char('\n'));
+}
 
 QRgb SystemColor(const QWidget& widget, QPalette::ColorRole role)
 {
@@ -142,6 +175,29 @@ void CStyleListBox::SetFillFamily(const imaging::FontFamily* family)
     viewport()->update();
 }
 
+void CStyleListBox::SetMarks(int row, const QStringList& missing, const QStringList& filled)
+{
+    QListWidgetItem* listItem = item(row);
+    auto* style = listItem ? listItem->data(kStyleItemRole).value<StyleItem*>() : nullptr;
+    if (style == nullptr || (style->missing == missing && style->filled == filled))
+        return;
+    style->missing = missing;
+    style->filled = filled;
+    for (ItemCache& cache : style->cache)
+        cache.cx = cache.cy = 0;
+    listItem->setToolTip(ToolTip(*style));
+    viewport()->update(visualItemRect(listItem));
+}
+
+QString CStyleListBox::CharacterList(const QStringList& characters, qsizetype limit)
+{
+    const QString separator = QStringLiteral("、");
+    if (characters.size() <= limit)
+        return characters.join(separator);
+    return characters.first(limit).join(separator) +
+           QStringLiteral("等%1字").arg(characters.size());
+}
+
 void CStyleListBox::DrawItem(QPainter& dc, const QStyleOptionViewItem& item,
                              const QModelIndex& index)
 {
@@ -197,10 +253,38 @@ void CStyleListBox::DrawCard(imaging::Graphics& graphics, const StyleItem& style
     graphics.FillRectangle(selected ? m_hbrItemSel : m_hbrItem, Edges(5, 25, cx - 5, cy - 5));
     FrameRect(graphics, m_hbrFrame, Edges(5, 5, cx - 5, cy - 5));
     FrameRect(graphics, m_hbrFrame, Edges(5, 5, cx - 5, 25));
+    graphics.SetTextRenderingHint(imaging::TextRenderingHint::AntiAliasGridFit);
+    DrawCaption(graphics, style, size);
+}
+
+void CStyleListBox::DrawCaption(imaging::Graphics& graphics, const StyleItem& style,
+                                QSize size) const
+{
     // The names are short, so the one centred format serves the caption too.
     // The caption keeps the window-text colour in both looks: its strip is never highlighted.
-    graphics.SetTextRenderingHint(imaging::TextRenderingHint::AntiAliasGridFit);
-    graphics.DrawString(style.strName, m_hCaptionFont, CaptionRect(size), m_pFormat, m_pTextBrush);
+    QRect caption = CaptionRect(size);
+    const QString badge = BadgeText(style);
+    if (!badge.isEmpty()) {
+        const QRect badgeRect = BadgeRect(size, badge);
+        graphics.FillRectangle(imaging::SolidBrush(style.missing.isEmpty() ? kFilledBadge
+                                                                           : kMissingBadge),
+                               badgeRect);
+        graphics.DrawString(badge, m_hCaptionFont, badgeRect, m_pFormat,
+                            imaging::SolidBrush(kBadgeText));
+        // The name stays centred on the card unless it would run into the badge.
+        if (caption.center().x() + CaptionAdvance(style.strName) / 2 > badgeRect.left() - kBadgeGap)
+            caption.setRight(badgeRect.left() - kBadgeGap);
+    }
+    graphics.DrawString(style.strName, m_hCaptionFont, caption, m_pFormat, m_pTextBrush);
+}
+
+QRect CStyleListBox::BadgeRect(QSize item, const QString& badge) const
+{
+    // Right-aligned in the strip, one pixel clear of its frame all round.
+    const QRect strip = Edges(7, 7, item.width() - 7, 23);
+    const int width = std::min(int(std::ceil(CaptionAdvance(badge))) + 2 * kBadgePadding,
+                               strip.width());
+    return QRect(strip.right() - width + 1, strip.top(), width, strip.height());
 }
 
 void CStyleListBox::DrawSample(imaging::Graphics& graphics, const StyleItem& style, bool selected,
@@ -211,4 +295,9 @@ void CStyleListBox::DrawSample(imaging::Graphics& graphics, const StyleItem& sty
     const imaging::TextFaces faces{style.pFamily, m_pFillFamily, m_pFillFamily != nullptr};
     graphics.DrawSignatureText(m_strSample, faces, kSamplePoints, SampleRect(size), m_pFormat,
                                selected ? m_pTextBrushSel : m_pTextBrush);
+}
+
+qreal CStyleListBox::CaptionAdvance(const QString& text) const
+{
+    return QFontMetricsF(m_hCaptionFont.QtFont()).horizontalAdvance(text);
 }

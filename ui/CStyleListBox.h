@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QRgb>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -44,9 +45,15 @@ public:
         QString strName;
         const imaging::FontFamily* pFamily = nullptr; //!< lives in the catalogue
         std::array<ItemCache, 2> cache;               //!< [0] normal, [1] selected
+        QStringList missing; //!< characters of the name no face can draw in this style
+        QStringList filled;  //!< characters of the name drawn from the fill face
     };
 
     static constexpr int kItemHeight = 80;
+    //! Badge colours: seal red when characters are missing, slate when they
+    //! are only borrowed from the fill face.
+    static constexpr QRgb kMissingBadge = 0xFFC0392B;
+    static constexpr QRgb kFilledBadge = 0xFF55606E;
     static constexpr float kSamplePoints = 20.0f;
 
     explicit CStyleListBox(QWidget* parent = nullptr);
@@ -64,6 +71,15 @@ public:
     //! default) leaves them blank. It must outlive the list. A new face makes
     //! every card render again.
     void SetFillFamily(const imaging::FontFamily* family);
+
+    //! Marks the card at row with what it cannot draw of the name being typed:
+    //! a badge in its caption strip and a tooltip listing the characters. The
+    //! marks may run ahead of the sample text, which waits for the design update.
+    void SetMarks(int row, const QStringList& missing, const QStringList& filled);
+
+    //! Characters as the marks and the status bar list them: at most limit,
+    //! then how many there are in all.
+    static QString CharacterList(const QStringList& characters, qsizetype limit);
 
     //! Draws the item at index into item.rect, from its cache for the look
     //! item.state asks for. The keyboard focus is never shown.
@@ -85,6 +101,9 @@ protected:
 private:
     void RenderItem(const StyleItem& style, ItemCache& cache, bool selected, QSize size, qreal dpr);
     void DrawCard(imaging::Graphics& graphics, const StyleItem& style, bool selected, QSize size) const;
+    void DrawCaption(imaging::Graphics& graphics, const StyleItem& style, QSize size) const;
+    QRect BadgeRect(QSize item, const QString& badge) const;
+    qreal CaptionAdvance(const QString& text) const;
     void DrawSample(imaging::Graphics& graphics, const StyleItem& style, bool selected,
                     QSize size) const;
 

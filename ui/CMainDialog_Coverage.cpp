@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Characters of the name a style cannot draw: the cards' marks and the status message.
+#include "CMainDialog.h"
+
+#include <QSet>
+
+namespace {
+
+// The smallest window leaves the message room for about twenty characters;
+// the cards' tooltips list more.
+constexpr qsizetype kListed = 2;
+
+const QString& Separator()
+{
+    static const QString separator = QStringLiteral(" · ");
+    return separator;
+}
+
+} // namespace
+
+void CMainDialog::ShowCoverage()
+{
+    const QString text = NameToDraw();
+    const int fillStyle = m_wndPanel.m_bFillMissing ? m_wndPanel.FillStyle() : -1;
+    // A set: a pasted page can lack thousands of characters.
+    QSet<QString> fillLacks;
+    if (fillStyle >= 0) {
+        const QStringList lacks = m_wndPanel.MissingCharacters(text, fillStyle);
+        fillLacks = QSet<QString>(lacks.begin(), lacks.end());
+    }
+
+    const int chosen = SelectedStyle();
+    QStringList chosenMissing;
+    QStringList chosenFilled;
+    QStringList whole;
+    for (int style = 0; style < m_wndPanel.m_nStyleCount; ++style) {
+        QStringList missing;
+        QStringList filled;
+        for (const QString& character : m_wndPanel.MissingCharacters(text, style)) {
+            if (fillStyle < 0 || fillLacks.contains(character))
+                missing.append(character);
+            else
+                filled.append(character);
+        }
+        if (missing.isEmpty() && filled.isEmpty())
+            whole.append(m_wndPanel.StyleAt(style).strName);
+        if (style == chosen) {
+            chosenMissing = missing;
+            chosenFilled = filled;
+        }
+        m_listStyle.SetMarks(style, missing, filled);
+    }
+    m_paneCoverage.SetFullText(CoverageMessage(fillStyle, chosenMissing, chosenFilled, whole));
+}
+
+QString CMainDialog::CoverageMessage(int fillStyle, const QStringList& missing,
+                                     const QStringList& filled, const QStringList& whole) const
+{
+    // What cannot be drawn at all comes first: a narrow window cuts the message's end.
+    QStringList parts;
+    if (!missing.isEmpty()) {
+        parts.append(QStringLiteral("缺字：") + CStyleListBox::CharacterList(missing, kListed));
+        parts.append(whole.isEmpty()
+                         ? QStringLiteral("没有样式能完整显示")
+                         : QStringLiteral("可完整显示：") + whole.join(QStringLiteral("、")));
+    }
+    if (!filled.isEmpty()) {
+        parts.append(QStringLiteral("已用%1补全：%2")
+                         .arg(m_wndPanel.StyleAt(fillStyle).strName,
+                              CStyleListBox::CharacterList(filled, kListed)));
+    }
+    return parts.join(Separator());
+}
