@@ -3,7 +3,11 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <optional>
+#include <utility>
 
 namespace imaging {
 
@@ -47,6 +51,20 @@ QImage::Format QtFormat(Bitmap::Format format)
 {
     return format == Bitmap::Format::Argb32 ? QImage::Format_ARGB32_Premultiplied
                                             : QImage::Format_RGB32;
+}
+
+// Columns of the first and the last pixel of a row that is not transparent
+// (premultiplied: every bit zero); nothing when the whole row is.
+std::optional<std::pair<int, int>> DrawnColumns(const quint32* row, int width)
+{
+    const quint32* end = row + width;
+    const quint32* first = std::find_if(row, end, [](quint32 pixel) { return pixel != 0; });
+    if (first == end)
+        return std::nullopt;
+    const auto last =
+        std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first),
+                     [](quint32 pixel) { return pixel != 0; });
+    return std::pair(int(first - row), int(last.base() - row) - 1);
 }
 
 } // namespace
@@ -98,6 +116,27 @@ std::unique_ptr<Bitmap> Bitmap::FromImage(const QImage& image)
     if (converted.isNull())
         return nullptr;
     return std::unique_ptr<Bitmap>(new Bitmap(std::move(converted), format));
+}
+
+QRect Bitmap::DrawnArea() const
+{
+    if (m_format != Format::Argb32)
+        return {};
+    QRect area;
+    for (int y = 0; y < m_image.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(m_image.constScanLine(y));
+        if (const auto columns = DrawnColumns(row, m_image.width()))
+            area |= QRect(QPoint(columns->first, y), QPoint(columns->second, y));
+    }
+    return area;
+}
+
+std::unique_ptr<Bitmap> Bitmap::Copy(const QRect& area) const
+{
+    QImage part = m_image.copy(area);
+    if (part.isNull())
+        return nullptr;
+    return std::unique_ptr<Bitmap>(new Bitmap(std::move(part), m_format));
 }
 
 void Bitmap::Clear()

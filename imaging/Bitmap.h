@@ -40,6 +40,13 @@ public:
     //! Makes every pixel transparent (Argb32) or black (Rgb32) again.
     void Clear();
 
+    //! The smallest rectangle holding every pixel that is not wholly
+    //! transparent; empty when there is none (or the picture is opaque).
+    QRect DrawnArea() const;
+
+    //! A new picture of the part area of this one (which must lie inside it).
+    std::unique_ptr<Bitmap> Copy(const QRect& area) const;
+
     //! The pixels as a Qt image sharing this picture's memory.
     const QImage& Image() const { return m_image; }
     QImage& Image() { return m_image; }

@@ -4,10 +4,7 @@
 #include "Bitmap.h"
 #include "Brush.h"
 #include "Font.h"
-#include "LineBreaking.h"
-#include "StringFormat.h"
-
-#include <QTextLayout>
+#include "TextBlock.h"
 
 namespace imaging {
 
@@ -15,23 +12,6 @@ namespace {
 bool ShrinksByMoreThanHalf(const QRectF& dst, const QRectF& src)
 {
     return dst.width() * 2 < src.width() || dst.height() * 2 < src.height();
-}
-
-// A line feed starts a new line. Tabs and carriage returns lay out as space;
-// every other control character has no glyph, and a font would draw its box
-// for a missing character in its place: those are left out of the picture.
-QString DrawableText(const QString& text)
-{
-    QString drawable;
-    drawable.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\n'))
-            drawable.append(QChar(QChar::LineSeparator));
-        else if (c.category() != QChar::Other_Control || c == QLatin1Char('\t') ||
-                 c == QLatin1Char('\r'))
-            drawable.append(c);
-    }
-    return drawable;
 }
 } // namespace
 
@@ -85,21 +65,7 @@ void Graphics::DrawString(const QString& text, const Font& font, const QRectF& r
 {
     if (!font.IsValid() || rect.isEmpty())
         return;
-    // Laid out here rather than by QPainter::drawText, which pins a block
-    // taller than its rectangle to the top: the block stays centred and is
-    // cut at both edges.
-    QTextLayout layout(DrawableText(text), font.QtFont(), m_painter.device());
-    layout.setTextOption(format.Option());
-    const qreal height = BreakLines(layout, rect.width());
-
-    m_painter.save();
-    m_painter.setClipRect(rect, Qt::IntersectClip);
-    m_painter.setPen(QColor::fromRgba(brush.Color()));
-    // Lines wholly outside the rectangle are skipped rather than drawn and
-    // clipped: the longest name the edit box takes makes thousands of them.
-    layout.draw(&m_painter, QPointF(rect.left(), rect.top() + (rect.height() - height) / 2), {},
-                rect);
-    m_painter.restore();
+    TextBlock(text, font, rect, format, m_painter.device()).Draw(m_painter, brush.Color());
 }
 
 } // namespace imaging
