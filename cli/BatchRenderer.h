@@ -18,6 +18,9 @@ public:
         int colorStyle = 0;
         int sizePreset = 1;
         QString format = QStringLiteral("png");
+        int dotsPerInch = 96;
+        bool trim = false;
+        bool stamp = true;
     };
 
     struct Report {

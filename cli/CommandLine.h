@@ -20,6 +20,9 @@ struct CommandLine {
     QString outputDir; //!< Batch: where the pictures go
     bool overwrite = false; //!< Batch: replace files already there rather than number new ones
     QString format = QStringLiteral("png");
+    int dotsPerInch = 96; //!< print resolution the file records
+    bool trim = false;    //!< cut the picture to what is drawn and a margin
+    bool stamp = true;    //!< draw the maker's stamp
 
     //! Parses arguments (without the program name). styleNames is the
     //! catalogue in order. On bad input returns nothing and sets error.
