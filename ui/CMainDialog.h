@@ -82,6 +82,9 @@ private:
     void OnSelectStyle(int nID);
     void OnSelectColorStyle(int nID);
     void OnSelectSize(int nID);
+    void OnTrim();
+    void OnStamp();
+    void OnSelectDpi(int nID);
     void OnAbout();
 
     // The status bar (CMainDialog_Layout.cpp).
@@ -123,6 +126,7 @@ private:
     QMenu* m_popupStyle = nullptr;
     QMenu* m_popupColor = nullptr;
     QMenu* m_popupSize = nullptr;
+    QMenu* m_popupDpi = nullptr; //!< the print resolutions, inside the size pop-up
     QHash<int, QAction*> m_commands;
 
     SavePathPrompt m_askSavePath;
