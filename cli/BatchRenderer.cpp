@@ -42,8 +42,10 @@ BatchRenderer::Report BatchRenderer::Run(const QList<BatchPlan::Entry>& entries,
         for (int i = next++; i < total; i = next++) {
             design.m_strText = entries[i].name;
             design.RenderSignature();
-            const CSignatureDesign::SaveOutcome outcome =
-                design.SaveSignatureTo(entries[i].path, m_settings.format);
+            const CSignatureDesign::SaveOutcome outcome = design.SaveSignatureTo(
+                entries[i].path, m_settings.format,
+                m_settings.overwrite ? CSignatureDesign::Existing::Replace
+                                     : CSignatureDesign::Existing::Keep);
             {
                 QMutexLocker lock(&reportLock);
                 if (outcome.result)

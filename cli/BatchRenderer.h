@@ -18,6 +18,9 @@ public:
         int colorStyle = 0;
         int sizePreset = 1;
         QString format = QStringLiteral("png");
+        //! Replace the files the plan chose among those already there; otherwise
+        //! a file that appeared since the plan is left alone and the name fails.
+        bool overwrite = false;
         int dotsPerInch = 96;
         bool trim = false;
         bool stamp = true;

@@ -127,7 +127,7 @@ int RenderBatch(const CommandLine& line)
 
     const bool showProgress = isatty(STDERR_FILENO);
     const BatchRenderer renderer({line.style, line.colorStyle, line.sizePreset, line.format,
-                                  line.dotsPerInch, line.trim, line.stamp});
+                                  line.overwrite, line.dotsPerInch, line.trim, line.stamp});
     const BatchRenderer::Report report = renderer.Run(plan.Entries(), [&](int done, int total) {
         if (showProgress)
             Print(stderr, QStringLiteral("\r%1/%2").arg(done).arg(total));

@@ -44,6 +44,12 @@ public:
         int nFamilyCount = 0;
     };
 
+    //! What a save does with a regular file already at its path.
+    enum class Existing {
+        Replace, //!< replaced whole, once the new picture is complete
+        Keep,    //!< left as it is; the save fails
+    };
+
     //! Result of writing the picture to a file.
     struct SaveOutcome {
         imaging::Result result; //!< failure carries the reason
@@ -81,7 +87,8 @@ public:
     //! as vectors. Cuts the picture to what is drawn when m_bTrim is set, and
     //! records m_nDpi. format is for a path that names none: standard
     //! output, a device, a pipe, a folder. Renders first if there is no picture yet.
-    SaveOutcome SaveSignatureTo(const QString& path, const QString& format = QStringLiteral("png"));
+    SaveOutcome SaveSignatureTo(const QString& path, const QString& format = QStringLiteral("png"),
+                                Existing existing = Existing::Replace);
 
     // The design, written by the main window.
     QString m_strText;
@@ -128,7 +135,8 @@ private:
     const imaging::Bitmap* ArtPicture(int id, QSize size, bool sealed);
     QRect SavedArea() const;
     std::unique_ptr<imaging::Bitmap> FlattenedSignature(const QRect& area) const;
-    SaveOutcome SavePicture(const ExportDestination& destination, const QRect& area);
+    SaveOutcome SavePicture(const ExportDestination& destination, const QRect& area,
+                            Existing existing);
     imaging::Result DrawVector(imaging::VectorDocument& document, const QRect& area);
 
     //! Decoded on first use, one size of each art at a time: decoding the

@@ -20,10 +20,13 @@ namespace {
 // Room left around what is drawn when a picture is trimmed, as a share of its height.
 constexpr double kTrimMargin = 0.05;
 
-imaging::Result Write(const ExportDestination& destination, const imaging::WriteFunction& write)
+imaging::Result Write(const ExportDestination& destination, const imaging::WriteFunction& write,
+                      CSignatureDesign::Existing existing)
 {
     switch (destination.kind) {
     case ExportDestination::Kind::File:
+        if (existing == CSignatureDesign::Existing::Keep)
+            return imaging::SaveToNewFile(destination.path, write);
         return imaging::SaveToFile(destination.path, write);
     case ExportDestination::Kind::Stream:
         return imaging::WriteThrough(destination.path, write);
@@ -42,7 +45,8 @@ imaging::VectorDocument::Format VectorFormat(const QString& extension)
 } // namespace
 
 CSignatureDesign::SaveOutcome CSignatureDesign::SaveSignatureTo(const QString& path,
-                                                                const QString& format)
+                                                                const QString& format,
+                                                                Existing existing)
 {
     if (!m_pSignature)
         RenderSignature();
@@ -60,18 +64,18 @@ CSignatureDesign::SaveOutcome CSignatureDesign::SaveSignatureTo(const QString& p
     }
     const QRect area = SavedArea();
     if (type->kind == ExportFormat::Kind::Picture)
-        return SavePicture(destination, area);
+        return SavePicture(destination, area, existing);
     const auto write = [&](QIODevice& device) {
         imaging::VectorDocument document(VectorFormat(destination.extension), device, area, m_nDpi);
         if (imaging::Result drawn = DrawVector(document, area); !drawn)
             return drawn;
         return document.Finish();
     };
-    return {Write(destination, write), destination.path, destination.descriptor};
+    return {Write(destination, write, existing), destination.path, destination.descriptor};
 }
 
 CSignatureDesign::SaveOutcome CSignatureDesign::SavePicture(const ExportDestination& destination,
-                                                            const QRect& area)
+                                                            const QRect& area, Existing existing)
 {
     const QString mimeType = MimeTypeForExtension(destination.extension);
     QUuid clsid;
@@ -99,7 +103,7 @@ CSignatureDesign::SaveOutcome CSignatureDesign::SavePicture(const ExportDestinat
     const auto write = [&](QIODevice& device) {
         return encoder.encode(*picture, device, parameters);
     };
-    return {Write(destination, write), destination.path, destination.descriptor};
+    return {Write(destination, write, existing), destination.path, destination.descriptor};
 }
 
 QRect CSignatureDesign::SavedArea() const

@@ -37,8 +37,9 @@ int StandardDescriptorFor(const struct stat& file)
 // cannot be looked at, which the write itself will report).
 std::optional<ExportDestination> WrittenInPlace(const QString& path, const QString& format)
 {
+    // A name holding NUL names nothing; the system would see only its start.
     struct stat file {};
-    if (stat(QFile::encodeName(path).constData(), &file) != 0)
+    if (path.contains(QChar(0)) || stat(QFile::encodeName(path).constData(), &file) != 0)
         return std::nullopt;
     if (const int descriptor = StandardDescriptorFor(file); descriptor >= 0)
         return ExportDestination{ExportDestination::Kind::Descriptor, path, format, descriptor};

@@ -13,8 +13,10 @@ namespace {
 // saved names stay within it.
 constexpr qsizetype kMaxProposedLength = 259;
 
-// The longest file name Linux file systems take, counted in bytes of UTF-8.
-constexpr qsizetype kMaxFileNameBytes = 255;
+// The longest file name Linux file systems take is 255 bytes; a picture is
+// first written beside its file under the file's name and seven characters
+// more (".XXXXXX"), which must fit as well.
+constexpr qsizetype kMaxFileNameBytes = 255 - 7;
 
 bool IsAccepted(const QString& extension)
 {
@@ -45,9 +47,13 @@ QString FitFileName(const QString& stem, const QString& tail)
     QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, stem);
     qsizetype fits = 0;
     qsizetype bytes = 0;
-    for (qsizetype start = 0, end = characters.toNextBoundary(); end > 0;
-         start = end, end = characters.toNextBoundary()) {
-        bytes += QStringView(stem).sliced(start, end - start).toUtf8().size();
+    for (qsizetype end = characters.toNextBoundary(); end > 0; end = characters.toNextBoundary()) {
+        // After some unusual characters Qt finds a boundary inside a surrogate
+        // pair: a cut there would leave half a character, each half counted
+        // as one byte.
+        if (end < stem.size() && stem[end - 1].isHighSurrogate() && stem[end].isLowSurrogate())
+            continue;
+        bytes += QStringView(stem).sliced(fits, end - fits).toUtf8().size();
         if (bytes > room)
             break;
         fits = end;

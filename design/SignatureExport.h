@@ -11,7 +11,8 @@
 QString ProposedFileName(const QString& text);
 
 //! stem, cut at a character boundary (never inside a character a reader
-//! sees as one) so that stem + tail fits in a file name of 255 bytes.
+//! sees as one) so that stem + tail fits in a file name, with room for the
+//! temporary file written beside it: 248 bytes of UTF-8.
 QString FitFileName(const QString& stem, const QString& tail);
 
 //! The save dialog's file types, PNG first, one for each export format.

@@ -42,7 +42,7 @@ protected:
     }
 };
 
-constexpr QIODevice::OpenMode kWriteOnce = QIODevice::WriteOnly | QIODevice::Unbuffered;
+constexpr QIODevice::OpenMode kUnbufferedWrite = QIODevice::WriteOnly | QIODevice::Unbuffered;
 
 const ImageCodecInfo* EncoderFor(const QUuid& clsid)
 {
@@ -94,7 +94,7 @@ std::span<const ImageCodecInfo> GetImageEncoders()
 Result SaveToFile(const QString& path, const WriteFunction& write)
 {
     WholeWrites<QSaveFile> file(path);
-    if (!file.open(kWriteOnce))
+    if (!file.open(kUnbufferedWrite))
         return Result::Failure(file.errorString());
     if (Result written = write(file); !written) {
         file.cancelWriting();
@@ -108,7 +108,7 @@ Result SaveToFile(const QString& path, const WriteFunction& write)
 Result WriteThrough(const QString& path, const WriteFunction& write)
 {
     WholeWrites<QFile> stream(path);
-    if (!stream.open(kWriteOnce))
+    if (!stream.open(kUnbufferedWrite))
         return Result::Failure(stream.errorString());
     return WriteInto(stream, write);
 }
@@ -116,7 +116,7 @@ Result WriteThrough(const QString& path, const WriteFunction& write)
 Result WriteToDescriptor(int descriptor, const WriteFunction& write)
 {
     WholeWrites<QFile> stream;
-    if (!stream.open(descriptor, kWriteOnce, QFileDevice::DontCloseHandle))
+    if (!stream.open(descriptor, kUnbufferedWrite, QFileDevice::DontCloseHandle))
         return Result::Failure(stream.errorString());
     return WriteInto(stream, write);
 }
@@ -126,6 +126,27 @@ Result SaveImageToFile(const Bitmap& bitmap, const QString& path, const QUuid& c
 {
     const ImageCodecInfo* encoder = EncoderFor(clsid);
     return encoder ? SaveToFile(path, Encoding(bitmap, *encoder, parameters)) : NoEncoder();
+}
+
+Result SaveToNewFile(const QString& path, const WriteFunction& write)
+{
+    WholeWrites<QFile> file(path);
+    if (!file.open(kUnbufferedWrite | QIODevice::NewOnly))
+        return Result::Failure(file.errorString());
+    Result written = WriteInto(file, write);
+    file.close();
+    if (written && file.error() != QFileDevice::NoError)
+        written = Result::Failure(file.errorString());
+    if (!written)
+        file.remove();
+    return written;
+}
+
+Result SaveImageToNewFile(const Bitmap& bitmap, const QString& path, const QUuid& clsid,
+                          const EncoderParameters& parameters)
+{
+    const ImageCodecInfo* encoder = EncoderFor(clsid);
+    return encoder ? SaveToNewFile(path, Encoding(bitmap, *encoder, parameters)) : NoEncoder();
 }
 
 Result WriteImageThrough(const Bitmap& bitmap, const QString& path, const QUuid& clsid,

@@ -45,6 +45,17 @@ Result WriteThrough(const QString& path, const WriteFunction& write);
 //! Has write write into an open descriptor, such as standard output; it stays open.
 Result WriteToDescriptor(int descriptor, const WriteFunction& write);
 
+//! Has write fill a new file at path: fails with the system's reason when
+//! something is there by then, so that nothing is ever replaced. A failure
+//! midway removes the file begun.
+Result SaveToNewFile(const QString& path, const WriteFunction& write);
+
+//! Encodes bitmap into a new file at path: fails with the system's reason
+//! when something is there by then, so that nothing is ever replaced. A
+//! failure midway removes the file begun.
+Result SaveImageToNewFile(const Bitmap& bitmap, const QString& path, const QUuid& clsid,
+                          const EncoderParameters& parameters);
+
 //! Encodes bitmap and writes it straight into path, opened as a shell's ">"
 //! opens it: no file beside it, nothing renamed. For devices, pipes and
 //! sockets, which cannot be replaced; a failure midway leaves what was written.

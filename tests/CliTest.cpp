@@ -1,12 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velqua-sign driven from outside, as a shell user runs it.
+#include "FileKinds.h"
+
+#include <QHash>
 #include <QDir>
 #include <QFile>
+#include <QBuffer>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -16,14 +25,53 @@ struct Outcome {
     QString err;
 };
 
-Outcome Sign(const QStringList& arguments)
+struct Signed {
+    int status;
+    QByteArray out;
+    QString err;
+};
+
+// stdoutFile: where standard output goes instead of back to the test.
+Signed SignWith(const QStringList& arguments, const QByteArray& input = {},
+             const QString& stdoutFile = {})
 {
     QProcess process;
+    if (!stdoutFile.isEmpty())
+        process.setStandardOutputFile(stdoutFile);
     process.start(VELQUA_SIGN_PATH, arguments);
+    process.write(input);
+    process.closeWriteChannel();
     process.waitForFinished(120000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+Outcome Sign(const QStringList& arguments)
+{
+    const Signed run = SignWith(arguments);
+    return {run.status, QString::fromUtf8(run.out), run.err};
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Sorted, for a comparison that does not depend on the order of a listing.
+std::string Listed(QStringList entries)
+{
+    entries.sort();
+    return entries.join(", ").toStdString();
+}
+
+// The entries of dir and of its folder "out", if there is one.
+QStringList Tree(const QDir& dir)
+{
+    QStringList entries = EntriesOf(dir);
+    for (const QString& entry : EntriesOf(QDir(dir.filePath("out"))))
+        entries << "out/" + entry;
+    return entries;
 }
 
 class Cli : public ::testing::Test {
@@ -147,11 +195,259 @@ TEST_F(Cli, BatchWritesOnePictureANameInTheChosenFormat)
     const Outcome run = Sign({"--batch", Path("names.txt"), "--output-dir", Path("out"), "--format",
                           "jpg", "--size", "small", "--color", "1"});
     ASSERT_EQ(run.status, 0) << qPrintable(run.err);
-    EXPECT_TRUE(run.out.contains("3 written, 0 failed")) << qPrintable(run.out);
+    EXPECT_TRUE(run.out.contains("3 written, 0 duplicates, 0 skipped, 0 failed")) << qPrintable(run.out);
     const QStringList written = QDir(Path("out")).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(written, QStringList({"签名设计_Li Si.jpg", "签名设计_张三.jpg", "签名设计_王_五.jpg"}));
     for (const QString& file : written)
         EXPECT_EQ(QImage(Path("out/" + file)).size(), QSize(600, 300)) << qPrintable(file);
+}
+
+// One way of naming the output, in a fresh folder.
+struct OutputCase {
+    const char* label;
+    std::function<QString(QDir&)> prepare; //!< makes what is there; returns --output
+    QStringList extra;                     //!< more arguments
+    bool pipe;                             //!< a reader takes what goes into dir/"pipe"
+    bool toFile;                           //!< standard output goes to dir/"stdout"
+    int status;
+    const char* printed;    //!< the path printed, relative to the folder; "" none
+    const char* pictureIn;  //!< where the picture is: a file in the folder, "pipe", "stdout"
+    const char* format;     //!< as QImageReader names it; "" none
+    QStringList entriesAfter;
+};
+
+TEST_F(Cli, OutputNamesAFileAFolderAPipeOrStandardOutput)
+{
+    const auto given = [](const QString& path) { return [=](QDir&) { return path; }; };
+    const auto folder = [](const QString& output) {
+        return [=](QDir& dir) {
+            dir.mkdir("out");
+            return dir.filePath(output);
+        };
+    };
+    const auto linkToNull = [](QDir& dir) {
+        const QString null = NullDevice(dir);
+        QFile::link(null, dir.filePath("sink"));
+        return null.isEmpty() ? QString("/no-null-device") : dir.filePath("sink");
+    };
+    const auto earlier = [](QDir& dir) {
+        QFile file(dir.filePath("earlier.png"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("the user's earlier picture");
+        QFile::link(dir.filePath("earlier.png"), dir.filePath("shown.png"));
+        return dir.filePath("shown.png");
+    };
+    const OutputCase cases[] = {
+        {"- is standard output", given("-"), {}, false, false, 0, "", "stdout", "png", {}},
+        {"- takes --format", given("-"), {"--format", "bmp"}, false, false, 0, "", "stdout", "bmp",
+         {}},
+        {"a folder", folder("out"), {"--format", "jpg"}, false, false, 0,
+         "out/签名设计_Dr. Wang.jpg", "out/签名设计_Dr. Wang.jpg", "jpeg",
+         {"out:folder", "out/签名设计_Dr. Wang.jpg:file"}},
+        {"a folder with a slash", folder("out/"), {}, false, false, 0, "out/签名设计_Dr. Wang.png",
+         "out/签名设计_Dr. Wang.png", "png", {"out:folder", "out/签名设计_Dr. Wang.png:file"}},
+        {"a missing folder with a slash", [](QDir& dir) { return dir.filePath("none") + "/"; }, {},
+         false, false, 1, "", "", "", {}},
+        {"the empty path", given(""), {}, false, false, 2, "", "", "", {}},
+        {"a link to a null device", linkToNull, {}, false, false, 0, "sink", "", "", {"sink:link"}},
+        {"a named pipe", [](QDir& dir) { return dir.filePath("pipe"); }, {"--format", "gif"}, true,
+         false, 0, "pipe", "pipe", "gif", {"pipe:pipe"}},
+        {"a link to a regular file keeps the link", earlier, {}, false, false, 0, "shown.png",
+         "earlier.png", "png", {"earlier.png:file", "shown.png:link"}},
+        {"/dev/stdout when standard output is a file", given("/dev/stdout"), {}, false, true, 0, "",
+         "stdout", "png", {"stdout:file"}},
+    };
+    for (const OutputCase& c : cases) {
+        QTemporaryDir scratch;
+        QDir dir(scratch.path());
+        const QString output = c.prepare(dir);
+        std::optional<PipeReader> reader;
+        if (c.pipe)
+            reader.emplace(dir.filePath("pipe"));
+        const QString stdoutFile = c.toFile ? dir.filePath("stdout") : QString();
+        const Signed run = SignWith(
+            QStringList{"--text", "Dr. Wang", "--size", "small", "--output", output} + c.extra, {},
+            stdoutFile);
+        const QByteArray piped = reader ? reader->Finish() : QByteArray();
+
+        EXPECT_EQ(run.status, c.status) << c.label << ": " << qPrintable(run.err);
+        const QByteArray printed = c.toFile ? QByteArray() : run.out;
+        if (*c.printed) {
+            EXPECT_EQ(printed, (dir.filePath(QString::fromUtf8(c.printed)) + "\n").toUtf8())
+                << c.label;
+        } else if (QString(c.pictureIn) != "stdout") {
+            EXPECT_TRUE(printed.isEmpty()) << c.label;
+        }
+        QByteArray picture;
+        const QString where = QString::fromUtf8(c.pictureIn);
+        if (where == "pipe")
+            picture = piped;
+        else if (where == "stdout")
+            picture = c.toFile ? Bytes(stdoutFile) : run.out;
+        else if (!where.isEmpty())
+            picture = Bytes(dir.filePath(where));
+        QBuffer buffer(&picture);
+        QImageReader decoder(&buffer);
+        EXPECT_EQ(decoder.format(), QByteArray(c.format)) << c.label;
+        if (*c.format) {
+            EXPECT_EQ(decoder.read().size(), QSize(600, 300)) << c.label;
+        }
+
+        QStringList expected = c.entriesAfter;
+        if (KindAt(dir.filePath("null")) == "device")
+            expected << "null:device";
+        EXPECT_EQ(Listed(Tree(dir)), Listed(expected))
+            << c.label << ": nothing else written or replaced";
+    }
+    EXPECT_EQ(KindAt("/dev/null"), "device");
+    EXPECT_FALSE(QFile::exists("/dev/null.png"));
+    EXPECT_FALSE(QFile::exists("/dev/stdout.png"));
+}
+
+TEST_F(Cli, AFailedWriteToStandardOutputIsAnError)
+{
+    const Signed listed = SignWith({"--list-styles"}, {}, "/dev/full");
+    EXPECT_EQ(listed.status, 1);
+    EXPECT_TRUE(listed.err.contains("No space left")) << qPrintable(listed.err);
+    const Signed picture = SignWith({"--size", "small", "--output", "-"}, {}, "/dev/full");
+    EXPECT_EQ(picture.status, 1);
+    EXPECT_TRUE(picture.err.contains("No space left")) << qPrintable(picture.err);
+}
+
+// A batch, what is in the folder before it, and what two runs in a row leave.
+struct BatchCase {
+    const char* label;
+    QByteArray names;
+    QStringList extra;
+    bool fromStdin;
+    std::function<void(QDir&)> prepare; //!< the output folder, before the first run
+    int written, duplicates, skipped;   //!< each run's summary; nothing fails
+    QStringList afterFirst, afterSecond; //!< the folder's files, without the prefix
+};
+
+// Each file's inode number, by name.
+QHash<QString, ino_t> Inodes(const QDir& dir)
+{
+    QHash<QString, ino_t> inodes;
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        struct stat file {};
+        if (stat(QFile::encodeName(dir.filePath(name)).constData(), &file) == 0)
+            inodes.insert(name, file.st_ino);
+    }
+    return inodes;
+}
+
+// "3 written, 1 duplicates, 0 skipped, 0 failed" as numbers.
+QList<int> Summary(const QByteArray& out)
+{
+    static const QRegularExpression pattern(
+        "(\\d+) written, (\\d+) duplicates, (\\d+) skipped, (\\d+) failed");
+    const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(out));
+    if (!match.hasMatch())
+        return {};
+    return {match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+            match.captured(4).toInt()};
+}
+
+TEST_F(Cli, BatchGivesEveryNameItsOwnFileAndCountsWhatIsOnDisk)
+{
+    const auto nothing = [](QDir&) {};
+    const auto earlier = [](QDir& dir) {
+        QFile file(dir.filePath("签名设计_张三.png"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("the user's earlier picture");
+    };
+    const QString longName(100, QChar(0x7B7E));
+    const QString fitted = QString(77, QChar(0x7B7E)); // 13 + 231 + 4 bytes, and ".XXXXXX"
+    const BatchCase cases[] = {
+        {"colliding names and a duplicate", "a/b\na_b\na/b\n", {}, false, nothing, 2, 1, 0,
+         {"a_b (2).png", "a_b.png"},
+         {"a_b (2).png", "a_b (3).png", "a_b (4).png", "a_b.png"}},
+        {"colliding names, overwritten", "a/b\na_b\na/b\n", {"--overwrite"}, false, nothing, 2, 1, 0,
+         {"a_b (2).png", "a_b.png"}, {"a_b (2).png", "a_b.png"}},
+        {"an existing file is left alone", "张三\n", {}, false, earlier, 1, 0, 0,
+         {"张三 (2).png", "张三.png"}, {"张三 (2).png", "张三 (3).png", "张三.png"}},
+        {"an existing file, overwritten", "张三\n", {"--overwrite"}, false, earlier, 1, 0, 0,
+         {"张三.png"}, {"张三.png"}},
+        {"invalid UTF-8, bare CR and CRLF", "甲\r乙\r\n\xff\xfe\n丙", {}, false, nothing, 3, 0, 1,
+         {"丙.png", "乙.png", "甲.png"},
+         {"丙 (2).png", "丙.png", "乙 (2).png", "乙.png", "甲 (2).png", "甲.png"}},
+        {"names from standard input", "丁\n", {"--overwrite"}, true, nothing, 1, 0, 0, {"丁.png"},
+         {"丁.png"}},
+        {"over-long names are shortened and kept apart", (longName + "\n" + longName + "x").toUtf8(),
+         {"--overwrite"}, false, nothing, 2, 0, 0,
+         {fitted + ".png", fitted.left(75) + " (2).png"}, {fitted + ".png", fitted.left(75) + " (2).png"}},
+        {"a missing folder is made", "戊\n", {}, false, [](QDir& dir) { dir.rmdir(dir.path()); }, 1,
+         0, 0, {"戊.png"}, {"戊 (2).png", "戊.png"}},
+    };
+    for (const BatchCase& c : cases) {
+        QTemporaryDir scratch;
+        QDir out(QDir(scratch.path()).filePath("out/sub"));
+        QDir().mkpath(out.path());
+        c.prepare(out);
+        QFile list(QDir(scratch.path()).filePath("names.txt"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(c.names);
+        list.close();
+        const QByteArray earlierBytes = Bytes(out.filePath("签名设计_张三.png"));
+
+        for (const QStringList& expected : {c.afterFirst, c.afterSecond}) {
+            const QHash<QString, ino_t> before = Inodes(out);
+            const Signed run = SignWith(QStringList{"--batch", c.fromStdin ? "-" : list.fileName(),
+                                                 "--output-dir", out.path(), "--size", "small"} +
+                                         c.extra,
+                                     c.fromStdin ? c.names : QByteArray());
+            EXPECT_EQ(run.status, 0) << c.label << ": " << qPrintable(run.err);
+            EXPECT_EQ(Summary(run.out), QList<int>({c.written, c.duplicates, c.skipped, 0}))
+                << c.label << ": " << run.out.constData();
+            const QStringList files = out.entryList(QDir::Files, QDir::Name);
+            QStringList shown = files;
+            shown.replaceInStrings(QRegularExpression("^签名设计_"), "");
+            EXPECT_EQ(Listed(shown), Listed(expected)) << c.label;
+            const bool overwrite = c.extra.contains("--overwrite");
+            // Every file written is a new one: new in the folder, or renamed over an old one.
+            const QHash<QString, ino_t> after = Inodes(out);
+            const auto changed = std::count_if(files.begin(), files.end(), [&](const QString& file) {
+                return before.value(file) != after.value(file);
+            });
+            EXPECT_EQ(changed, c.written) << c.label << ": the files written are the count written";
+            for (const QString& file : files) {
+                if (file == "签名设计_张三.png" && !earlierBytes.isEmpty() && !overwrite) {
+                    EXPECT_EQ(Bytes(out.filePath(file)), earlierBytes) << c.label;
+                } else {
+                    EXPECT_EQ(QImage(out.filePath(file)).size(), QSize(600, 300))
+                        << c.label << ": " << qPrintable(file);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(Cli, BatchReportsWhatItPassesOverOnStandardError)
+{
+    QFile names(Path("names.txt"));
+    ASSERT_TRUE(names.open(QIODevice::WriteOnly));
+    names.write("张三\n\xc3\x28\n张三\n");
+    names.close();
+    const Signed run = SignWith({"--batch", Path("names.txt"), "--output-dir", Path("out"), "--size",
+                              "small"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.err.contains("line 2 is not valid UTF-8")) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("line 3 repeats \"张三\" of line 1")) << qPrintable(run.err);
+}
+
+TEST_F(Cli, BatchIntoAFileIsBadInputBeforeAnyRendering)
+{
+    QFile names(Path("names.txt"));
+    ASSERT_TRUE(names.open(QIODevice::WriteOnly));
+    names.write("张三\n李四\n");
+    names.close();
+    const Signed run = SignWith({"--batch", Path("names.txt"), "--output-dir", Path("names.txt")});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.count("velqua-sign:"), 1) << "one message: " << qPrintable(run.err);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_EQ(Bytes(Path("names.txt")), "张三\n李四\n");
+    EXPECT_EQ(Files(), QStringList{"names.txt"});
 }
 
 } // namespace

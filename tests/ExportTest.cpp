@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Export: file names, extensions, formats, flattening and failed saves.
 #include "PixelProbe.h"
-#include "SpecialFiles.h"
+#include "FileKinds.h"
 
 #include "CSignatureDesign.h"
 #include "SignatureExport.h"
@@ -124,16 +124,17 @@ TEST(ExportPath, FittedFileNamesAreCutAtACharacterBoundary)
         qsizetype length; //!< of the fitted stem
     } cases[] = {
         {"short names stay", "签名设计_张三", ".png", 7},
-        {"ASCII fills the 255 bytes", QString(300, 'a'), ".png", 251},
-        {"three-byte characters", QString(100, QChar(0x7B7E)), " (12).png", 82},
-        {"an accent stays with its letter", "a" + accented.repeated(100), ".png", 1 + 2 * 83},
-        {"a flag is not halved", "ab" + flag.repeated(40), ".gif", 2 + 4 * 31},
+        {"ASCII fills the 248 bytes", QString(300, 'a'), ".png", 244},
+        {"three-byte characters", QString(100, QChar(0x7B7E)), " (12).png", 79},
+        {"an accent stays with its letter", "a" + accented.repeated(100), ".png", 1 + 2 * 81},
+        {"a flag is not halved", "ab" + flag.repeated(40), ".gif", 2 + 4 * 30},
     };
     for (const auto& c : cases) {
         const QString fitted = FitFileName(c.stem, c.tail);
         EXPECT_EQ(fitted.size(), c.length) << c.label;
         EXPECT_TRUE(c.stem.startsWith(fitted)) << c.label;
-        EXPECT_LE((fitted + c.tail).toUtf8().size(), 255) << c.label;
+        // 255 bytes, less the temporary file's ".XXXXXX"
+        EXPECT_LE((fitted + c.tail).toUtf8().size(), 248) << c.label;
     }
 }
 
@@ -406,6 +407,51 @@ TEST_F(Export, FailedSavesNameTheFileAndTheReasonAndWriteNothing)
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.label;
             EXPECT_EQ(file.readAll(), earlierBytes) << c.label << ": the earlier file is intact";
+        }
+    }
+}
+
+TEST_F(Export, KeepingExistingFilesWritesOnlyNewOnes)
+{
+    const auto tooWide = [](CSignatureDesign& design) {
+        design.m_pSignature = imaging::Bitmap::Create(70000, 2);
+    };
+    const struct {
+        const char* label;
+        const char* name;
+        bool earlier; //!< a file is there before
+        bool wide;    //!< the GIF encoder refuses the picture
+        bool succeeds;
+        const char* reason;
+    } cases[] = {
+        {"a new file", "new.png", false, false, true, ""},
+        {"a file already there", "earlier.png", true, false, false, "exists"},
+        {"a refused picture leaves nothing", "wide.gif", false, true, false, "65535"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir scratch;
+        const QString path = QDir(scratch.path()).filePath(c.name);
+        if (c.earlier) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("the user's earlier picture");
+        }
+        CSignatureDesign& design = Designed(Transparent);
+        if (c.wide)
+            tooWide(design);
+        const auto outcome =
+            design.SaveSignatureTo(path, "png", CSignatureDesign::Existing::Keep);
+        EXPECT_EQ(bool(outcome.result), c.succeeds) << c.label;
+        EXPECT_TRUE(outcome.result.Error().contains(c.reason))
+            << c.label << ": " << qPrintable(outcome.result.Error());
+        QFile file(path);
+        if (c.succeeds) {
+            EXPECT_EQ(Read(path).size(), QSize(600, 300)) << c.label;
+        } else if (c.earlier) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.label;
+            EXPECT_EQ(file.readAll(), "the user's earlier picture") << c.label;
+        } else {
+            EXPECT_FALSE(file.exists()) << c.label << ": nothing half-written is left";
         }
     }
 }

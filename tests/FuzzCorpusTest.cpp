@@ -57,8 +57,12 @@ TEST(FuzzCorpus, PathsAndProposalsKeepTheExportRules)
 {
     const int count = ReplayAll("export_path", [](fuzz::Bytes bytes) {
         const QString text = fuzz::DecodePathInput(bytes);
-        const QString fault = CheckSettledPath(text);
-        return fault.isEmpty() ? CheckProposedFileName(text) : fault;
+        for (const auto check : {CheckSettledPath, CheckProposedFileName, CheckDestination,
+                                 CheckTypeChange}) {
+            if (const QString fault = check(text); !fault.isEmpty())
+                return fault;
+        }
+        return QString();
     });
     EXPECT_GE(count, 20);
 }

@@ -18,12 +18,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -424,6 +427,187 @@ TEST_F(MainDialogTest, AFailedSaveIsReportedWithTheFileAndTheReason)
     ASSERT_FALSE(outcome.result.IsOk());
     EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(savePath))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(outcome.result.Error())) << shown.toStdString();
+}
+
+// Answers the modal windows a test opens, in order, from inside their own
+// loops: each step is given the next new modal window and closes it.
+class ModalScript final {
+public:
+    using Step = std::function<void(QWidget&)>;
+
+    explicit ModalScript(QList<Step> steps)
+        : m_steps(std::move(steps))
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Next(); });
+        m_timer.start();
+    }
+
+    bool Finished() const { return m_next == m_steps.size(); }
+
+private:
+    void Next()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        // A window at the address of one already answered is a new one only
+        // if the old one is gone.
+        if (!modal || (modal == m_answered && !m_answered.isNull()) || Finished())
+            return;
+        m_answered = modal;
+        m_steps[m_next++](*modal);
+    }
+
+    QList<Step> m_steps;
+    qsizetype m_next = 0;
+    QPointer<QWidget> m_answered;
+    QTimer m_timer;
+};
+
+// What the save asks about a file that already exists, and what is left.
+struct ReplaceCase {
+    const char* label;
+    const char* chosen;   //!< the path the dialog returned, in the folder
+    const char* existing; //!< the file there before
+    const char* asked;    //!< the file named in the question; "" for none
+    QMessageBox::StandardButton answer;
+    const char* written;  //!< the picture written; "" for none
+};
+
+TEST_F(MainDialogTest, TheSaveAsksAboutTheFileItWillWrite)
+{
+    const ReplaceCase cases[] = {
+        {"x.jpeg becomes x.jpeg.png: No", "x.jpeg", "x.jpeg.png", "x.jpeg.png", QMessageBox::No, ""},
+        {"x.jpeg becomes x.jpeg.png: Yes", "x.jpeg", "x.jpeg.png", "x.jpeg.png", QMessageBox::Yes,
+         "x.jpeg.png"},
+        {"the proposal for Dr. Wang, saved twice", "签名设计_Dr. Wang", "签名设计_Dr. Wang.png",
+         "签名设计_Dr. Wang.png", QMessageBox::No, ""},
+        {"the file chosen was asked about by the dialog", "y.png", "y.png", "", QMessageBox::No,
+         "y.png"},
+        {"nothing there", "z", "other.png", "", QMessageBox::No, "z.png"},
+    };
+    Edit().setText("Dr. Wang");
+    for (const ReplaceCase& c : cases) {
+        QTemporaryDir dir;
+        const QString existing = dir.filePath(QString::fromUtf8(c.existing));
+        {
+            QFile file(existing);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("the user's earlier picture");
+        }
+        QStringList prompted;
+        // The first answer is the file chosen; asked again, the user cancels.
+        dlg.SetSavePathPrompt([&](QWidget&, const QString& proposal) {
+            prompted << proposal;
+            return prompted.size() == 1 ? dir.filePath(QString::fromUtf8(c.chosen)) : QString();
+        });
+        QString question;
+        ModalScript script({[&](QWidget& modal) {
+            auto* box = qobject_cast<QMessageBox*>(&modal);
+            ASSERT_NE(box, nullptr) << c.label;
+            question = box->text();
+            box->button(c.answer)->click();
+        }});
+        dlg.GetCommand(ID_FILE_SAVE)->trigger();
+
+        const QString expectedQuestion =
+            *c.asked ? QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                           .arg(QString::fromUtf8(c.asked))
+                     : QString();
+        EXPECT_EQ(question, expectedQuestion) << c.label;
+        const QString written = *c.written ? dir.filePath(QString::fromUtf8(c.written)) : QString();
+        if (!written.isEmpty()) {
+            EXPECT_EQ(QImage(written).size(), QSize(1200, 600)) << c.label;
+        } else {
+            EXPECT_EQ(prompted.size(), 2) << c.label << ": No goes back to the dialog";
+            EXPECT_EQ(prompted.value(1), dir.filePath(QString::fromUtf8(c.chosen))) << c.label;
+        }
+        if (written != existing) {
+            QFile file(existing);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.label;
+            EXPECT_EQ(file.readAll(), "the user's earlier picture") << c.label << ": byte for byte";
+        }
+        const int files = QDir(dir.path()).entryList(QDir::Files).size();
+        EXPECT_EQ(files, written.isEmpty() || written == existing ? 1 : 2) << c.label;
+    }
+}
+
+// The window's own save dialog, driven through its widgets.
+class SaveDialogTest : public ::testing::Test {
+protected:
+    SaveDialogTest()
+    {
+        window.show();
+        QCoreApplication::sendPostedEvents(&window);
+    }
+
+    static QLineEdit& FileName(QWidget& dialog)
+    {
+        return *dialog.findChild<QLineEdit*>("fileNameEdit");
+    }
+
+    // Chooses the next file type with the keyboard, as a user would.
+    static QString NextType(QWidget& dialog)
+    {
+        auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+        return FileName(dialog).text();
+    }
+
+    CMainDialog window;
+};
+
+TEST_F(SaveDialogTest, ChangingTheTypeKeepsANameWithADotWhole)
+{
+    qobject_cast<QLineEdit*>(window.GetDlgItem(IDC_EDIT_NAME))->setText("Dr. Wang");
+    QStringList names;
+    ModalScript script({[&](QWidget& dialog) {
+        ASSERT_NE(qobject_cast<QFileDialog*>(&dialog), nullptr);
+        names << FileName(dialog).text() << NextType(dialog) << NextType(dialog);
+        FileName(dialog).setText("签名设计_Dr. Wang.final.bmp");
+        names << NextType(dialog);
+        qobject_cast<QDialog*>(&dialog)->reject();
+    }});
+    window.GetCommand(ID_FILE_SAVE)->trigger();
+    EXPECT_EQ(names, QStringList({"签名设计_Dr. Wang", "签名设计_Dr. Wang.jpg",
+                                  "签名设计_Dr. Wang.gif", "签名设计_Dr. Wang.final.bmp"}));
+}
+
+TEST_F(SaveDialogTest, TypingAnExtensionOfAnotherKindAsksAboutTheFileWritten)
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath("x.jpeg.png");
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's earlier picture");
+    }
+    QString question;
+    int dialogs = 0;
+    ModalScript script({
+        [&](QWidget& dialog) {
+            ++dialogs;
+            FileName(dialog).setText(dir.filePath("x.jpeg"));
+            QTest::keyClick(&FileName(dialog), Qt::Key_Return);
+        },
+        [&](QWidget& box) {
+            question = qobject_cast<QMessageBox*>(&box)->text();
+            qobject_cast<QMessageBox*>(&box)->button(QMessageBox::No)->click();
+        },
+        [&](QWidget& dialog) {
+            ++dialogs;
+            qobject_cast<QDialog*>(&dialog)->reject();
+        },
+    });
+    window.GetCommand(ID_FILE_SAVE)->trigger();
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(dialogs, 2) << "No goes back to the dialog";
+    EXPECT_EQ(question, QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                            .arg("x.jpeg.png"));
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the user's earlier picture");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"x.jpeg.png"});
 }
 
 TEST_F(MainDialogTest, AboutTwiceShowsTheSameWindowRestored)

@@ -1,20 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ExportPathInvariants.h"
 
+#include "ExportDestination.h"
+#include "ExportFormat.h"
 #include "SignatureExport.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr qsizetype kMaxProposedLength = 259;
+// A file name's 255 bytes, less the temporary file's ".XXXXXX".
+constexpr qsizetype kMaxFittedBytes = 248;
+const QString kFormat = QStringLiteral("gif");
 
 const QStringList& AcceptedExtensions()
 {
     static const QStringList list{QStringLiteral("jpg"), QStringLiteral("png"),
-                                  QStringLiteral("gif"), QStringLiteral("bmp")};
+                                  QStringLiteral("gif"), QStringLiteral("bmp"),
+                                  QStringLiteral("svg"), QStringLiteral("pdf")};
     return list;
 }
 
@@ -32,7 +41,95 @@ bool EndsWithExtension(const QString& path, const QString& extension)
     return true;
 }
 
+// The folder rule: the proposal for text, cut short at most, inside folder.
+QString CheckProposalInside(const QString& folder, const QString& text,
+                            const ExportDestination& destination)
+{
+    if (destination.kind != ExportDestination::Kind::File)
+        return QStringLiteral("the proposal inside \"%1\" is not a file").arg(folder);
+    const QFileInfo written(destination.path);
+    if (QDir::cleanPath(written.path()) != QDir::cleanPath(folder))
+        return QStringLiteral("\"%1\" is not inside \"%2\"").arg(destination.path, folder);
+    const QString name = written.fileName();
+    const QString stem = name.chopped(kFormat.size() + 1);
+    if (!name.endsWith(QLatin1Char('.') + kFormat) || destination.extension != kFormat)
+        return QStringLiteral("\"%1\" is not in the format asked for").arg(name);
+    if (!stem.startsWith(QStringLiteral("签名设计_")) || !ProposedFileName(text).startsWith(stem))
+        return QStringLiteral("\"%1\" is not the proposal, cut short").arg(name);
+    if (name.toUtf8().size() > kMaxFittedBytes)
+        return QStringLiteral("\"%1\" is %2 bytes long").arg(name).arg(name.toUtf8().size());
+    if (IsWellFormedUtf16(text) && !IsWellFormedUtf16(name))
+        return QStringLiteral("the proposal was cut inside a surrogate pair");
+    return {};
+}
+
+bool IsStandardOutputOrError(const QString& path)
+{
+    // A name holding NUL names nothing, whatever its start names.
+    struct stat file {};
+    if (path.contains(QChar(0)) || stat(QFile::encodeName(path).constData(), &file) != 0)
+        return false;
+    for (const int descriptor : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat open {};
+        if (fstat(descriptor, &open) == 0 && open.st_dev == file.st_dev && open.st_ino == file.st_ino)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+QString CheckDestination(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const ExportDestination destination = ExportDestination::Resolve(path, path, kFormat);
+    const bool inPlace = destination.kind != ExportDestination::Kind::File;
+    if (path == QLatin1String("-")) {
+        if (destination.kind != ExportDestination::Kind::Descriptor || destination.descriptor != 1 ||
+            destination.extension != kFormat)
+            return QStringLiteral("- is not standard output");
+        return {};
+    }
+    const QFileInfo given(path);
+    if (path.endsWith(QLatin1Char('/')) || given.isDir())
+        return CheckProposalInside(path, path, destination);
+    if (inPlace) {
+        if (destination.path != path || destination.extension != kFormat)
+            return QStringLiteral("\"%1\" written in place became \"%2\" as %3")
+                .arg(path, destination.path, destination.extension);
+        if (!given.exists() && !QFileInfo::exists(SettleExportPath(path).path))
+            return QStringLiteral("\"%1\" names nothing, yet is written in place").arg(path);
+        return {};
+    }
+    if (IsStandardOutputOrError(path))
+        return QStringLiteral("\"%1\" is standard output, yet replaced").arg(path);
+    const SettledPath settled = SettleExportPath(path);
+    if (destination.path != settled.path || destination.extension != settled.extension)
+        return QStringLiteral("\"%1\" did not go through the extension rule").arg(path);
+    return {};
+}
+
+QString CheckTypeChange(const QString& fileName)
+{
+    // The dialog leaves an empty name as it is.
+    if (fileName.isEmpty())
+        return {};
+    for (const QString& extension : AcceptedExtensions()) {
+        const QString changed = WithExtension(fileName, extension);
+        if (!changed.endsWith(QLatin1Char('.') + extension))
+            return QStringLiteral("\"%1\" does not end in .%2").arg(changed, extension);
+        const QString kept = changed.chopped(extension.size() + 1);
+        const QString dropped = fileName.mid(kept.size());
+        const bool droppedOurs = dropped.startsWith(QLatin1Char('.')) &&
+                                 AcceptedExtensions().contains(dropped.mid(1).toLower());
+        if (!fileName.startsWith(kept) || !(dropped.isEmpty() || droppedOurs))
+            return QStringLiteral("\"%1\" lost \"%2\"").arg(fileName, dropped);
+        if (WithExtension(changed, extension) != changed)
+            return QStringLiteral("choosing .%1 twice changed \"%2\"").arg(extension, changed);
+    }
+    return {};
+}
 
 QString CheckSettledPath(const QString& path)
 {
@@ -55,7 +152,12 @@ QString CheckSettledPath(const QString& path)
     const SettledPath again = SettleExportPath(settled.path);
     if (again.path != settled.path || again.extension != settled.extension)
         return QStringLiteral("settling twice gave \"%1\"").arg(again.path);
-    if (FindEncoderClsid(MimeTypeForExtension(settled.extension), nullptr) < 0)
+    // Pictures go to the encoder of their MIME type; vector files have a writer of their own.
+    const ExportFormat* format = ExportFormatFor(settled.extension);
+    if (format == nullptr)
+        return QStringLiteral("no export format .%1").arg(settled.extension);
+    if (format->kind == ExportFormat::Kind::Picture &&
+        FindEncoderClsid(MimeTypeForExtension(settled.extension), nullptr) < 0)
         return QStringLiteral("no encoder for .%1").arg(settled.extension);
     return {};
 }

@@ -15,5 +15,17 @@ QString CheckSettledPath(const QString& path);
 //! that the name did not hold.
 QString CheckProposedFileName(const QString& text);
 
+//! Where a picture for path (the signature text being path too) is written:
+//! "-" is standard output; a folder, or a path ending in '/', holds the
+//! proposal, cut to fit a file name, in the format asked for; a path naming
+//! nothing goes through the extension rule; one naming a device, a pipe or
+//! the program's own standard output is written as it is.
+QString CheckDestination(const QString& path);
+
+//! Changing the save dialog's type replaces one accepted extension at most,
+//! never anything else, ends in the new one, and a second change to the same
+//! type changes nothing.
+QString CheckTypeChange(const QString& fileName);
+
 //! Whether every surrogate in text is half of a pair.
 bool IsWellFormedUtf16(const QString& text);
