@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Bitmap.h"
 
+#include <libdeflate.h>
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -12,6 +14,17 @@
 namespace imaging {
 
 namespace {
+
+// Packed pictures: this mark, width, height and format as 32-bit numbers in
+// the machine's order, then the pixel rows, deflated.
+constexpr char kPackedMark[8] = {'V', 'Q', 'P', 'I', 'X', 'E', 'L', '1'};
+struct PackedHeader {
+    char mark[8];
+    quint32 width;
+    quint32 height;
+    quint32 format;
+};
+constexpr int kPackingLevel = 6;
 
 // 96 dots per inch, so that a font of N points is N * 4/3 pixels high.
 constexpr int kDotsPerMeter = 3780;
@@ -116,6 +129,50 @@ std::unique_ptr<Bitmap> Bitmap::FromImage(const QImage& image)
     if (converted.isNull())
         return nullptr;
     return std::unique_ptr<Bitmap>(new Bitmap(std::move(converted), format));
+}
+
+QByteArray Bitmap::Packed() const
+{
+    const PackedHeader header{{}, quint32(Width()), quint32(Height()), quint32(m_format)};
+    QByteArray packed(reinterpret_cast<const char*>(&header), sizeof header);
+    std::memcpy(packed.data(), kPackedMark, sizeof kPackedMark);
+    const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+        libdeflate_alloc_compressor(kPackingLevel), libdeflate_free_compressor);
+    if (!compressor)
+        return {};
+    const size_t bytes = size_t(m_image.sizeInBytes());
+    packed.resize(qsizetype(sizeof header + libdeflate_deflate_compress_bound(compressor.get(), bytes)));
+    const size_t deflated = libdeflate_deflate_compress(
+        compressor.get(), m_image.constBits(), bytes, packed.data() + sizeof header,
+        size_t(packed.size()) - sizeof header);
+    if (deflated == 0)
+        return {};
+    packed.resize(qsizetype(sizeof header + deflated));
+    return packed;
+}
+
+std::unique_ptr<Bitmap> Bitmap::FromPacked(QByteArrayView data)
+{
+    PackedHeader header{};
+    if (size_t(data.size()) < sizeof header)
+        return nullptr;
+    std::memcpy(&header, data.data(), sizeof header);
+    if (std::memcmp(header.mark, kPackedMark, sizeof kPackedMark) != 0 ||
+        header.format > quint32(Format::Rgb32) || header.width > quint32(INT_MAX) ||
+        header.height > quint32(INT_MAX))
+        return nullptr;
+    auto bitmap = Create(int(header.width), int(header.height), Format(header.format));
+    if (!bitmap || bitmap->m_image.bytesPerLine() != qsizetype(header.width) * 4)
+        return nullptr;
+    const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)>
+        decompressor(libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    if (!decompressor ||
+        libdeflate_deflate_decompress(decompressor.get(), data.data() + sizeof header,
+                                      size_t(data.size()) - sizeof header, bitmap->m_image.bits(),
+                                      size_t(bitmap->m_image.sizeInBytes()),
+                                      nullptr) != LIBDEFLATE_SUCCESS)
+        return nullptr;
+    return bitmap;
 }
 
 QRect Bitmap::DrawnArea() const

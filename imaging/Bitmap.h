@@ -3,6 +3,7 @@
 
 #include "Imaging.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
 
@@ -27,6 +28,12 @@ public:
     static std::unique_ptr<Bitmap> FromEncoded(QByteArrayView data);
     //! Takes over a Qt image, converted to one of the two formats above.
     static std::unique_ptr<Bitmap> FromImage(const QImage& image);
+
+    //! A picture's pixels as they lie in memory, deflated: undone at memory
+    //! speed, where decoding a PNG of the large scroll takes half a second.
+    QByteArray Packed() const;
+    //! The picture Packed() made; null for anything else.
+    static std::unique_ptr<Bitmap> FromPacked(QByteArrayView data);
 
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;

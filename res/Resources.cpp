@@ -35,7 +35,11 @@ QByteArrayView MappedResource(const QString& path)
 std::unique_ptr<imaging::Bitmap> DecodeResource(const QString& path)
 {
     const QByteArrayView bytes = MappedResource(path);
-    return bytes.isEmpty() ? nullptr : imaging::Bitmap::FromEncoded(bytes);
+    if (bytes.isEmpty())
+        return nullptr;
+    if (auto packed = imaging::Bitmap::FromPacked(bytes))
+        return packed;
+    return imaging::Bitmap::FromEncoded(bytes);
 }
 
 } // namespace

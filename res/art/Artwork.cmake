@@ -75,13 +75,37 @@ paint(136 ${art_out}/stamp-white.svg stamp-white.png 256 256)
 # them (the picture sizes; the stamps' sides), so that no picture stretches
 # them: "art/<number>/<width>x<height>", the scroll without its seal under
 # "art/134/plain/". Keep these in step with the size presets.
-foreach(size 600x300 1200x600 5000x2500)
+foreach(size 600x300 1200x600)
   string(REPLACE "x" ";" extent ${size})
   if(NOT size STREQUAL "1200x600")
     paint(art/134/${size} ${art_out}/classic.svg classic-${size}.png ${extent})
   endif()
   paint(art/134/plain/${size} ${art_out}/classic-plain.svg classic-plain-${size}.png ${extent})
 endforeach()
+# The large scroll is packed (velqua-pack-picture): decoding its PNG costs a
+# large classic job more than everything else in it.
+foreach(variant classic classic-plain)
+  set(png ${art_out}/${variant}-5000x2500.png)
+  set(packed ${art_out}/${variant}-5000x2500.pixels)
+  add_custom_command(
+    OUTPUT ${png}
+    COMMAND ${RSVG_CONVERT} --width 5000 --height 2500 --output ${png} ${art_out}/${variant}.svg
+    DEPENDS ${art_out}/${variant}.svg
+    COMMENT "Painting ${variant}-5000x2500.png"
+    VERBATIM)
+  add_custom_command(
+    OUTPUT ${packed}
+    COMMAND velqua-pack-picture ${png} ${packed}
+    DEPENDS ${png} velqua-pack-picture
+    COMMENT "Packing ${variant}-5000x2500.pixels"
+    VERBATIM)
+endforeach()
+set_source_files_properties(${art_out}/classic-5000x2500.pixels
+  PROPERTIES QT_RESOURCE_ALIAS art/134/5000x2500)
+set_source_files_properties(${art_out}/classic-plain-5000x2500.pixels
+  PROPERTIES QT_RESOURCE_ALIAS art/134/plain/5000x2500)
+list(APPEND velqua_artwork ${art_out}/classic-5000x2500.pixels
+  ${art_out}/classic-plain-5000x2500.pixels)
 foreach(side 64 128)
   paint(art/135/${side}x${side} ${art_out}/stamp-red.svg stamp-red-${side}.png ${side} ${side})
   paint(art/136/${side}x${side} ${art_out}/stamp-white.svg stamp-white-${side}.png ${side} ${side})
