@@ -74,7 +74,13 @@ void CSignatureDesign::DrawUnderlay(imaging::Graphics& graphics)
         return;
     // Painted for the size it is drawn at, so that it is as sharp in the large
     // picture as in the small one.
-    if (const imaging::Bitmap* picture =
-            ArtPicture(art->id, art->rect.size().toSize(), art->sealed))
-        graphics.DrawImage(*picture, art->rect, QRectF(0, 0, picture->Width(), picture->Height()));
+    const imaging::Bitmap* picture = ArtPicture(art->id, art->rect.size().toSize(), art->sealed);
+    if (!picture)
+        return;
+    // The scroll covers the new, empty picture: copied rather than blended, it
+    // costs the large picture one memory copy.
+    if (art->rect == QRectF(0, 0, m_nWidth, m_nHeight))
+        graphics.SetCompositingMode(imaging::CompositingMode::SourceCopy);
+    graphics.DrawImage(*picture, art->rect, QRectF(0, 0, picture->Width(), picture->Height()));
+    graphics.SetCompositingMode(imaging::CompositingMode::SourceOver);
 }

@@ -30,6 +30,13 @@ void Graphics::SetSmoothingMode(SmoothingMode mode)
     m_painter.setRenderHint(QPainter::Antialiasing, mode == SmoothingMode::HighQuality);
 }
 
+void Graphics::SetCompositingMode(CompositingMode mode)
+{
+    m_painter.setCompositionMode(mode == CompositingMode::SourceCopy
+                                     ? QPainter::CompositionMode_Source
+                                     : QPainter::CompositionMode_SourceOver);
+}
+
 void Graphics::SetTextRenderingHint(TextRenderingHint hint)
 {
     m_painter.setRenderHint(QPainter::TextAntialiasing, hint == TextRenderingHint::AntiAliasGridFit);

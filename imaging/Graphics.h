@@ -14,6 +14,8 @@ class StringFormat;
 
 enum class SmoothingMode { Default, HighQuality };
 enum class TextRenderingHint { Default, AntiAliasGridFit };
+//! SourceOver blends by alpha; SourceCopy replaces what is there.
+enum class CompositingMode { SourceOver, SourceCopy };
 
 //! A drawing surface open on a picture or on a back buffer; it closes when it
 //! goes out of scope. Rectangles are in pixels.
@@ -25,6 +27,7 @@ public:
     Graphics& operator=(const Graphics&) = delete;
 
     void SetSmoothingMode(SmoothingMode mode);
+    void SetCompositingMode(CompositingMode mode);
     void SetTextRenderingHint(TextRenderingHint hint);
 
     void FillRectangle(const Brush& brush, const QRectF& rect);
