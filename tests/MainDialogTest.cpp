@@ -252,7 +252,6 @@ TEST_F(MainDialogTest, TheSaveDialogOffersVectorFilesAfterThePictures)
             return;
         filters = dialog->nameFilters();
         selected = dialog->selectedNameFilter();
-        dialog->grab().save(QDir::temp().filePath("velqua-save-dialog.png"));
         dialog->reject();
     });
     plain.GetCommand(ID_FILE_SAVE)->trigger();
