@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Drives CMake: every target first installs what is missing, then builds.
+# Drives CMake: every target first sets up what is missing (scripts/install-deps.sh;
+# VELQUA_NO_INSTALL=1 installs nothing), then builds. The configure settings are
+# the presets in CMakePresets.json; CMAKE_FLAGS adds to them.
 BUILD   ?= build
 CMAKE_FLAGS ?=
-CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELQUA_WERROR=ON $(CMAKE_FLAGS)
 # The instrumented builds keep folders of their own beside the release build.
 SANITIZE_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -10,15 +11,30 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_RENDER_SECONDS ?= 600
 FUZZ_PATH_SECONDS ?= 60
 
-.PHONY: all deps configure build run test test-sanitize fuzz bench install clean
+# The recipes read the flags from the environment, where no quoting can change them.
+export CMAKE_FLAGS
+
+.PHONY: all deps configure build run test test-sanitize fuzz bench package install clean
 
 all: build
 
 deps:
 	scripts/install-deps.sh
 
+# $(call configure,FOLDER,PRESET): configures FOLDER from PRESET and CMAKE_FLAGS, from
+# scratch when it has never been configured or was configured with other flags, so a
+# flag taken away is gone too. The flags are kept in FOLDER/.cmake-flags.
+define configure
+	@if [ ! -f $(1)/build.ninja ] || \
+	    [ "$$(cat $(1)/.cmake-flags 2>/dev/null)" != "$$CMAKE_FLAGS" ]; then \
+	  echo "cmake --fresh --preset $(2) -B $(1) $$CMAKE_FLAGS"; \
+	  cmake --fresh --preset $(2) -B $(1) $(CMAKE_FLAGS) && \
+	  printf '%s\n' "$$CMAKE_FLAGS" > $(1)/.cmake-flags; \
+	fi
+endef
+
 configure: deps
-	@test -f $(BUILD)/build.ninja || $(CONFIGURE)
+	$(call configure,$(BUILD),release)
 
 build: configure
 	cmake --build $(BUILD)
@@ -31,20 +47,22 @@ test: build
 
 # The whole suite under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer.
 test-sanitize: deps
-	@test -f $(SANITIZE_BUILD)/build.ninja || cmake -S . -B $(SANITIZE_BUILD) -G Ninja \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELQUA_SANITIZE=ON -DVELQUA_BUILD_BENCH=OFF
+	$(call configure,$(SANITIZE_BUILD),sanitize)
 	cmake --build $(SANITIZE_BUILD)
 	tests/sanitizers/run-tests.sh $(SANITIZE_BUILD)
 
 # libFuzzer needs clang; Debian's Qt is built with g++ but shares its ABI.
 fuzz: deps
-	@test -f $(FUZZ_BUILD)/build.ninja || CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) \
-	  -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELQUA_FUZZ=ON -DVELQUA_BUILD_BENCH=OFF
+	$(call configure,$(FUZZ_BUILD),fuzz)
 	cmake --build $(FUZZ_BUILD) --target velqua_fuzz_render_text velqua_fuzz_export_path
 	tests/fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_RENDER_SECONDS) $(FUZZ_PATH_SECONDS)
 
 bench: build
 	bench/run-bench.sh $(BUILD)
+
+# The Debian package, velqua-signature_<version>_<arch>.deb, in the build folder.
+package: build
+	cd $(BUILD) && cpack
 
 install: build
 	cmake --install $(BUILD)

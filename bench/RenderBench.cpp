@@ -36,6 +36,21 @@ BENCHMARK(BM_RenderWarm)
     ->ArgsProduct({{Small, Medium, Large}, {Classic, BlackOnWhite, WhiteOnBlack, Transparent}})
     ->Unit(benchmark::kMillisecond);
 
+// A name too long for one line is made smaller until it fits, with a layout
+// for every size tried; the four-character name fits at once.
+void BM_RenderNameLength(benchmark::State& state)
+{
+    CSignatureDesign& design = Design(int(state.range(0)), Transparent);
+    design.m_strText = QStringLiteral("签名设计艺术王李张三").repeated(4).left(int(state.range(1)));
+    design.RenderSignature();
+    for (auto _ : state)
+        design.RenderSignature();
+}
+BENCHMARK(BM_RenderNameLength)
+    ->ArgNames({"preset", "characters"})
+    ->ArgsProduct({{Small, Medium}, {4, 12, 40}})
+    ->Unit(benchmark::kMillisecond);
+
 // Only the render into a new size is timed; a small render in between makes
 // every timed render start on fresh memory.
 void BM_RenderAfterSizeChange(benchmark::State& state)

@@ -28,6 +28,7 @@ BatchRenderer::Report BatchRenderer::Run(const QList<BatchPlan::Entry>& entries,
         design->m_nStyle = m_settings.style;
         design->m_nColorStyle = m_settings.colorStyle;
         design->SetSizePreset(m_settings.sizePreset);
+        design->m_bFillMissing = m_settings.fillMissing;
         design->m_nDpi = m_settings.dotsPerInch;
         design->m_bTrim = m_settings.trim;
         design->m_bStamp = m_settings.stamp;

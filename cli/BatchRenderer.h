@@ -21,6 +21,7 @@ public:
         //! Replace the files the plan chose among those already there; otherwise
         //! a file that appeared since the plan is left alone and the name fails.
         bool overwrite = false;
+        bool fillMissing = false;
         int dotsPerInch = 96;
         bool trim = false;
         bool stamp = true;

@@ -71,6 +71,10 @@ std::optional<CommandLine> CommandLine::Parse(const QStringList& arguments,
             line.overwrite = true;
             continue;
         }
+        if (option == QLatin1String("--fill-missing") || option == QLatin1String("--strict")) {
+            (option == QLatin1String("--strict") ? line.strict : line.fillMissing) = true;
+            continue;
+        }
         if (option == QLatin1String("--trim")) {
             line.trim = true;
             continue;
@@ -164,9 +168,11 @@ QString CommandLine::Usage()
     return QStringLiteral(
         "Usage:\n"
         "  velqua-sign [--text TEXT] [--style S] [--color C] [--size Z] [PRINT] --output PATH\n"
-        "  velqua-sign --list-styles\n"
+        "              [--fill-missing] [--strict]\n"
+        "  velqua-sign --list-styles [--text TEXT]\n"
         "  velqua-sign --batch FILE --output-dir DIR [--style S] [--color C] [--size Z]\n"
-        "              [--format png|jpg|gif|bmp|svg|pdf] [--overwrite] [PRINT]\n"
+        "              [--format png|jpg|gif|bmp|svg|pdf] [--overwrite] [--fill-missing]\n"
+        "              [--strict] [PRINT]\n"
         "\n"
         "PRINT: --dpi N (72 to 2400, default 96) is the print resolution the file\n"
         "records; --trim cuts the picture to what is drawn and a margin; --no-stamp\n"
@@ -183,5 +189,10 @@ QString CommandLine::Usage()
         "A batch FILE holds one name a line (- reads standard input). Each name gets a\n"
         "file of its own: a file name already taken gets a number, as in 签名设计_a (2).png;\n"
         "with --overwrite, files already in DIR are replaced instead. A missing DIR is\n"
-        "created.\n");
+        "created.\n"
+        "\n"
+        "Characters the style's font lacks are left blank and named on standard error.\n"
+        "--fill-missing draws them in the 行书签 face instead. --strict writes nothing\n"
+        "for such a name: exit status 3, or in a batch the name counts as failed.\n"
+        "--list-styles --text TEXT names what each style lacks of TEXT.\n");
 }

@@ -20,6 +20,8 @@ struct CommandLine {
     QString outputDir; //!< Batch: where the pictures go
     bool overwrite = false; //!< Batch: replace files already there rather than number new ones
     QString format = QStringLiteral("png");
+    bool fillMissing = false; //!< draw what the style lacks in the fill face
+    bool strict = false;      //!< a name with characters missing is an error
     int dotsPerInch = 96; //!< print resolution the file records
     bool trim = false;    //!< cut the picture to what is drawn and a margin
     bool stamp = true;    //!< draw the maker's stamp

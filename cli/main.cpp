@@ -4,6 +4,7 @@
 #include "BatchPlan.h"
 #include "BatchRenderer.h"
 #include "CommandLine.h"
+#include "CoverageReport.h"
 
 #include "CSignatureDesign.h"
 #include "Imaging.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSet>
 
 #include <cerrno>
 #include <cstdio>
@@ -23,6 +25,21 @@ namespace {
 
 constexpr int kExitWriteFailed = 1;
 constexpr int kExitBadInput = 2;
+constexpr int kExitCharactersMissing = 3;
+
+QtMessageHandler g_qtMessageHandler = nullptr;
+
+// Outside a desktop session Qt warns, while it picks its platform, that it falls
+// back to a runtime folder of its own. A renderer on the offscreen platform uses
+// none, so that one notice is dropped; every other message goes through.
+void DropRuntimeFolderNotice(QtMsgType type, const QMessageLogContext& context,
+                             const QString& message)
+{
+    if (type == QtWarningMsg &&
+        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    g_qtMessageHandler(type, context, message);
+}
 
 void Print(FILE* stream, const QString& text)
 {
@@ -42,17 +59,32 @@ QStringList StyleNames(const CSignatureDesign& design)
     return names;
 }
 
-int ListStyles(const CSignatureDesign& design)
+int ListStyles(const CSignatureDesign& design, const QString& text)
 {
     const QStringList names = StyleNames(design);
-    for (qsizetype i = 0; i < names.size(); ++i)
-        Print(stdout, QStringLiteral("%1 %2\n").arg(i).arg(names[i]));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QStringList missing = design.MissingCharacters(text, int(i));
+        const QString mark = missing.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" (cannot draw %1)").arg(missing.join(u' '));
+        Print(stdout, QStringLiteral("%1 %2%3\n").arg(i).arg(names[i], mark));
+    }
     return 0;
 }
 
 int RenderOne(CSignatureDesign& design, const CommandLine& line)
 {
-    design.m_strText = DefaultedText(line.text);
+    const QString text = DefaultedText(line.text);
+    const CoverageReport coverage(design, text, line.style, line.fillMissing);
+    if (!coverage.IsComplete()) {
+        Print(stderr, QStringLiteral("velqua-sign: %1: %2\n")
+                          .arg(line.strict ? QStringLiteral("error") : QStringLiteral("warning"),
+                               coverage.Message()));
+        if (line.strict)
+            return kExitCharactersMissing;
+    }
+    design.m_strText = text;
+    design.m_bFillMissing = line.fillMissing;
     design.m_nStyle = line.style;
     design.m_nColorStyle = line.colorStyle;
     design.SetSizePreset(line.sizePreset);
@@ -109,12 +141,29 @@ void ReportPassedOver(const BatchInput& input, const BatchPlan& plan)
     for (const BatchPlan::Duplicate& duplicate : plan.Duplicates()) {
         Print(stderr, QStringLiteral("velqua-sign: line %1 repeats \"%2\" of line %3; written once\n")
                           .arg(duplicate.line)
-                          .arg(duplicate.name)
+                          .arg(CoverageReport::Printable(duplicate.name))
                           .arg(duplicate.firstLine));
     }
 }
 
-int RenderBatch(const CommandLine& line)
+// Each name of a batch, once, whose picture would lack characters.
+QList<CoverageReport> NamesLacking(const CSignatureDesign& design,
+                                   const QList<BatchInput::Line>& names, const CommandLine& line)
+{
+    QList<CoverageReport> lacking;
+    QSet<QString> seen;
+    for (const BatchInput::Line& entry : names) {
+        if (seen.contains(entry.name))
+            continue;
+        seen.insert(entry.name);
+        CoverageReport coverage(design, entry.name, line.style, line.fillMissing);
+        if (!coverage.IsComplete())
+            lacking << coverage;
+    }
+    return lacking;
+}
+
+int RenderBatch(const CSignatureDesign& design, const CommandLine& line)
 {
     const std::optional<QByteArray> text = ReadBatchFile(line.batchFile);
     if (!text)
@@ -122,12 +171,21 @@ int RenderBatch(const CommandLine& line)
     if (const int status = PrepareOutputFolder(line.outputDir); status != 0)
         return status;
     const BatchInput input = BatchInput::Parse(*text);
-    const BatchPlan plan(input.names, line.outputDir, line.format, line.overwrite);
+    const QList<CoverageReport> lacking = NamesLacking(design, input.names, line);
+    QList<BatchInput::Line> names = input.names;
+    if (line.strict) {
+        QSet<QString> refused;
+        for (const CoverageReport& coverage : lacking)
+            refused.insert(coverage.Text());
+        names.removeIf([&](const BatchInput::Line& entry) { return refused.contains(entry.name); });
+    }
+    const BatchPlan plan(names, line.outputDir, line.format, line.overwrite);
     ReportPassedOver(input, plan);
 
     const bool showProgress = isatty(STDERR_FILENO);
     const BatchRenderer renderer({line.style, line.colorStyle, line.sizePreset, line.format,
-                                  line.overwrite, line.dotsPerInch, line.trim, line.stamp});
+                                  line.overwrite, line.fillMissing, line.dotsPerInch, line.trim,
+                                  line.stamp});
     const BatchRenderer::Report report = renderer.Run(plan.Entries(), [&](int done, int total) {
         if (showProgress)
             Print(stderr, QStringLiteral("\r%1/%2").arg(done).arg(total));
@@ -136,12 +194,20 @@ int RenderBatch(const CommandLine& line)
         Print(stderr, QStringLiteral("\n"));
     for (const QString& failure : report.failures)
         Print(stderr, QStringLiteral("velqua-sign: cannot write %1\n").arg(failure));
+    const qsizetype refused = line.strict ? lacking.size() : 0;
     Print(stdout, QStringLiteral("%1 written, %2 duplicates, %3 skipped, %4 failed\n")
                       .arg(report.written.size())
                       .arg(plan.Duplicates().size())
                       .arg(input.invalidLines.size())
-                      .arg(report.failures.size()));
-    return report.failures.isEmpty() ? 0 : kExitWriteFailed;
+                      .arg(report.failures.size() + refused));
+    for (const CoverageReport& coverage : lacking) {
+        Print(stdout, QStringLiteral("%1: cannot draw %2%3\n")
+                          .arg(CoverageReport::Printable(coverage.Text()), coverage.MissingList(),
+                               line.strict ? QStringLiteral(", not written") : QString()));
+    }
+    if (!report.failures.isEmpty())
+        return kExitWriteFailed;
+    return refused == 0 ? 0 : kExitCharactersMissing;
 }
 
 // What was printed must have arrived: a full disk or a closed pipe is a failure.
@@ -169,9 +235,9 @@ int Run(const QStringList& arguments)
         Print(stdout, CommandLine::Usage());
         return 0;
     case CommandLine::Mode::ListStyles:
-        return ListStyles(design);
+        return ListStyles(design, line->text);
     case CommandLine::Mode::Batch:
-        return RenderBatch(*line);
+        return RenderBatch(design, *line);
     case CommandLine::Mode::Render:
         break;
     }
@@ -190,6 +256,7 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    g_qtMessageHandler = qInstallMessageHandler(DropRuntimeFolderNotice);
     QGuiApplication app(argc, argv);
     const imaging::StartupToken token = imaging::Startup();
     const int status = FlushStandardOutput(Run(arguments));

@@ -7,10 +7,14 @@
 #include "ResourceIds.h"
 #include "Resources.h"
 
+#include <QSet>
+
 namespace {
 
 // Catalogue order fixes the style indices used by the list, the menu and the renderer.
 constexpr const char* kStyleNames[] = {"合文签", "艺术签", "篆体签", "草书签", "行书签", "商务签"};
+// The one face that has the traditional, kana, Hangul, accented Latin and rare name characters.
+constexpr const char* kFillStyleName = "行书签";
 
 } // namespace
 
@@ -52,6 +56,33 @@ const CSignatureDesign::tagFontStyleEx& CSignatureDesign::StyleAt(int index) con
     if (index < 0 || index >= m_nStyleCount)
         throw CInvalidArgException();
     return *m_arrStyles[index];
+}
+
+QStringList CSignatureDesign::MissingCharacters(const QString& text, int style) const
+{
+    QStringList missing;
+    const imaging::CharacterCoverage* coverage = StyleAt(style).fontFamily.Coverage();
+    if (coverage == nullptr)
+        return missing;
+    QSet<QString> seen;
+    for (const auto& cluster : coverage->MissingClusters(text)) {
+        const QString character = text.mid(cluster.start, cluster.length);
+        if (!seen.contains(character)) {
+            seen.insert(character);
+            missing.append(character);
+        }
+    }
+    return missing;
+}
+
+int CSignatureDesign::FillStyle() const
+{
+    const QString name = QString::fromUtf8(kFillStyleName);
+    for (int i = 0; i < m_nStyleCount; ++i) {
+        if (m_arrStyles[i]->strName == name)
+            return i;
+    }
+    return -1;
 }
 
 const imaging::Bitmap* CSignatureDesign::ArtPicture(int id, QSize size, bool sealed)

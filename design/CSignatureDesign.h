@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -22,6 +23,7 @@
 struct ExportDestination;
 namespace imaging {
 class Graphics;
+struct TextFaces;
 class VectorDocument;
 } // namespace imaging
 namespace res {
@@ -72,6 +74,13 @@ public:
     //! The catalogue entry at index; throws CInvalidArgException outside 0 to m_nStyleCount - 1.
     const tagFontStyleEx& StyleAt(int index) const;
 
+    //! The characters (grapheme clusters) of text that the font of the style at index cannot draw,
+    //! each once, in order of first appearance. Throws CInvalidArgException outside the catalogue.
+    QStringList MissingCharacters(const QString& text, int style) const;
+    //! The catalogue index of the face that fills missing characters (行书签), or -1 when it did
+    //! not load.
+    int FillStyle() const;
+
     //! Applies a row of the size-preset table; any other number is only recorded.
     void SetSizePreset(int preset);
 
@@ -100,6 +109,8 @@ public:
     int m_nStampHeight = 0;
     int m_nSizePreset = 0;
     int m_nFontSize = 0;
+    //! Draw characters the style lacks in the fill face. Off by default.
+    bool m_bFillMissing = false;
     int m_nDpi = kDefaultDotsPerInch; //!< print resolution the files record
     bool m_bStamp = true;             //!< the maker's stamp is drawn (on the scroll, its seal)
     bool m_bTrim = false;             //!< saved pictures keep only what is drawn and a margin
@@ -129,6 +140,7 @@ private:
         bool sealed = true;
         std::unique_ptr<imaging::Bitmap> picture;
     };
+    imaging::TextFaces Faces(const tagFontStyleEx& style) const;
 
     std::optional<UnderlayArt> UnderlayArtwork() const;
     void DrawUnderlay(imaging::Graphics& graphics);

@@ -7,10 +7,10 @@
 #include "SignatureExport.h"
 
 #include "Brush.h"
-#include "Font.h"
 #include "Graphics.h"
 #include "ImageEncoders.h"
-#include "TextBlock.h"
+#include "SignatureText.h"
+#include "TextOutline.h"
 #include "VectorDocument.h"
 
 #include "Resources.h"
@@ -151,12 +151,10 @@ imaging::Result CSignatureDesign::DrawVector(imaging::VectorDocument& document, 
         return imaging::Result::Ok();
     // The same layout as the picture's, measured for the picture, so that the
     // outlines lie where its text does.
-    const imaging::Font font(StyleAt(m_nStyle).fontFamily, float(m_nFontSize));
-    if (font.IsValid()) {
-        const imaging::TextBlock text(m_strText, font,
-                                      TextRectangle(m_nColorStyle, m_nWidth, m_nHeight), m_pFormat,
-                                      &m_pSignature->Image());
-        document.FillPath(text.Outline(), colors->textColor);
-    }
+    document.FillPath(imaging::SignatureTextOutline(m_strText, Faces(StyleAt(m_nStyle)),
+                                                    float(m_nFontSize),
+                                                    TextRectangle(m_nColorStyle, m_nWidth, m_nHeight),
+                                                    m_pFormat, &m_pSignature->Image()),
+                      colors->textColor);
     return imaging::Result::Ok();
 }

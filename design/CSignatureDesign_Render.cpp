@@ -3,9 +3,9 @@
 #include "CSignatureDesign.h"
 
 #include "Brush.h"
-#include "Font.h"
 #include "Graphics.h"
 #include "ResourceIds.h"
+#include "SignatureText.h"
 
 namespace {
 
@@ -35,17 +35,25 @@ void CSignatureDesign::RenderSignature()
         m_nStyle = m_nStyleCount - 1;
     const tagFontStyleEx& style = StyleAt(m_nStyle);
 
-    const imaging::Font font(style.fontFamily, float(m_nFontSize));
     const imaging::SolidBrush brush(colors->textColor);
     {
         imaging::Graphics graphics(*m_pSignature);
         graphics.SetSmoothingMode(imaging::SmoothingMode::HighQuality);
         graphics.SetTextRenderingHint(imaging::TextRenderingHint::AntiAliasGridFit);
         DrawUnderlay(graphics);
-        graphics.DrawString(m_strText, font, TextRectangle(m_nColorStyle, width, height), m_pFormat,
-                            brush);
+        graphics.DrawSignatureText(m_strText, Faces(style), float(m_nFontSize),
+                                   TextRectangle(m_nColorStyle, width, height), m_pFormat, brush);
     }
     SignatureRendered();
+}
+
+// The fill face always gives missing characters their places, so that
+// turning the fill on only adds ink.
+imaging::TextFaces CSignatureDesign::Faces(const tagFontStyleEx& style) const
+{
+    const int fill = FillStyle();
+    return {&style.fontFamily, fill >= 0 ? &m_arrStyles[fill]->fontFamily : nullptr,
+            m_bFillMissing};
 }
 
 std::optional<CSignatureDesign::UnderlayArt> CSignatureDesign::UnderlayArtwork() const

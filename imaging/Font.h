@@ -10,7 +10,8 @@ namespace imaging {
 
 //! A font of one family at an em size in points, regular style. Pictures are
 //! 96 dots per inch, so one point is 4/3 pixel. A character the family lacks
-//! is never borrowed from another font: it stays visibly missing.
+//! is never borrowed from another font: the font alone would draw its box for
+//! a missing glyph, which SignatureText keeps off the picture.
 class Font final : private detail::Counted {
 public:
     Font(const FontFamily& family, float emSizePoints);

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "CharacterCoverage.h"
 #include "Imaging.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace imaging {
 
@@ -12,16 +15,20 @@ namespace imaging {
 class FontFamily final : private detail::Counted {
 public:
     FontFamily() = default;
-    explicit FontFamily(QString name)
+    explicit FontFamily(QString name, std::shared_ptr<const CharacterCoverage> coverage = {})
         : m_name(std::move(name))
+        , m_coverage(std::move(coverage))
     {
     }
 
     bool IsValid() const { return !m_name.isEmpty(); }
     const QString& Name() const { return m_name; }
+    //! What the family's font can draw, or null when that is not known.
+    const CharacterCoverage* Coverage() const { return m_coverage.get(); }
 
 private:
     QString m_name;
+    std::shared_ptr<const CharacterCoverage> m_coverage;
 };
 
 } // namespace imaging

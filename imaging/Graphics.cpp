@@ -4,7 +4,11 @@
 #include "Bitmap.h"
 #include "Brush.h"
 #include "Font.h"
-#include "TextBlock.h"
+#include "LineBreaking.h"
+#include "SignatureText.h"
+#include "StringFormat.h"
+
+#include <QTextLayout>
 
 namespace imaging {
 
@@ -13,7 +17,22 @@ bool ShrinksByMoreThanHalf(const QRectF& dst, const QRectF& src)
 {
     return dst.width() * 2 < src.width() || dst.height() * 2 < src.height();
 }
+
 } // namespace
+
+QString DrawableText(const QString& text)
+{
+    QString drawable;
+    drawable.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            drawable.append(QChar(QChar::LineSeparator));
+        else if (c.category() != QChar::Other_Control || c == QLatin1Char('\t') ||
+                 c == QLatin1Char('\r'))
+            drawable.append(c);
+    }
+    return drawable;
+}
 
 Graphics::Graphics(Bitmap& bitmap)
     : Graphics(bitmap.Image())
@@ -72,7 +91,37 @@ void Graphics::DrawString(const QString& text, const Font& font, const QRectF& r
 {
     if (!font.IsValid() || rect.isEmpty())
         return;
-    TextBlock(text, font, rect, format, m_painter.device()).Draw(m_painter, brush.Color());
+    // Laid out here rather than by QPainter::drawText, which pins a block
+    // taller than its rectangle to the top: the block stays centred and is
+    // cut at both edges.
+    QTextLayout layout(DrawableText(text), font.QtFont(), m_painter.device());
+    layout.setTextOption(format.Option());
+    const qreal height = BreakLines(layout, rect.width());
+    DrawLines(layout, height, rect, brush);
+}
+
+void Graphics::DrawSignatureText(const QString& text, const TextFaces& faces, float emSizePoints,
+                                 const QRectF& rect, const StringFormat& format,
+                                 const SolidBrush& brush)
+{
+    if (faces.face == nullptr || !faces.face->IsValid() || emSizePoints <= 0 || rect.isEmpty())
+        return;
+    SignatureText signature(DrawableText(text), faces, emSizePoints, rect, format,
+                            m_painter.device());
+    DrawLines(signature.Layout(), signature.Height(), rect, brush);
+}
+
+void Graphics::DrawLines(QTextLayout& layout, qreal height, const QRectF& rect,
+                         const SolidBrush& brush)
+{
+    m_painter.save();
+    m_painter.setClipRect(rect, Qt::IntersectClip);
+    m_painter.setPen(QColor::fromRgba(brush.Color()));
+    // Lines wholly outside the rectangle are skipped rather than drawn and
+    // clipped: the longest name the edit box takes makes thousands of them.
+    layout.draw(&m_painter, QPointF(rect.left(), rect.top() + (rect.height() - height) / 2), {},
+                rect);
+    m_painter.restore();
 }
 
 } // namespace imaging

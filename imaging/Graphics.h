@@ -4,11 +4,14 @@
 #include <QPainter>
 #include <QRectF>
 
+class QTextLayout;
+
 namespace imaging {
 
 class Bitmap;
 class Brush;
 class Font;
+struct TextFaces;
 class SolidBrush;
 class StringFormat;
 
@@ -16,6 +19,12 @@ enum class SmoothingMode { Default, HighQuality };
 enum class TextRenderingHint { Default, AntiAliasGridFit };
 //! SourceOver blends by alpha; SourceCopy replaces what is there.
 enum class CompositingMode { SourceOver, SourceCopy };
+
+//! text as it is laid out: a line feed starts a new line; tabs and carriage
+//! returns lay out as space; every other control character has no glyph, and
+//! a font would draw its box for a missing character in its place: those are
+//! left out of the picture.
+QString DrawableText(const QString& text);
 
 //! A drawing surface open on a picture or on a back buffer; it closes when it
 //! goes out of scope. Rectangles are in pixels.
@@ -42,7 +51,14 @@ public:
     void DrawString(const QString& text, const Font& font, const QRectF& rect,
                     const StringFormat& format, const SolidBrush& brush);
 
+    //! Draws a signature's text in rect, in faces at emSizePoints or smaller
+    //! until it fits: see SignatureText.
+    void DrawSignatureText(const QString& text, const TextFaces& faces, float emSizePoints,
+                           const QRectF& rect, const StringFormat& format, const SolidBrush& brush);
+
 private:
+    void DrawLines(QTextLayout& layout, qreal height, const QRectF& rect, const SolidBrush& brush);
+
     QPainter m_painter;
 };
 

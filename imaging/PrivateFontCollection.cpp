@@ -21,9 +21,12 @@ Result PrivateFontCollection::AddMemoryFont(const void* data, int length)
     if (id < 0)
         return Result::Failure(QStringLiteral("not a usable font"));
     m_fontIds.append(id);
+    const auto coverage = std::make_shared<const CharacterCoverage>(data, length);
     for (const QString& family : QFontDatabase::applicationFontFamilies(id)) {
-        if (!m_families.contains(family))
+        if (!m_families.contains(family)) {
             m_families.append(family);
+            m_coverages.append(coverage);
+        }
     }
     return Result::Ok();
 }
@@ -32,7 +35,7 @@ int PrivateFontCollection::GetFamilies(int wanted, FontFamily* families) const
 {
     const int found = int(qMin<qsizetype>(wanted, m_families.size()));
     for (int i = 0; i < found; ++i)
-        families[i] = FontFamily(m_families[i]);
+        families[i] = FontFamily(m_families[i], m_coverages[i]);
     return found;
 }
 

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <memory>
+
 namespace imaging {
 
 //! Fonts the program carries in its own memory, registered for its own use
@@ -27,6 +29,8 @@ public:
 private:
     QList<int> m_fontIds;
     QStringList m_families;
+    //! For each family, what the font file that named it can draw.
+    QList<std::shared_ptr<const CharacterCoverage>> m_coverages;
 };
 
 } // namespace imaging

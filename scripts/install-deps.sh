@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what building, running and testing need on Debian 12: the Debian
-# packages that are missing, then the six calligraphy fonts (scripts/fetch-fonts.sh).
+# Sets up what building, running and testing need, then fetches the six
+# calligraphy fonts (scripts/fetch-fonts.sh).
+#
+# On Debian and its derivatives (dpkg-query and apt-get present) the missing
+# Debian packages are installed, which needs root. Elsewhere nothing is
+# installed: the script checks that the tools and libraries are there, says
+# what is missing, and carries on when nothing is. VELQUA_NO_INSTALL=1 skips
+# the check and any installing, for those who set up the machine their own way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,28 +18,64 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   librsvg2-dev libcairo2-dev librsvg2-bin poppler-utils libxml2-utils woff-tools fonts-lxgw-wenkai fonts-noto-cjk
   xvfb xauth imagemagick npm ca-certificates
+  scdoc groff-base bash-completion desktop-file-utils appstream lintian dpkg-dev file
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$p")
-done
-# npm may come with the machine's own Node.js rather than Debian's package.
-if command -v npm >/dev/null 2>&1; then
-  missing=("${missing[@]/npm/}")
-fi
-missing=($(printf '%s\n' "${missing[@]}" | sed '/^$/d'))
+# What the build and the tests run and link, checked where Debian's package
+# database cannot be asked.
+commands=(cmake ninja c++ pkg-config rsvg-convert npm woff2sfnt scdoc groff
+          desktop-file-validate appstreamcli)
+modules=(Qt6Widgets Qt6Concurrent Qt6Test libdeflate libturbojpeg imagequant gtest benchmark)
 
-if ((${#missing[@]})); then
-  echo "install-deps: installing ${missing[*]}"
+install_on_debian() {
+  local missing=() installed
+  installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+                sed -n 's/ install ok installed$//p' || true)
+  missing=($(printf '%s\n' "${packages[@]}" | grep -vxF -f <(echo "$installed") || true))
+  # npm may come with the machine's own Node.js rather than Debian's package.
+  if command -v npm >/dev/null 2>&1; then
+    missing=("${missing[@]/npm/}")
+  fi
+  missing=($(printf '%s\n' "${missing[@]}" | sed '/^$/d'))
+  ((${#missing[@]})) || return 0
+
   if [[ $(id -u) -ne 0 ]]; then
-    echo "install-deps: these Debian packages are missing; run as root or install them: ${missing[*]}" >&2
+    echo "install-deps: these Debian packages are missing; run as root or install them:" \
+         "${missing[*]}" >&2
     exit 1
   fi
+  echo "install-deps: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+check_elsewhere() {
+  local missing=() c m
+  for c in "${commands[@]}"; do
+    command -v "$c" >/dev/null 2>&1 || missing+=("the command $c")
+  done
+  if command -v pkg-config >/dev/null 2>&1; then
+    for m in "${modules[@]}"; do
+      pkg-config --exists "$m" || missing+=("the library $m (pkg-config)")
+    done
+  fi
+  [[ -f /usr/share/bash-completion/bash_completion ]] || missing+=("bash-completion")
+  ((${#missing[@]})) || return 0
+
+  echo "install-deps: not a Debian-like system, so nothing is installed; missing:" >&2
+  printf '  %s\n' "${missing[@]}" >&2
+  echo "install-deps: install them with the system's package manager (giflib is needed" \
+       "too), or set VELQUA_NO_INSTALL=1 to build without this check." >&2
+  exit 1
+}
+
+if [[ "${VELQUA_NO_INSTALL:-}" != 1 ]]; then
+  if command -v dpkg-query >/dev/null 2>&1 && command -v apt-get >/dev/null 2>&1; then
+    install_on_debian
+  else
+    check_elsewhere
+  fi
 fi
 
 scripts/fetch-fonts.sh

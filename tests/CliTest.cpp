@@ -33,9 +33,11 @@ struct Signed {
 
 // stdoutFile: where standard output goes instead of back to the test.
 Signed SignWith(const QStringList& arguments, const QByteArray& input = {},
-             const QString& stdoutFile = {})
+                const QString& stdoutFile = {},
+                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     if (!stdoutFile.isEmpty())
         process.setStandardOutputFile(stdoutFile);
     process.start(VELQUA_SIGN_PATH, arguments);
@@ -46,9 +48,10 @@ Signed SignWith(const QStringList& arguments, const QByteArray& input = {},
             process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
 }
 
-Outcome Sign(const QStringList& arguments)
+Outcome Sign(const QStringList& arguments,
+             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
-    const Signed run = SignWith(arguments);
+    const Signed run = SignWith(arguments, {}, {}, environment);
     return {run.status, QString::fromUtf8(run.out), run.err};
 }
 
@@ -200,6 +203,29 @@ TEST_F(Cli, BatchWritesOnePictureANameInTheChosenFormat)
     EXPECT_EQ(written, QStringList({"签名设计_Li Si.jpg", "签名设计_张三.jpg", "签名设计_王_五.jpg"}));
     for (const QString& file : written)
         EXPECT_EQ(QImage(Path("out/" + file)).size(), QSize(600, 300)) << qPrintable(file);
+}
+
+TEST_F(Cli, SuccessLeavesStandardErrorEmptyOutsideADesktopSession)
+{
+    QFile names(Path("names.txt"));
+    ASSERT_TRUE(names.open(QIODevice::WriteOnly));
+    names.write("张三\n");
+    names.close();
+    // As from a cron job or an ssh session: no runtime folder, no platform chosen.
+    QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
+    bare.remove("XDG_RUNTIME_DIR");
+    bare.remove("QT_QPA_PLATFORM");
+
+    const QStringList runs[] = {
+        {"--list-styles"},
+        {"--text", "張國榮", "--style", "行书签", "--output", Path("one.png")},
+        {"--batch", Path("names.txt"), "--output-dir", m_dir.path()},
+    };
+    for (const QStringList& arguments : runs) {
+        const Outcome run = Sign(arguments, bare);
+        EXPECT_EQ(run.status, 0) << qPrintable(arguments.join(' '));
+        EXPECT_TRUE(run.err.isEmpty()) << qPrintable(arguments.join(' ') + ": " + run.err);
+    }
 }
 
 // One way of naming the output, in a fresh folder.
@@ -448,6 +474,70 @@ TEST_F(Cli, BatchIntoAFileIsBadInputBeforeAnyRendering)
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_EQ(Bytes(Path("names.txt")), "张三\n李四\n");
     EXPECT_EQ(Files(), QStringList{"names.txt"});
+}
+
+// 合文签 lacks 玥; 篆体签 and 行书签 have it; no face has the emoji.
+TEST_F(Cli, MissingCharactersWarnAndStrictWritesNothingWithStatusThree)
+{
+    const Outcome warned = Sign({"--text", "王玥", "--style", "0", "--output", Path("w.png")});
+    EXPECT_EQ(warned.status, 0) << qPrintable(warned.err);
+    EXPECT_TRUE(QFile::exists(Path("w.png")));
+    EXPECT_TRUE(warned.err.contains("warning")) << qPrintable(warned.err);
+    EXPECT_TRUE(warned.err.contains("合文签 cannot draw 玥")) << qPrintable(warned.err);
+    EXPECT_TRUE(warned.err.contains("篆体签, 行书签")) << qPrintable(warned.err);
+
+    const Outcome strict =
+        Sign({"--text", "王玥", "--style", "0", "--strict", "--output", Path("s.png")});
+    EXPECT_EQ(strict.status, 3);
+    EXPECT_TRUE(strict.err.contains("error")) << qPrintable(strict.err);
+    EXPECT_TRUE(strict.out.isEmpty());
+    EXPECT_EQ(Files(), QStringList({"w.png"}));
+
+    // Filled, nothing is missing; what no face has still is.
+    const Outcome filled = Sign({"--text", "王玥", "--style", "0", "--strict", "--fill-missing",
+                                 "--output", Path("f.png")});
+    EXPECT_EQ(filled.status, 0) << qPrintable(filled.err);
+    EXPECT_FALSE(filled.err.contains("velqua-sign")) << qPrintable(filled.err);
+    const Outcome emoji = Sign({"--text", "王\U0001F600", "--style", "4", "--fill-missing",
+                                "--output", Path("e.png")});
+    EXPECT_EQ(emoji.status, 0);
+    EXPECT_TRUE(emoji.err.contains("行书签 cannot draw \U0001F600")) << qPrintable(emoji.err);
+    EXPECT_TRUE(emoji.err.contains("no style draws the whole name")) << qPrintable(emoji.err);
+
+    // A name never sends the terminal an escape sequence.
+    const Outcome escaped = Sign({"--text", "王\x1b[2J玥", "--style", "0", "--output", Path("x.png")});
+    EXPECT_TRUE(escaped.err.contains("王\\u{001b}[2J玥")) << qPrintable(escaped.err);
+    EXPECT_FALSE(escaped.err.contains(QChar(0x1b)));
+}
+
+TEST_F(Cli, ListStylesWithATextMarksTheStylesThatCannotDrawIt)
+{
+    const Outcome run = Sign({"--list-styles", "--text", "王玥"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "0 合文签 (cannot draw 玥)\n1 艺术签 (cannot draw 玥)\n2 篆体签\n"
+                       "3 草书签 (cannot draw 玥)\n4 行书签\n5 商务签 (cannot draw 玥)\n");
+}
+
+TEST_F(Cli, BatchSummaryNamesWhatIsMissingAndStrictSkipsThoseNames)
+{
+    QFile names(Path("names.txt"));
+    ASSERT_TRUE(names.open(QIODevice::WriteOnly));
+    names.write("张三\n王玥\nJosé\n");
+    names.close();
+    QDir(m_dir.path()).mkdir("out");
+    const QStringList batch = {"--batch", Path("names.txt"), "--output-dir", Path("out"),
+                               "--size", "small", "--style", "0"};
+
+    const Outcome lenient = Sign(batch);
+    EXPECT_EQ(lenient.status, 0) << qPrintable(lenient.err);
+    EXPECT_EQ(lenient.out, "3 written, 0 duplicates, 0 skipped, 0 failed\n王玥: cannot draw 玥\nJosé: cannot draw é\n");
+
+    ASSERT_TRUE(QDir(Path("out")).removeRecursively() && QDir(m_dir.path()).mkdir("out"));
+    const Outcome strict = Sign(batch + QStringList{"--strict"});
+    EXPECT_EQ(strict.status, 3);
+    EXPECT_EQ(strict.out, "1 written, 0 duplicates, 0 skipped, 2 failed\n王玥: cannot draw 玥, not written\n"
+                          "José: cannot draw é, not written\n");
+    EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files), QStringList({"签名设计_张三.png"}));
 }
 
 } // namespace

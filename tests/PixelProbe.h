@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <algorithm>
 #include <functional>
 
 namespace probe {
@@ -48,14 +49,24 @@ inline QRect Difference(const QImage& a, const QImage& b)
 {
     const QImage sa = Straight(a);
     const QImage sb = Straight(b);
-    QRect box;
+    int left = sa.width(), right = -1, top = -1, bottom = -1;
     for (int y = 0; y < sa.height(); ++y) {
-        for (int x = 0; x < sa.width(); ++x) {
-            if (sa.pixel(x, y) != sb.pixel(x, y))
-                box |= QRect(x, y, 1, 1);
-        }
+        const auto* la = reinterpret_cast<const QRgb*>(sa.constScanLine(y));
+        const auto* lb = reinterpret_cast<const QRgb*>(sb.constScanLine(y));
+        int x = 0;
+        while (x < sa.width() && la[x] == lb[x])
+            ++x;
+        if (x == sa.width())
+            continue;
+        int last = sa.width() - 1;
+        while (la[last] == lb[last])
+            --last;
+        left = std::min(left, x);
+        right = std::max(right, last);
+        top = top < 0 ? y : top;
+        bottom = y;
     }
-    return box;
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 inline bool Transparent(QRgb p) { return qAlpha(p) == 0; }

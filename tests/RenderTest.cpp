@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 // One design for the whole suite: registering six fonts per test adds nothing.
@@ -123,7 +125,7 @@ TEST_F(Render, StyleBeyondTheCatalogueIsLoweredToTheLastStyle)
         << "the styles draw differently";
 }
 
-TEST_F(Render, LongTextWrapsAndIsClippedInsideTheRectangle)
+TEST_F(Render, LongTextShrinksAndWrapsWholeInsideTheRectangle)
 {
     const QString longText = QString("艺术签名").repeated(30);
     const QImage blank = Rendered("", Classic, Medium);
@@ -131,9 +133,73 @@ TEST_F(Render, LongTextWrapsAndIsClippedInsideTheRectangle)
     const QRect ink = probe::Difference(blank, picture);
     EXPECT_GE(ink.left(), 84);
     EXPECT_LE(ink.right(), 84 + 876 - 1);
-    // More lines than fit: the block is cut at the top and the bottom.
-    EXPECT_LE(ink.top(), 2);
-    EXPECT_GE(ink.bottom(), 597);
+    // Several lines, none cut at the top or the bottom.
+    EXPECT_GT(ink.height(), 300);
+    EXPECT_GT(ink.top(), 0);
+    EXPECT_LT(ink.bottom(), 599);
+}
+
+// Where the name may be written there is paper only: no blossom, bird or branch ink.
+TEST_F(Render, ClassicPaintingLiesRightOfTheTextBand)
+{
+    const QImage blank = Rendered("", Classic, Medium);
+    const auto painted = [](QRgb p) {
+        return qRed(p) > qGreen(p) + 60 || qGreen(p) > qRed(p) + 8 || qMax(qRed(p), qGreen(p)) < 100;
+    };
+    const QRect paper(84, 62, 960 - 84, 538 - 62);
+    const QRect seal(88, 468, 66, 66);
+    const QRect strip(960, 62, 1125 - 960, 538 - 62);
+    int inBand = 0;
+    for (int y = paper.top(); y <= paper.bottom(); ++y) {
+        for (int x = paper.left(); x <= paper.right(); ++x)
+            inBand += !seal.contains(x, y) && painted(blank.pixel(x, y)) ? 1 : 0;
+    }
+    EXPECT_EQ(inBand, 0);
+    EXPECT_GT(probe::Count(blank, painted, strip), 2000) << "the painting is still there";
+}
+
+struct MissingCase {
+    const char* name;
+    int style;
+};
+
+// A character the style lacks: no box and no borrowed glyph with the fill
+// off; with it on, the fill face draws it in the place it kept.
+TEST_F(Render, MissingCharactersKeepTheirPlacesBlankAndTheFillDrawsThere)
+{
+    const MissingCase cases[] = {{"王玥", 0}, {"王玥", 1}, {"王玥", 3}, {"王玥", 5},
+                                 {"张國", 0}, {"李é", 5}};
+    for (const MissingCase& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        ASSERT_EQ(s_design->MissingCharacters(name, c.style), QStringList(name.right(1)));
+        const QImage blank = Rendered("", Transparent, Medium, c.style);
+        const QImage off = Rendered(name, Transparent, Medium, c.style);
+        s_design->m_bFillMissing = true;
+        const QImage on = Rendered(name, Transparent, Medium, c.style);
+        s_design->m_bFillMissing = false;
+
+        const QRect first = probe::Difference(blank, off);
+        const QRect filled = probe::Difference(off, on);
+        SCOPED_TRACE(std::string(c.name) + " in style " + std::to_string(c.style));
+        ASSERT_FALSE(first.isEmpty());
+        ASSERT_FALSE(filled.isEmpty());
+        EXPECT_LT(first.right(), filled.left()) << "nothing drawn where the fill goes";
+        EXPECT_GT(filled.width(), first.width() / 3) << "the fill is a whole character";
+        EXPECT_NEAR(filled.height(), first.height(), first.height() / 2) << "of matching size";
+    }
+}
+
+// No face has an emoji: with the fill on it still draws nothing.
+TEST_F(Render, ACharacterNoFaceHasStaysBlankWithTheFill)
+{
+    const QString name = QStringLiteral("王😀");
+    const QImage off = Rendered(name, Transparent, Medium, 5);
+    s_design->m_bFillMissing = true;
+    const QImage on = Rendered(name, Transparent, Medium, 5);
+    s_design->m_bFillMissing = false;
+    EXPECT_EQ(probe::Difference(off, on), QRect());
+    const QRect ink = probe::Difference(Rendered("", Transparent, Medium, 5), off);
+    EXPECT_LT(ink.right(), 600);
 }
 
 TEST_F(Render, SameSizeReusesThePictureAndStartsItTransparent)

@@ -185,15 +185,38 @@ TEST_F(StyleListBoxTest, WithoutSampleOnlyCaptionAndFramesAreDrawn)
     EXPECT_EQ(card.pixel(5, 74), kShadow);
 }
 
-TEST_F(StyleListBoxTest, LongSampleWrapsAndIsClippedToItsCard)
+// A card of a style that lacks 玥 draws 王 where it stands beside 玥 and
+// nothing in 玥's place; with the fill face set, 玥 is drawn there.
+TEST_F(StyleListBoxTest, MissingCharacterKeepsItsPlaceAndTheFillFaceDrawsIt)
 {
-    m_list->SetSampleText(QString("签名设计").repeated(12));
+    const imaging::FontFamily& fill = s_design->StyleAt(s_design->FillStyle()).fontFamily;
+    for (int row : {0, 1, 3, 5}) {
+        m_list->SetSampleText("王");
+        const QRect alone = InkBounds(DrawCard(row, false), kBodyInside, kBase);
+        m_list->SetSampleText("王玥");
+        const QRect blank = InkBounds(DrawCard(row, false), kBodyInside, kBase);
+        m_list->SetFillFamily(&fill);
+        const QRect filled = InkBounds(DrawCard(row, false), kBodyInside, kBase);
+        m_list->SetFillFamily(nullptr);
+
+        // Positions differ by the pixel the glyphs' fractional places round to.
+        EXPECT_LT(blank.center().x(), alone.center().x() - 5) << "row " << row;
+        EXPECT_NEAR(blank.width(), alone.width(), 1) << "row " << row << ": no box beside 王";
+        EXPECT_NEAR(filled.left(), blank.left(), 3) << "row " << row;
+        EXPECT_GT(filled.right(), alone.center().x() + 5) << "row " << row;
+    }
+}
+
+TEST_F(StyleListBoxTest, LongSampleShrinksAndWrapsWholeInsideItsCard)
+{
+    m_list->SetSampleText(QString("签名设计").repeated(10));
     const QImage card = DrawCard(4, true);
     const auto isSampleInk = [](QRgb pixel) { return qBlue(pixel) == 0 && qRed(pixel) > 0; };
 
     const QRect sample = InkBounds(card, kBodyInside, kHighlight);
-    EXPECT_LE(sample.top(), 28) << "lines fill the body to its top";
-    EXPECT_GE(sample.bottom(), 71) << "and to its bottom";
+    EXPECT_GT(sample.top(), 25) << "no line cut at the body's top";
+    EXPECT_LT(sample.bottom(), 74) << "nor at its bottom";
+    EXPECT_GT(sample.height(), 30) << "several lines";
     EXPECT_TRUE(AllPixels(card, QRect(0, 0, 180, 25), [&](QRgb p) { return !isSampleInk(p); }));
     EXPECT_TRUE(AllPixels(card, QRect(0, 75, 180, 5), [](QRgb pixel) { return pixel == kBase; }));
     EXPECT_TRUE(AllPixels(card, QRect(175, 0, 5, 80), [](QRgb pixel) { return pixel == kBase; }));

@@ -2,6 +2,7 @@
 #include "CStyleListBox.h"
 
 #include "Graphics.h"
+#include "SignatureText.h"
 
 #include <QAbstractItemDelegate>
 #include <QFontDatabase>
@@ -129,6 +130,18 @@ void CStyleListBox::SetSampleText(const QString& text)
     viewport()->update();
 }
 
+void CStyleListBox::SetFillFamily(const imaging::FontFamily* family)
+{
+    if (family == m_pFillFamily)
+        return;
+    m_pFillFamily = family;
+    for (const auto& style : m_styleItems) {
+        for (ItemCache& cache : style->cache)
+            cache.cx = cache.cy = 0;
+    }
+    viewport()->update();
+}
+
 void CStyleListBox::DrawItem(QPainter& dc, const QStyleOptionViewItem& item,
                              const QModelIndex& index)
 {
@@ -195,7 +208,7 @@ void CStyleListBox::DrawSample(imaging::Graphics& graphics, const StyleItem& sty
 {
     if (style.pFamily == nullptr)
         return;
-    const imaging::Font font(*style.pFamily, kSamplePoints);
-    graphics.DrawString(m_strSample, font, SampleRect(size), m_pFormat,
-                        selected ? m_pTextBrushSel : m_pTextBrush);
+    const imaging::TextFaces faces{style.pFamily, m_pFillFamily, m_pFillFamily != nullptr};
+    graphics.DrawSignatureText(m_strSample, faces, kSamplePoints, SampleRect(size), m_pFormat,
+                               selected ? m_pTextBrushSel : m_pTextBrush);
 }

@@ -60,6 +60,11 @@ public:
     void SetSampleText(const QString& text);
     const QString& SampleText() const { return m_strSample; }
 
+    //! The face that draws the characters a card's style lacks; null (the
+    //! default) leaves them blank. It must outlive the list. A new face makes
+    //! every card render again.
+    void SetFillFamily(const imaging::FontFamily* family);
+
     //! Draws the item at index into item.rect, from its cache for the look
     //! item.state asks for. The keyboard focus is never shown.
     void DrawItem(QPainter& dc, const QStyleOptionViewItem& item, const QModelIndex& index);
@@ -94,6 +99,7 @@ private:
     imaging::SolidBrush m_pTextBrush;
     imaging::SolidBrush m_pTextBrushSel;
     QString m_strSample;
+    const imaging::FontFamily* m_pFillFamily = nullptr;
 
     std::vector<std::unique_ptr<StyleItem>> m_styleItems;
     int m_nRenderCount = 0;

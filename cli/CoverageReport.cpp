@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CoverageReport.h"
+
+#include "CSignatureDesign.h"
+
+#include <QSet>
+
+namespace {
+
+constexpr qsizetype kQuotedLength = 60;
+
+} // namespace
+
+CoverageReport::CoverageReport(const CSignatureDesign& design, const QString& text, int style,
+                               bool fill)
+    : m_text(text)
+    , m_styleName(design.StyleAt(style).strName)
+    , m_missing(design.MissingCharacters(text, style))
+{
+    const int fillStyle = design.FillStyle();
+    if (fill && fillStyle >= 0) {
+        const QStringList unfilled = design.MissingCharacters(text, fillStyle);
+        const QSet<QString> lacking(unfilled.cbegin(), unfilled.cend());
+        m_missing.removeIf([&](const QString& c) { return !lacking.contains(c); });
+    }
+    for (int i = 0; i < design.m_nStyleCount; ++i) {
+        if (design.MissingCharacters(text, i).isEmpty())
+            m_complete << design.StyleAt(i).strName;
+    }
+}
+
+QString CoverageReport::MissingList() const
+{
+    return m_missing.join(QLatin1Char(' '));
+}
+
+QString CoverageReport::Message() const
+{
+    const QString others = m_complete.isEmpty()
+                               ? QStringLiteral("no style draws the whole name")
+                               : QStringLiteral("styles that draw the whole name: %1")
+                                     .arg(m_complete.join(QStringLiteral(", ")));
+    // The whole of a very long name would bury the point.
+    const QString quoted = m_text.size() > kQuotedLength
+                               ? m_text.left(kQuotedLength) + QStringLiteral("…")
+                               : m_text;
+    return QStringLiteral("%1 cannot draw %2 of \"%3\"; %4")
+        .arg(m_styleName, MissingList(), Printable(quoted), others);
+}
+
+QString CoverageReport::Printable(const QString& text)
+{
+    QString printable;
+    printable.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        const auto category = QChar::category(c);
+        if (category == QChar::Other_Control || category == QChar::Other_Format)
+            printable += QStringLiteral("\\u{%1}").arg(uint(c), 4, 16, QLatin1Char('0'));
+        else
+            printable += QString::fromUcs4(&c, 1);
+    }
+    return printable;
+}

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QList>
+#include <QRawFont>
+#include <QString>
+
+namespace imaging {
+
+//! Which characters one font can draw, read from its character map once.
+//!
+//! Text is judged by grapheme clusters, the characters a reader sees: a
+//! cluster is missing when the font lacks its base character (an accent on a
+//! letter the font has is the font's business). White space, line breaks,
+//! control and format characters draw no ink of their own and are never
+//! missing.
+class CharacterCoverage final {
+public:
+    //! One cluster of a text: its first code unit and its length in code units.
+    struct Cluster {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        bool operator==(const Cluster&) const = default;
+    };
+
+    //! Covers nothing.
+    CharacterCoverage() = default;
+    //! The coverage of a whole TrueType file held at data for length bytes,
+    //! which must outlive this object. Data that is no font covers nothing.
+    CharacterCoverage(const void* data, int length);
+
+    bool IsValid() const { return m_font.isValid(); }
+    bool Covers(char32_t character) const;
+    //! How tall the ink of an ordinary character of the font stands, in ems;
+    //! 0 when the font has none of the characters it is judged by.
+    qreal InkHeight() const { return m_inkHeight; }
+    //! How far the font's box for a missing character advances, in ems.
+    qreal MissingAdvance() const { return m_missingAdvance; }
+
+    //! The clusters of text the font cannot draw, in text order.
+    QList<Cluster> MissingClusters(const QString& text) const;
+
+private:
+    QRawFont m_font;
+    qreal m_inkHeight = 0;
+    qreal m_missingAdvance = 0;
+};
+
+} // namespace imaging

@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SignatureText.h"
+
+#include "Font.h"
+#include "LineBreaking.h"
+#include "StringFormat.h"
+
+#include <QPaintDevice>
+#include <QTextCharFormat>
+
+#include <algorithm>
+
+namespace imaging {
+
+namespace {
+
+// Sizes are searched to within this share of the asked size.
+constexpr float kPrecision = 0.01f;
+// Ink heights of two faces differ by far less; a face measured wrongly must not blow up.
+constexpr qreal kLeastFillScale = 0.5;
+constexpr qreal kMostFillScale = 2;
+
+qreal LinesArea(const QTextLayout& layout)
+{
+    qreal area = 0;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        area += line.naturalTextWidth() * line.height();
+    }
+    return area;
+}
+
+} // namespace
+
+SignatureText::SignatureText(const QString& text, const TextFaces& faces, float emSizePoints,
+                             const QRectF& rect, const StringFormat& format, QPaintDevice* device)
+    : m_text(text)
+    , m_faces(faces)
+    , m_rect(rect)
+    , m_format(format)
+    , m_device(device)
+    , m_asked(emSizePoints)
+{
+    FindMissing();
+    m_lines = text.count(QChar(QChar::LineSeparator)) + 1;
+    const auto keepsLines = [this](auto& layout, qreal height) {
+        return KeepsLines(layout, height);
+    };
+    const auto whole = [this](auto& layout, qreal height) { return LinesWhole(layout, height); };
+    if (Try(m_asked, keepsLines))
+        return;
+    // A text far too long for the rectangle skips the sizes that cannot hold it.
+    m_area = LinesArea(*m_layout);
+    const float floor = m_asked * kFloor;
+    if (Plausible(kFloor) && Search(floor, m_asked, keepsLines))
+        return;
+    if (Plausible(kFloor) && Try(floor, whole))
+        return;
+    if (Plausible(kLeast) && Search(m_asked * kLeast, floor, whole))
+        return;
+    // Even the least size leaves lines outside: they are cut at the rectangle.
+    m_size = m_asked * kLeast;
+    m_layout = LayOut(m_size, m_height);
+}
+
+SignatureText::~SignatureText() = default;
+
+void SignatureText::FindMissing()
+{
+    const CharacterCoverage* coverage = m_faces.face->Coverage();
+    if (coverage == nullptr)
+        return;
+    m_missing = coverage->MissingClusters(m_text);
+    const CharacterCoverage* fill = m_faces.fill ? m_faces.fill->Coverage() : nullptr;
+    if (fill == nullptr || m_missing.isEmpty())
+        return;
+    // Both lists run in text order: one walk pairs them.
+    const QList<CharacterCoverage::Cluster> unfilled = fill->MissingClusters(m_text);
+    auto next = unfilled.cbegin();
+    for (const auto& cluster : m_missing) {
+        while (next != unfilled.cend() && next->start < cluster.start)
+            ++next;
+        const bool lacking = next != unfilled.cend() && next->start == cluster.start;
+        m_filled.append(m_faces.fillDrawn && !lacking);
+    }
+    if (coverage->InkHeight() > 0 && fill->InkHeight() > 0)
+        m_fillScale = float(std::clamp(coverage->InkHeight() / fill->InkHeight(),
+                                       kLeastFillScale, kMostFillScale));
+}
+
+QList<QTextLayout::FormatRange> SignatureText::MissingFormats(float size) const
+{
+    // Without a fill face the place is the face's own box, which some faces
+    // give no width at all: spacing widens it to an em.
+    const qreal em = size * m_device->logicalDpiY() / 72.0;
+    const qreal widening = m_faces.fill == nullptr && m_faces.face->Coverage() != nullptr
+                               ? em * (1 - m_faces.face->Coverage()->MissingAdvance())
+                               : 0;
+    QList<QTextLayout::FormatRange> formats;
+    for (qsizetype i = 0; i < m_missing.size(); ++i) {
+        QTextLayout::FormatRange range;
+        range.start = int(m_missing[i].start);
+        range.length = int(m_missing[i].length);
+        if (m_faces.fill != nullptr) {
+            range.format.setFont(Font(*m_faces.fill, size * m_fillScale).QtFont());
+        } else if (widening > 0) {
+            range.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+            range.format.setFontLetterSpacing(widening);
+        }
+        if (i >= m_filled.size() || !m_filled[i])
+            range.format.setForeground(Qt::transparent);
+        formats.append(range);
+    }
+    return formats;
+}
+
+std::unique_ptr<QTextLayout> SignatureText::LayOut(float size, qreal& height) const
+{
+    auto layout =
+        std::make_unique<QTextLayout>(m_text, Font(*m_faces.face, size).QtFont(), m_device);
+    layout->setTextOption(m_format.Option());
+    layout->setFormats(MissingFormats(size));
+    height = BreakLines(*layout, m_rect.width());
+    return layout;
+}
+
+// Keeps the layout at size when it fits, or when there is none yet.
+bool SignatureText::Try(float size, const Fits& fits)
+{
+    qreal height = 0;
+    auto layout = LayOut(size, height);
+    const bool fit = fits(*layout, height);
+    if (fit || m_layout == nullptr) {
+        m_layout = std::move(layout);
+        m_height = height;
+        m_size = size;
+    }
+    return fit;
+}
+
+// Keeps the largest size from low up to high that fits, high being known not to.
+bool SignatureText::Search(float low, float high, const Fits& fits)
+{
+    if (!Try(low, fits))
+        return false;
+    while (high - low > m_asked * kPrecision) {
+        const float middle = (low + high) / 2;
+        if (Try(middle, fits))
+            low = middle;
+        else
+            high = middle;
+    }
+    return true;
+}
+
+// Whether the text could fit at share of the asked size, its area shrinking with the square.
+bool SignatureText::Plausible(float share) const
+{
+    return m_area * share * share <= m_rect.width() * m_rect.height();
+}
+
+bool SignatureText::KeepsLines(const QTextLayout& layout, qreal height) const
+{
+    return layout.lineCount() <= m_lines && height <= m_rect.height();
+}
+
+bool SignatureText::LinesWhole(const QTextLayout& layout, qreal height) const
+{
+    if (height > m_rect.height())
+        return false;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        if (layout.lineAt(i).naturalTextWidth() > m_rect.width())
+            return false;
+    }
+    return true;
+}
+
+} // namespace imaging

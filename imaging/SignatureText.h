@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "CharacterCoverage.h"
+#include "FontFamily.h"
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QTextLayout>
+
+#include <functional>
+#include <memory>
+
+class QPaintDevice;
+
+namespace imaging {
+
+class StringFormat;
+
+//! The faces a signature's text is set in.
+struct TextFaces {
+    const FontFamily* face = nullptr; //!< the style's own
+    //! Sets the characters face lacks, sized to its ink; with none, each
+    //! keeps a place one em wide.
+    const FontFamily* fill = nullptr;
+    //! The fill face's characters are drawn; otherwise they only keep their places.
+    bool fillDrawn = false;
+};
+
+//! A signature's text laid out to be drawn in its rectangle on one surface.
+//!
+//! The text is set in its face. A character the face lacks never shows the
+//! face's box: it is set in the fill face, at the size that gives it the ink
+//! height of the face's own characters, and drawn only when the fill is
+//! asked for. Otherwise, or where the fill face lacks it too, its place is
+//! kept and left blank, so that turning the fill on moves nothing.
+//!
+//! A text that fits at the asked size with its lines as written is laid out
+//! exactly as plain text is. Otherwise it is made smaller, down to the floor,
+//! until it fits without wrapping; then smaller still, wrapping, until every
+//! line is whole inside the rectangle. At the least size a text that still
+//! overflows is cut at the rectangle.
+class SignatureText final {
+public:
+    //! The smallest share of the asked size at which lines are kept as written.
+    static constexpr float kFloor = 0.6f;
+    //! The smallest share of the asked size there is.
+    static constexpr float kLeast = 0.3f;
+
+    //! Lays out text, which holds only what is drawn (no control characters,
+    //! line breaks as line separators), for rect on device. faces.face is valid.
+    SignatureText(const QString& text, const TextFaces& faces, float emSizePoints, const QRectF& rect, const StringFormat& format,
+                  QPaintDevice* device);
+    SignatureText(const SignatureText&) = delete;
+    SignatureText& operator=(const SignatureText&) = delete;
+    ~SignatureText();
+
+    //! The size the face was set at in the end.
+    float EmSizePoints() const { return m_size; }
+    //! The lines, stacked from y 0, as wide as the rectangle.
+    QTextLayout& Layout() { return *m_layout; }
+    qreal Height() const { return m_height; }
+
+private:
+    using Fits = std::function<bool(const QTextLayout&, qreal height)>;
+
+    void FindMissing();
+    QList<QTextLayout::FormatRange> MissingFormats(float size) const;
+    std::unique_ptr<QTextLayout> LayOut(float size, qreal& height) const;
+    bool Try(float size, const Fits& fits);
+    bool Search(float low, float high, const Fits& fits);
+    bool Plausible(float share) const;
+    bool KeepsLines(const QTextLayout& layout, qreal height) const;
+    bool LinesWhole(const QTextLayout& layout, qreal height) const;
+
+    const QString m_text;
+    const TextFaces m_faces;
+    const QRectF m_rect;
+    const StringFormat& m_format;
+    QPaintDevice* m_device;
+    const float m_asked;
+
+    QList<CharacterCoverage::Cluster> m_missing;
+    QList<bool> m_filled; //!< for each missing cluster, whether the fill face draws it
+    float m_fillScale = 1;
+    qsizetype m_lines = 1; //!< lines as written
+    qreal m_area = 0;      //!< the lines' area at the asked size
+
+    std::unique_ptr<QTextLayout> m_layout;
+    qreal m_height = 0;
+    float m_size = 0;
+};
+
+} // namespace imaging

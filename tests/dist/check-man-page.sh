@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# check-man-page.sh VELQUA_SIGN PAGE.1.gz
+# The manual page formats without a warning, has the sections a reader looks
+# for, and documents every long option that --help prints as an entry of its
+# own, so an option added to the program without documentation fails here.
+set -euo pipefail
+program=$1 page=$2
+
+warnings=$(zcat "$page" | groff -k -man -Tutf8 -ww -z 2>&1)
+if [[ -n "$warnings" ]]; then
+  echo "groff warns about $page:"; echo "$warnings"; exit 1
+fi
+text=$(zcat "$page" | groff -k -man -Tutf8 -P-cbou 2>/dev/null)
+
+status=0
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXPORT RULES' 'EXIT STATUS' EXAMPLES; do
+  grep -qx "$section" <<<"$text" || { echo "no section $section"; status=1; }
+done
+
+options=$("$program" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u)
+[[ -n "$options" ]] || { echo "--help printed no options"; exit 1; }
+for option in $options; do
+  # An entry starts a line at the page's indent, possibly after its short form.
+  grep -qE -- "^ {7}(-[a-zA-Z], )?$option( |,|\$)" <<<"$text" ||
+    { echo "$option is printed by --help but has no entry in the manual page"; status=1; }
+done
+exit $status
