@@ -58,7 +58,8 @@ std::vector<std::string> MagickAnnotate(std::vector<std::string> command)
 }
 
 void Paired(benchmark::State& state, const std::vector<std::string>& ours,
-            const std::vector<std::string>& theirs)
+            const std::vector<std::string>& theirs, const char* oursName = "ours_ms",
+            const char* theirsName = "magick_ms")
 {
     std::vector<double> ourTimes, theirTimes, ratios;
     for (auto _ : state) {
@@ -73,8 +74,8 @@ void Paired(benchmark::State& state, const std::vector<std::string>& ours,
         ratios.push_back(a / b);
         state.SetIterationTime(a);
     }
-    state.counters["ours_ms"] = Median(ourTimes) * 1000;
-    state.counters["magick_ms"] = Median(theirTimes) * 1000;
+    state.counters[oursName] = Median(ourTimes) * 1000;
+    state.counters[theirsName] = Median(theirTimes) * 1000;
     state.counters["ratio"] = Median(ratios);
 }
 
@@ -95,6 +96,27 @@ void BM_WholeJobClassicPng(benchmark::State& state)
            MagickAnnotate({"convert", VELQUA_CLASSIC_PICTURE, "-resize", "5000x2500!"}));
 }
 BENCHMARK(BM_WholeJobClassicPng)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The vector files of the medium transparent design against our own PNG of it.
+std::vector<std::string> MediumTransparent(const std::string& output)
+{
+    return {VELQUA_SIGN_PATH, "--text", kText,      "--color", "3",
+            "--size",         "medium", "--output", output};
+}
+
+void BM_WholeJobSvgAgainstPng(benchmark::State& state)
+{
+    Paired(state, MediumTransparent("/tmp/velqua-bench-ours.svg"),
+           MediumTransparent("/tmp/velqua-bench-ours.png"), "svg_ms", "png_ms");
+}
+BENCHMARK(BM_WholeJobSvgAgainstPng)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_WholeJobPdfAgainstPng(benchmark::State& state)
+{
+    Paired(state, MediumTransparent("/tmp/velqua-bench-ours.pdf"),
+           MediumTransparent("/tmp/velqua-bench-ours.png"), "pdf_ms", "png_ms");
+}
+BENCHMARK(BM_WholeJobPdfAgainstPng)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

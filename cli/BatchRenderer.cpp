@@ -29,6 +29,9 @@ BatchRenderer::Report BatchRenderer::Run(const QList<BatchPlan::Entry>& entries,
         design->m_nColorStyle = m_settings.colorStyle;
         design->SetSizePreset(m_settings.sizePreset);
         design->m_bFillMissing = m_settings.fillMissing;
+        design->m_nDpi = m_settings.dotsPerInch;
+        design->m_bTrim = m_settings.trim;
+        design->m_bStamp = m_settings.stamp;
         designs.push_back(std::move(design));
     }
 

@@ -22,6 +22,9 @@ public:
         //! a file that appeared since the plan is left alone and the name fails.
         bool overwrite = false;
         bool fillMissing = false;
+        int dotsPerInch = 96;
+        bool trim = false;
+        bool stamp = true;
     };
 
     struct Report {

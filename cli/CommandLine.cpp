@@ -2,6 +2,8 @@
 #include "CommandLine.h"
 
 #include "ColorStyle.h"
+#include "ExportFormat.h"
+#include "PrintResolution.h"
 #include "SizePreset.h"
 
 namespace {
@@ -40,6 +42,14 @@ std::optional<int> Choose(const QString& value, const QStringList& names)
     return found >= 0 ? std::optional<int>(int(found)) : std::nullopt;
 }
 
+QStringList FormatNames()
+{
+    QStringList names;
+    for (const ExportFormat& format : ExportFormats())
+        names << QString::fromLatin1(format.extension);
+    return names;
+}
+
 } // namespace
 
 std::optional<CommandLine> CommandLine::Parse(const QStringList& arguments,
@@ -65,10 +75,18 @@ std::optional<CommandLine> CommandLine::Parse(const QStringList& arguments,
             (option == QLatin1String("--strict") ? line.strict : line.fillMissing) = true;
             continue;
         }
+        if (option == QLatin1String("--trim")) {
+            line.trim = true;
+            continue;
+        }
+        if (option == QLatin1String("--no-stamp")) {
+            line.stamp = false;
+            continue;
+        }
         static const QStringList withValue = {
-            QStringLiteral("--text"),   QStringLiteral("--style"),      QStringLiteral("--color"),
-            QStringLiteral("--size"),   QStringLiteral("--output"),     QStringLiteral("--batch"),
-            QStringLiteral("--output-dir"), QStringLiteral("--format")};
+            QStringLiteral("--text"),       QStringLiteral("--style"),  QStringLiteral("--color"),
+            QStringLiteral("--size"),       QStringLiteral("--output"), QStringLiteral("--batch"),
+            QStringLiteral("--output-dir"), QStringLiteral("--format"), QStringLiteral("--dpi")};
         if (!withValue.contains(option)) {
             *error = QStringLiteral("unknown option '%1'").arg(option);
             return std::nullopt;
@@ -115,13 +133,23 @@ std::optional<CommandLine> CommandLine::Parse(const QStringList& arguments,
         } else if (option == QLatin1String("--output-dir")) {
             line.outputDir = value;
         } else if (option == QLatin1String("--format")) {
-            static const QStringList formats = {QStringLiteral("png"), QStringLiteral("jpg"),
-                                                QStringLiteral("gif"), QStringLiteral("bmp")};
-            if (!formats.contains(value)) {
-                *error = QStringLiteral("no format '%1'; the formats are: png, jpg, gif, bmp").arg(value);
+            if (!FormatNames().contains(value)) {
+                *error = QStringLiteral("no format '%1'; the formats are: %2")
+                             .arg(value, FormatNames().join(QStringLiteral(", ")));
                 return std::nullopt;
             }
             line.format = value;
+        } else if (option == QLatin1String("--dpi")) {
+            bool isNumber = false;
+            const int dpi = value.toInt(&isNumber);
+            if (!isNumber || dpi < kMinDotsPerInch || dpi > kMaxDotsPerInch) {
+                *error = QStringLiteral("--dpi takes a whole number from %1 to %2, not '%3'")
+                             .arg(kMinDotsPerInch)
+                             .arg(kMaxDotsPerInch)
+                             .arg(value);
+                return std::nullopt;
+            }
+            line.dotsPerInch = dpi;
         }
     }
     if (line.mode == Mode::Render && !outputGiven) {
@@ -139,15 +167,21 @@ QString CommandLine::Usage()
 {
     return QStringLiteral(
         "Usage:\n"
-        "  velqua-sign [--text TEXT] [--style S] [--color C] [--size Z] --output PATH\n"
+        "  velqua-sign [--text TEXT] [--style S] [--color C] [--size Z] [PRINT] --output PATH\n"
         "              [--fill-missing] [--strict]\n"
         "  velqua-sign --list-styles [--text TEXT]\n"
         "  velqua-sign --batch FILE --output-dir DIR [--style S] [--color C] [--size Z]\n"
-        "              [--format png|jpg|gif|bmp] [--overwrite] [--fill-missing] [--strict]\n"
+        "              [--format png|jpg|gif|bmp|svg|pdf] [--overwrite] [--fill-missing]\n"
+        "              [--strict] [PRINT]\n"
+        "\n"
+        "PRINT: --dpi N (72 to 2400, default 96) is the print resolution the file\n"
+        "records; --trim cuts the picture to what is drawn and a margin; --no-stamp\n"
+        "leaves the maker's stamp out.\n"
         "\n"
         "S is a style index or name, C a colour-style index or name, Z small, medium,\n"
-        "large or 0, 1, 2. The text defaults to 艺术签名. A PATH whose extension is not\n"
-        "png, jpg, gif or bmp is written as PNG with .png appended. A PATH that is a\n"
+        "large or 0, 1, 2. The text defaults to 艺术签名. SVG and PDF are drawn as\n"
+        "vectors. A PATH whose extension is not png, jpg, gif, bmp, svg or pdf is\n"
+        "written as PNG with .png appended. A PATH that is a\n"
         "folder, or ends in /, gets the proposed file name inside it; - is standard\n"
         "output; a device or pipe is written as it is. Those three take --format (PNG\n"
         "when it is not given).\n"

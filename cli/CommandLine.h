@@ -22,6 +22,9 @@ struct CommandLine {
     QString format = QStringLiteral("png");
     bool fillMissing = false; //!< draw what the style lacks in the fill face
     bool strict = false;      //!< a name with characters missing is an error
+    int dotsPerInch = 96; //!< print resolution the file records
+    bool trim = false;    //!< cut the picture to what is drawn and a margin
+    bool stamp = true;    //!< draw the maker's stamp
 
     //! Parses arguments (without the program name). styleNames is the
     //! catalogue in order. On bad input returns nothing and sets error.

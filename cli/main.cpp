@@ -88,6 +88,9 @@ int RenderOne(CSignatureDesign& design, const CommandLine& line)
     design.m_nStyle = line.style;
     design.m_nColorStyle = line.colorStyle;
     design.SetSizePreset(line.sizePreset);
+    design.m_nDpi = line.dotsPerInch;
+    design.m_bTrim = line.trim;
+    design.m_bStamp = line.stamp;
     design.RenderSignature();
     const CSignatureDesign::SaveOutcome outcome = design.SaveSignatureTo(line.output, line.format);
     if (!outcome.result) {
@@ -181,7 +184,8 @@ int RenderBatch(const CSignatureDesign& design, const CommandLine& line)
 
     const bool showProgress = isatty(STDERR_FILENO);
     const BatchRenderer renderer({line.style, line.colorStyle, line.sizePreset, line.format,
-                                  line.overwrite, line.fillMissing});
+                                  line.overwrite, line.fillMissing, line.dotsPerInch, line.trim,
+                                  line.stamp});
     const BatchRenderer::Report report = renderer.Run(plan.Entries(), [&](int done, int total) {
         if (showProgress)
             Print(stderr, QStringLiteral("\r%1/%2").arg(done).arg(total));

@@ -25,8 +25,6 @@ CSignatureDesign::CSignatureDesign()
 
 CSignatureDesign::CSignatureDesign(std::span<const res::EmbeddedFont> fonts)
     : m_hChecker(res::LoadBitmapResource(IDB_CHECKER))
-    , m_pStamp(res::LoadPngResource(IDB_STAMP))
-    , m_pStampWhite(res::LoadPngResource(IDB_STAMP_WHITE))
 {
     const size_t count = std::min(fonts.size(), std::size(kStyleNames));
     for (size_t i = 0; i < count; ++i)
@@ -87,13 +85,18 @@ int CSignatureDesign::FillStyle() const
     return -1;
 }
 
-const imaging::Bitmap* CSignatureDesign::ClassicBack()
+const imaging::Bitmap* CSignatureDesign::ArtPicture(int id, QSize size, bool sealed)
 {
-    if (!m_bClassicBackLoaded) {
-        m_pClassicBack = res::LoadPngResource(IDB_CLASSIC_BACK);
-        m_bClassicBackLoaded = true;
+    CachedArt& art = m_art[id];
+    if (art.size != size || art.sealed != sealed) {
+        art = {size, sealed, res::LoadArtPicture(id, size, sealed)};
+        // A size no painting was made for gets the resource's own, stretched.
+        if (!art.picture) {
+            const QSize own = id == IDB_CLASSIC_BACK ? QSize(1200, 600) : QSize(256, 256);
+            art.picture = res::LoadArtPicture(id, own, sealed);
+        }
     }
-    return m_pClassicBack.get();
+    return art.picture.get();
 }
 
 void CSignatureDesign::SetSizePreset(int preset)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ColorStyle.h"
+#include "PrintResolution.h"
 #include "SizePreset.h"
 
 #include "Bitmap.h"
@@ -14,13 +15,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <span>
 
+struct ExportDestination;
 namespace imaging {
 class Graphics;
 struct TextFaces;
-}
+class VectorDocument;
+} // namespace imaging
 namespace res {
 struct EmbeddedFont;
 }
@@ -86,8 +91,10 @@ public:
 
     //! Writes the picture to path as the export rules say: finds where it
     //! goes (ExportDestination: folders, devices, standard output, the
-    //! extension rule), keeps alpha for PNG of styles with transparency and
-    //! flattens the rest. format is for a path that names none: standard
+    //! extension rule), keeps alpha for PNG, SVG and PDF of styles with
+    //! transparency and flattens the rest; SVG and PDF draw the design again
+    //! as vectors. Cuts the picture to what is drawn when m_bTrim is set, and
+    //! records m_nDpi. format is for a path that names none: standard
     //! output, a device, a pipe, a folder. Renders first if there is no picture yet.
     SaveOutcome SaveSignatureTo(const QString& path, const QString& format = QStringLiteral("png"),
                                 Existing existing = Existing::Replace);
@@ -104,6 +111,9 @@ public:
     int m_nFontSize = 0;
     //! Draw characters the style lacks in the fill face. Off by default.
     bool m_bFillMissing = false;
+    int m_nDpi = kDefaultDotsPerInch; //!< print resolution the files record
+    bool m_bStamp = true;             //!< the maker's stamp is drawn (on the scroll, its seal)
+    bool m_bTrim = false;             //!< saved pictures keep only what is drawn and a margin
 
     std::unique_ptr<imaging::Bitmap> m_pSignature;
     imaging::StringFormat m_pFormat;
@@ -112,21 +122,36 @@ public:
     int m_nStyleCount = 0;
 
     QImage m_hChecker; //!< preview checkerboard tile
-    //! Decoded on the first classic render: decoding it costs a start-up of
-    //! the command line more than everything else together.
-    std::unique_ptr<imaging::Bitmap> m_pClassicBack;
-    std::unique_ptr<imaging::Bitmap> m_pStamp;
-    std::unique_ptr<imaging::Bitmap> m_pStampWhite;
 
 protected:
     //! Called after every completed render; the preview rebuilds and repaints here.
     virtual void SignatureRendered() {}
 
 private:
-    void DrawUnderlay(imaging::Graphics& graphics);
+    //! The scroll or a stamp under the text: a resource number and where it goes.
+    struct UnderlayArt {
+        int id;
+        QRectF rect;
+        bool sealed; //!< the scroll with its seal
+    };
+    //! A painting of art kept for the next render of the same size.
+    struct CachedArt {
+        QSize size;
+        bool sealed = true;
+        std::unique_ptr<imaging::Bitmap> picture;
+    };
     imaging::TextFaces Faces(const tagFontStyleEx& style) const;
-    const imaging::Bitmap* ClassicBack();
-    std::unique_ptr<imaging::Bitmap> FlattenedSignature() const;
 
-    bool m_bClassicBackLoaded = false;
+    std::optional<UnderlayArt> UnderlayArtwork() const;
+    void DrawUnderlay(imaging::Graphics& graphics);
+    const imaging::Bitmap* ArtPicture(int id, QSize size, bool sealed);
+    QRect SavedArea() const;
+    std::unique_ptr<imaging::Bitmap> FlattenedSignature(const QRect& area) const;
+    SaveOutcome SavePicture(const ExportDestination& destination, const QRect& area,
+                            Existing existing);
+    imaging::Result DrawVector(imaging::VectorDocument& document, const QRect& area);
+
+    //! Decoded on first use, one size of each art at a time: decoding the
+    //! scroll costs a start-up of the command line more than everything else together.
+    std::map<int, CachedArt> m_art;
 };

@@ -3,29 +3,43 @@
 #include "CSignatureDesign.h"
 
 #include "ExportDestination.h"
+#include "ExportFormat.h"
 #include "SignatureExport.h"
 
 #include "Brush.h"
 #include "Graphics.h"
 #include "ImageEncoders.h"
+#include "SignatureText.h"
+#include "TextOutline.h"
+#include "VectorDocument.h"
+
+#include "Resources.h"
 
 namespace {
 
-imaging::Result Write(const imaging::Bitmap& picture, const ExportDestination& destination,
-                      const QUuid& clsid, CSignatureDesign::Existing existing)
+// Room left around what is drawn when a picture is trimmed, as a share of its height.
+constexpr double kTrimMargin = 0.05;
+
+imaging::Result Write(const ExportDestination& destination, const imaging::WriteFunction& write,
+                      CSignatureDesign::Existing existing)
 {
-    const imaging::EncoderParameters parameters{.quality = 100};
     switch (destination.kind) {
     case ExportDestination::Kind::File:
         if (existing == CSignatureDesign::Existing::Keep)
-            return imaging::SaveImageToNewFile(picture, destination.path, clsid, parameters);
-        return imaging::SaveImageToFile(picture, destination.path, clsid, parameters);
+            return imaging::SaveToNewFile(destination.path, write);
+        return imaging::SaveToFile(destination.path, write);
     case ExportDestination::Kind::Stream:
-        return imaging::WriteImageThrough(picture, destination.path, clsid, parameters);
+        return imaging::WriteThrough(destination.path, write);
     case ExportDestination::Kind::Descriptor:
-        return imaging::WriteImageToDescriptor(picture, destination.descriptor, clsid, parameters);
+        return imaging::WriteToDescriptor(destination.descriptor, write);
     }
     Q_UNREACHABLE();
+}
+
+imaging::VectorDocument::Format VectorFormat(const QString& extension)
+{
+    return extension == QLatin1String("pdf") ? imaging::VectorDocument::Format::Pdf
+                                             : imaging::VectorDocument::Format::Svg;
 }
 
 } // namespace
@@ -42,35 +56,105 @@ CSignatureDesign::SaveOutcome CSignatureDesign::SaveSignatureTo(const QString& p
         return {imaging::Result::Failure(QStringLiteral("no file name was given")), path};
 
     const ExportDestination destination = ExportDestination::Resolve(path, m_strText, format);
-    const QString mimeType = MimeTypeForExtension(destination.extension);
-    QUuid clsid;
-    if (FindEncoderClsid(mimeType, &clsid) < 0) {
-        return {imaging::Result::Failure(QStringLiteral("no encoder is installed for %1").arg(mimeType)),
+    const ExportFormat* type = ExportFormatFor(destination.extension);
+    if (type == nullptr) {
+        return {imaging::Result::Failure(
+                    QStringLiteral("there is no file type %1").arg(destination.extension)),
                 destination.path};
     }
-
-    const ColorStyleInfo* colors = ColorStyleRow(m_nColorStyle);
-    if (destination.extension == QLatin1String("png") && colors && colors->pngKeepsAlpha)
-        return {Write(*m_pSignature, destination, clsid, existing), destination.path,
-                destination.descriptor};
-    const std::unique_ptr<imaging::Bitmap> flat = FlattenedSignature();
-    if (!flat)
-        return {imaging::Result::Failure(QStringLiteral("out of memory")), destination.path};
-    return {Write(*flat, destination, clsid, existing), destination.path, destination.descriptor};
+    const QRect area = SavedArea();
+    if (type->kind == ExportFormat::Kind::Picture)
+        return SavePicture(destination, area, existing);
+    const auto write = [&](QIODevice& device) {
+        imaging::VectorDocument document(VectorFormat(destination.extension), device, area, m_nDpi);
+        if (imaging::Result drawn = DrawVector(document, area); !drawn)
+            return drawn;
+        return document.Finish();
+    };
+    return {Write(destination, write, existing), destination.path, destination.descriptor};
 }
 
-std::unique_ptr<imaging::Bitmap> CSignatureDesign::FlattenedSignature() const
+CSignatureDesign::SaveOutcome CSignatureDesign::SavePicture(const ExportDestination& destination,
+                                                            const QRect& area, Existing existing)
 {
-    const int width = m_pSignature->Width();
-    const int height = m_pSignature->Height();
-    auto flat = imaging::Bitmap::Create(width, height, imaging::Bitmap::Format::Rgb32);
+    const QString mimeType = MimeTypeForExtension(destination.extension);
+    QUuid clsid;
+    const int encoderIndex = FindEncoderClsid(mimeType, &clsid);
+    if (encoderIndex < 0) {
+        return {imaging::Result::Failure(
+                    QStringLiteral("no encoder is installed for %1").arg(mimeType)),
+                destination.path};
+    }
+    const imaging::ImageCodecInfo& encoder = imaging::GetImageEncoders()[size_t(encoderIndex)];
+    const imaging::EncoderParameters parameters{.quality = 100, .dotsPerInch = m_nDpi};
+
+    const ColorStyleInfo* colors = ColorStyleRow(m_nColorStyle);
+    std::unique_ptr<imaging::Bitmap> part;
+    const imaging::Bitmap* picture = m_pSignature.get();
+    if (destination.extension != QLatin1String("png") || !colors || !colors->pngKeepsAlpha) {
+        part = FlattenedSignature(area);
+        picture = part.get();
+    } else if (area != QRect(0, 0, m_pSignature->Width(), m_pSignature->Height())) {
+        part = m_pSignature->Copy(area);
+        picture = part.get();
+    }
+    if (!picture)
+        return {imaging::Result::Failure(QStringLiteral("out of memory")), destination.path};
+    const auto write = [&](QIODevice& device) {
+        return encoder.encode(*picture, device, parameters);
+    };
+    return {Write(destination, write, existing), destination.path, destination.descriptor};
+}
+
+QRect CSignatureDesign::SavedArea() const
+{
+    const QRect whole(0, 0, m_pSignature->Width(), m_pSignature->Height());
+    if (!m_bTrim)
+        return whole;
+    const QRect drawn = m_pSignature->DrawnArea();
+    // Nothing drawn leaves nothing to cut to: the picture stays whole.
+    if (drawn.isEmpty())
+        return whole;
+    const int margin = qRound(kTrimMargin * whole.height());
+    return drawn.adjusted(-margin, -margin, margin, margin) & whole;
+}
+
+std::unique_ptr<imaging::Bitmap> CSignatureDesign::FlattenedSignature(const QRect& area) const
+{
+    auto flat =
+        imaging::Bitmap::Create(area.width(), area.height(), imaging::Bitmap::Format::Rgb32);
     if (!flat)
         return nullptr;
     const ColorStyleInfo* colors = ColorStyleRow(m_nColorStyle);
     const QRgb background = colors ? colors->flattenColor : 0xFFFFFFFF;
+    const QRectF target(0, 0, area.width(), area.height());
     imaging::Graphics graphics(*flat);
     graphics.SetSmoothingMode(imaging::SmoothingMode::HighQuality);
-    graphics.FillRectangle(imaging::SolidBrush(background), QRectF(0, 0, width, height));
-    graphics.DrawImage(*m_pSignature, QRectF(0, 0, width, height), QRectF(0, 0, width, height));
+    graphics.FillRectangle(imaging::SolidBrush(background), target);
+    graphics.DrawImage(*m_pSignature, target, QRectF(area));
     return flat;
+}
+
+imaging::Result CSignatureDesign::DrawVector(imaging::VectorDocument& document, const QRect& area)
+{
+    const ColorStyleInfo* colors = ColorStyleRow(m_nColorStyle);
+    if (!colors->pngKeepsAlpha)
+        document.FillRectangle(area, colors->flattenColor);
+    if (const std::optional<UnderlayArt> art = UnderlayArtwork()) {
+        const QByteArray drawing = res::LoadArtDrawing(art->id, art->sealed);
+        if (drawing.isEmpty())
+            return imaging::Result::Failure(QStringLiteral("the artwork is missing"));
+        document.DrawSvg(drawing, art->rect);
+    }
+    // A picture left blank by a style outside the catalogue has no text.
+    if (m_nStyle < 0 || m_nStyle >= m_nStyleCount)
+        return imaging::Result::Ok();
+    // The same layout as the picture's, measured for the picture, so that the
+    // outlines lie where its text does.
+    document.FillPath(imaging::SignatureTextOutline(m_strText, Faces(StyleAt(m_nStyle)),
+                                                    float(m_nFontSize),
+                                                    TextRectangle(m_nColorStyle, m_nWidth, m_nHeight),
+                                                    m_pFormat, &m_pSignature->Image()),
+                      colors->textColor);
+    return imaging::Result::Ok();
 }

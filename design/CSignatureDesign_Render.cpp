@@ -4,12 +4,11 @@
 
 #include "Brush.h"
 #include "Graphics.h"
+#include "ResourceIds.h"
 #include "SignatureText.h"
 
 namespace {
 
-constexpr QRectF kClassicSource(0, 0, 1200, 600);
-constexpr QRectF kStampSource(0, 0, 256, 256);
 constexpr int kStampMargin = 10;
 
 } // namespace
@@ -57,23 +56,39 @@ imaging::TextFaces CSignatureDesign::Faces(const tagFontStyleEx& style) const
             m_bFillMissing};
 }
 
-void CSignatureDesign::DrawUnderlay(imaging::Graphics& graphics)
+std::optional<CSignatureDesign::UnderlayArt> CSignatureDesign::UnderlayArtwork() const
 {
-    const QRectF stampRect(kStampMargin, m_nHeight - m_nStampHeight - kStampMargin, m_nStampWidth,
-                           m_nStampHeight);
-    const imaging::Bitmap* stamp = nullptr;
     switch (ColorStyleRow(m_nColorStyle)->underlay) {
     case Underlay::ClassicBackground:
-        if (const imaging::Bitmap* background = ClassicBack())
-            graphics.DrawImage(*background, QRectF(0, 0, m_nWidth, m_nHeight), kClassicSource);
-        return;
+        return UnderlayArt{IDB_CLASSIC_BACK, QRectF(0, 0, m_nWidth, m_nHeight), m_bStamp};
     case Underlay::Stamp:
-        stamp = m_pStamp.get();
-        break;
     case Underlay::WhiteStamp:
-        stamp = m_pStampWhite.get();
         break;
     }
-    if (stamp)
-        graphics.DrawImage(*stamp, stampRect, kStampSource);
+    if (!m_bStamp)
+        return std::nullopt;
+    const int id =
+        ColorStyleRow(m_nColorStyle)->underlay == Underlay::Stamp ? IDB_STAMP : IDB_STAMP_WHITE;
+    return UnderlayArt{id,
+                       QRectF(kStampMargin, m_nHeight - m_nStampHeight - kStampMargin,
+                              m_nStampWidth, m_nStampHeight),
+                       true};
+}
+
+void CSignatureDesign::DrawUnderlay(imaging::Graphics& graphics)
+{
+    const std::optional<UnderlayArt> art = UnderlayArtwork();
+    if (!art)
+        return;
+    // Painted for the size it is drawn at, so that it is as sharp in the large
+    // picture as in the small one.
+    const imaging::Bitmap* picture = ArtPicture(art->id, art->rect.size().toSize(), art->sealed);
+    if (!picture)
+        return;
+    // The scroll covers the new, empty picture: copied rather than blended, it
+    // costs the large picture one memory copy.
+    if (art->rect == QRectF(0, 0, m_nWidth, m_nHeight))
+        graphics.SetCompositingMode(imaging::CompositingMode::SourceCopy);
+    graphics.DrawImage(*picture, art->rect, QRectF(0, 0, picture->Width(), picture->Height()));
+    graphics.SetCompositingMode(imaging::CompositingMode::SourceOver);
 }

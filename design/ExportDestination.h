@@ -18,7 +18,7 @@ struct ExportDestination {
 
     Kind kind = Kind::File;
     QString path;        //!< the file that will be written; for File, its extension settled
-    QString extension;   //!< the format: "png", "jpg", "gif" or "bmp"
+    QString extension;   //!< the format: the extension of one of the export formats
     int descriptor = -1; //!< for Descriptor: 1 or 2
 
     //! Resolves a non-empty path:
@@ -28,7 +28,7 @@ struct ExportDestination {
     //! - a path naming a device, pipe or socket, or the file standard output or
     //!   error already writes to, is written as it is, in format;
     //! - any other path goes through the extension rule (SettleExportPath).
-    //! format is "png", "jpg", "gif" or "bmp".
+    //! format is the extension of one of the export formats.
     static ExportDestination Resolve(const QString& path, const QString& text,
                                      const QString& format);
 };

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SignatureExport.h"
 
+#include "ExportFormat.h"
 #include "ImageEncoders.h"
 
+#include <QStringList>
 #include <QTextBoundaryFinder>
 
 namespace {
@@ -16,16 +18,9 @@ constexpr qsizetype kMaxProposedLength = 259;
 // more (".XXXXXX"), which must fit as well.
 constexpr qsizetype kMaxFileNameBytes = 255 - 7;
 
-const QString& AcceptedExtensions()
-{
-    static const QString list = QStringLiteral("|jpg|png|gif|bmp|");
-    return list;
-}
-
 bool IsAccepted(const QString& extension)
 {
-    return !extension.isEmpty() && !extension.contains(QLatin1Char('|')) &&
-           AcceptedExtensions().contains(QLatin1Char('|') + extension + QLatin1Char('|'));
+    return ExportFormatFor(extension) != nullptr;
 }
 
 } // namespace
@@ -68,7 +63,10 @@ QString FitFileName(const QString& stem, const QString& tail)
 
 QString SaveDialogFilter()
 {
-    return QStringLiteral("PNG图片(*.png);;JPG图片(*.jpg);;GIF图片(*.gif);;BMP位图(*.bmp)");
+    QStringList filters;
+    for (const ExportFormat& format : ExportFormats())
+        filters << QString::fromUtf8(format.filter);
+    return filters.join(QStringLiteral(";;"));
 }
 
 SettledPath SettleExportPath(const QString& path)
@@ -90,9 +88,8 @@ QString WithExtension(const QString& fileName, const QString& extension)
 
 QString MimeTypeForExtension(const QString& extension)
 {
-    if (extension == QLatin1String("jpg"))
-        return QStringLiteral("image/jpeg");
-    return QStringLiteral("image/") + extension;
+    const ExportFormat* format = ExportFormatFor(extension);
+    return format ? QString::fromLatin1(format->mimeType) : QString();
 }
 
 int FindEncoderClsid(const QString& mimeType, QUuid* clsid)

@@ -15,19 +15,20 @@ QString ProposedFileName(const QString& text);
 //! temporary file written beside it: 248 bytes of UTF-8.
 QString FitFileName(const QString& stem, const QString& tail);
 
-//! The save dialog's file types, PNG first.
+//! The save dialog's file types, PNG first, one for each export format.
 QString SaveDialogFilter();
 
 //! A path as the export will write it, and the format it chose.
 struct SettledPath {
     QString path;      //!< the given path, with ".png" added when its extension is not accepted
-    QString extension; //!< "png", "jpg", "gif" or "bmp"
+    QString extension; //!< the extension of one of the export formats
 };
 
 //! Settles the extension: the text after the path's last '.', lower-cased,
-//! must be one of jpg, png, gif, bmp; otherwise the picture is written as PNG
-//! and ".png" is appended (so "a.jpeg" becomes "a.jpeg.png", and a dot in a
-//! folder name counts for nothing). A dot that starts the path is no extension.
+//! must be one of the export formats' (png, jpg, gif, bmp, svg, pdf);
+//! otherwise the picture is written as PNG and ".png" is appended (so "a.jpeg"
+//! becomes "a.jpeg.png", and a dot in a folder name counts for nothing). A dot
+//! that starts the path is no extension.
 SettledPath SettleExportPath(const QString& path);
 
 //! fileName with its extension made extension: an accepted one (any case) is
@@ -35,7 +36,7 @@ SettledPath SettleExportPath(const QString& path);
 //! dot inside a name ("Dr. Wang") never decides where the name ends.
 QString WithExtension(const QString& fileName, const QString& extension);
 
-//! "image/png", "image/jpeg", "image/gif" or "image/bmp" for an accepted extension.
+//! The MIME type of an accepted extension ("image/png" for "png"); empty for any other.
 QString MimeTypeForExtension(const QString& extension);
 
 //! Index of the first installed encoder whose MIME type equals mimeType

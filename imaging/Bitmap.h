@@ -3,6 +3,7 @@
 
 #include "Imaging.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
 
@@ -28,6 +29,12 @@ public:
     //! Takes over a Qt image, converted to one of the two formats above.
     static std::unique_ptr<Bitmap> FromImage(const QImage& image);
 
+    //! A picture's pixels as they lie in memory, deflated: undone at memory
+    //! speed, where decoding a PNG of the large scroll takes half a second.
+    QByteArray Packed() const;
+    //! The picture Packed() made; null for anything else.
+    static std::unique_ptr<Bitmap> FromPacked(QByteArrayView data);
+
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
     ~Bitmap();
@@ -39,6 +46,13 @@ public:
 
     //! Makes every pixel transparent (Argb32) or black (Rgb32) again.
     void Clear();
+
+    //! The smallest rectangle holding every pixel that is not wholly
+    //! transparent; empty when there is none (or the picture is opaque).
+    QRect DrawnArea() const;
+
+    //! A new picture of the part area of this one (which must lie inside it).
+    std::unique_ptr<Bitmap> Copy(const QRect& area) const;
 
     //! The pixels as a Qt image sharing this picture's memory.
     const QImage& Image() const { return m_image; }

@@ -8,7 +8,7 @@
 
 namespace imaging {
 
-Result EncodeBmp(const Bitmap& bitmap, QIODevice& device, const EncoderParameters&)
+Result EncodeBmp(const Bitmap& bitmap, QIODevice& device, const EncoderParameters& parameters)
 {
     // Qt's writer would open a closed device itself; the other encoders refuse it.
     if (!device.isWritable())
@@ -20,8 +20,8 @@ Result EncodeBmp(const Bitmap& bitmap, QIODevice& device, const EncoderParameter
     const QImage& image = bitmap.Image();
     QImage opaque(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
                   QImage::Format_RGB32);
-    opaque.setDotsPerMeterX(image.dotsPerMeterX());
-    opaque.setDotsPerMeterY(image.dotsPerMeterY());
+    opaque.setDotsPerMeterX(parameters.DotsPerMeter());
+    opaque.setDotsPerMeterY(parameters.DotsPerMeter());
     QImageWriter writer(&device, "bmp");
     if (!writer.write(opaque)) {
         // Qt's writer does not say why writing failed; the device does.

@@ -18,9 +18,8 @@ bool ShrinksByMoreThanHalf(const QRectF& dst, const QRectF& src)
     return dst.width() * 2 < src.width() || dst.height() * 2 < src.height();
 }
 
-// A line feed starts a new line. Tabs and carriage returns lay out as space;
-// every other control character has no glyph, and a font would draw its box
-// for a missing character in its place: those are left out of the picture.
+} // namespace
+
 QString DrawableText(const QString& text)
 {
     QString drawable;
@@ -34,7 +33,6 @@ QString DrawableText(const QString& text)
     }
     return drawable;
 }
-} // namespace
 
 Graphics::Graphics(Bitmap& bitmap)
     : Graphics(bitmap.Image())
@@ -49,6 +47,13 @@ Graphics::Graphics(QImage& image)
 void Graphics::SetSmoothingMode(SmoothingMode mode)
 {
     m_painter.setRenderHint(QPainter::Antialiasing, mode == SmoothingMode::HighQuality);
+}
+
+void Graphics::SetCompositingMode(CompositingMode mode)
+{
+    m_painter.setCompositionMode(mode == CompositingMode::SourceCopy
+                                     ? QPainter::CompositionMode_Source
+                                     : QPainter::CompositionMode_SourceOver);
 }
 
 void Graphics::SetTextRenderingHint(TextRenderingHint hint)

@@ -17,6 +17,14 @@ class StringFormat;
 
 enum class SmoothingMode { Default, HighQuality };
 enum class TextRenderingHint { Default, AntiAliasGridFit };
+//! SourceOver blends by alpha; SourceCopy replaces what is there.
+enum class CompositingMode { SourceOver, SourceCopy };
+
+//! text as it is laid out: a line feed starts a new line; tabs and carriage
+//! returns lay out as space; every other control character has no glyph, and
+//! a font would draw its box for a missing character in its place: those are
+//! left out of the picture.
+QString DrawableText(const QString& text);
 
 //! A drawing surface open on a picture or on a back buffer; it closes when it
 //! goes out of scope. Rectangles are in pixels.
@@ -28,6 +36,7 @@ public:
     Graphics& operator=(const Graphics&) = delete;
 
     void SetSmoothingMode(SmoothingMode mode);
+    void SetCompositingMode(CompositingMode mode);
     void SetTextRenderingHint(TextRenderingHint hint);
 
     void FillRectangle(const Brush& brush, const QRectF& rect);

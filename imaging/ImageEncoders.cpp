@@ -57,16 +57,21 @@ Result NoEncoder()
     return Result::Failure(QStringLiteral("no encoder is installed for this picture type"));
 }
 
-// A stream cannot take back what it was given: an encoder's failure midway
-// is reported, and what was written stays written.
-Result EncodeInto(WholeWrites<QFile>& stream, const Bitmap& bitmap, const ImageCodecInfo& encoder,
-                  const EncoderParameters& parameters)
+// A stream cannot take back what it was given: a failure midway is
+// reported, and what was written stays written.
+Result WriteInto(WholeWrites<QFile>& stream, const WriteFunction& write)
 {
-    if (Result encoded = encoder.encode(bitmap, stream, parameters); !encoded)
-        return encoded;
+    if (Result written = write(stream); !written)
+        return written;
     if (stream.error() != QFileDevice::NoError)
         return Result::Failure(stream.errorString());
     return Result::Ok();
+}
+
+WriteFunction Encoding(const Bitmap& bitmap, const ImageCodecInfo& encoder,
+                       const EncoderParameters& parameters)
+{
+    return [&](QIODevice& device) { return encoder.encode(bitmap, device, parameters); };
 }
 
 } // namespace
@@ -86,35 +91,49 @@ std::span<const ImageCodecInfo> GetImageEncoders()
     return encoders;
 }
 
-Result SaveImageToFile(const Bitmap& bitmap, const QString& path, const QUuid& clsid,
-                       const EncoderParameters& parameters)
+Result SaveToFile(const QString& path, const WriteFunction& write)
 {
-    const ImageCodecInfo* encoder = EncoderFor(clsid);
-    if (!encoder)
-        return NoEncoder();
-
     WholeWrites<QSaveFile> file(path);
     if (!file.open(kUnbufferedWrite))
         return Result::Failure(file.errorString());
-    if (Result encoded = encoder->encode(bitmap, file, parameters); !encoded) {
+    if (Result written = write(file); !written) {
         file.cancelWriting();
-        return encoded;
+        return written;
     }
     if (!file.commit())
         return Result::Failure(file.errorString());
     return Result::Ok();
 }
 
-Result SaveImageToNewFile(const Bitmap& bitmap, const QString& path, const QUuid& clsid,
-                          const EncoderParameters& parameters)
+Result WriteThrough(const QString& path, const WriteFunction& write)
+{
+    WholeWrites<QFile> stream(path);
+    if (!stream.open(kUnbufferedWrite))
+        return Result::Failure(stream.errorString());
+    return WriteInto(stream, write);
+}
+
+Result WriteToDescriptor(int descriptor, const WriteFunction& write)
+{
+    WholeWrites<QFile> stream;
+    if (!stream.open(descriptor, kUnbufferedWrite, QFileDevice::DontCloseHandle))
+        return Result::Failure(stream.errorString());
+    return WriteInto(stream, write);
+}
+
+Result SaveImageToFile(const Bitmap& bitmap, const QString& path, const QUuid& clsid,
+                       const EncoderParameters& parameters)
 {
     const ImageCodecInfo* encoder = EncoderFor(clsid);
-    if (!encoder)
-        return NoEncoder();
+    return encoder ? SaveToFile(path, Encoding(bitmap, *encoder, parameters)) : NoEncoder();
+}
+
+Result SaveToNewFile(const QString& path, const WriteFunction& write)
+{
     WholeWrites<QFile> file(path);
     if (!file.open(kUnbufferedWrite | QIODevice::NewOnly))
         return Result::Failure(file.errorString());
-    Result written = EncodeInto(file, bitmap, *encoder, parameters);
+    Result written = WriteInto(file, write);
     file.close();
     if (written && file.error() != QFileDevice::NoError)
         written = Result::Failure(file.errorString());
@@ -123,28 +142,26 @@ Result SaveImageToNewFile(const Bitmap& bitmap, const QString& path, const QUuid
     return written;
 }
 
+Result SaveImageToNewFile(const Bitmap& bitmap, const QString& path, const QUuid& clsid,
+                          const EncoderParameters& parameters)
+{
+    const ImageCodecInfo* encoder = EncoderFor(clsid);
+    return encoder ? SaveToNewFile(path, Encoding(bitmap, *encoder, parameters)) : NoEncoder();
+}
+
 Result WriteImageThrough(const Bitmap& bitmap, const QString& path, const QUuid& clsid,
                          const EncoderParameters& parameters)
 {
     const ImageCodecInfo* encoder = EncoderFor(clsid);
-    if (!encoder)
-        return NoEncoder();
-    WholeWrites<QFile> stream(path);
-    if (!stream.open(kUnbufferedWrite))
-        return Result::Failure(stream.errorString());
-    return EncodeInto(stream, bitmap, *encoder, parameters);
+    return encoder ? WriteThrough(path, Encoding(bitmap, *encoder, parameters)) : NoEncoder();
 }
 
 Result WriteImageToDescriptor(const Bitmap& bitmap, int descriptor, const QUuid& clsid,
                               const EncoderParameters& parameters)
 {
     const ImageCodecInfo* encoder = EncoderFor(clsid);
-    if (!encoder)
-        return NoEncoder();
-    WholeWrites<QFile> stream;
-    if (!stream.open(descriptor, kUnbufferedWrite, QFileDevice::DontCloseHandle))
-        return Result::Failure(stream.errorString());
-    return EncodeInto(stream, bitmap, *encoder, parameters);
+    return encoder ? WriteToDescriptor(descriptor, Encoding(bitmap, *encoder, parameters))
+                   : NoEncoder();
 }
 
 } // namespace imaging

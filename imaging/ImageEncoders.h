@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <span>
 
 class QIODevice;
@@ -18,12 +19,36 @@ class Bitmap;
 struct EncoderParameters {
     //! 0 to 100; JPEG honours it, the lossless formats ignore it.
     int quality = 100;
+    //! The print resolution, recorded by every format that has a field for it.
+    int dotsPerInch = 96;
+
+    int DotsPerMeter() const { return qRound(dotsPerInch / 0.0254); }
 };
 
 //! Writes bitmap to device in one format. Pictures with alpha keep it where
 //! the format can hold it; opaque pictures are written without alpha.
 using EncodeFunction = Result (*)(const Bitmap& bitmap, QIODevice& device,
                                   const EncoderParameters& parameters);
+
+//! Writes a file's contents into the device it is given.
+using WriteFunction = std::function<Result(QIODevice& device)>;
+
+//! Has write fill the file path, which appears whole or not at all: written
+//! beside the target and renamed over it, so that a failure leaves any file
+//! already there untouched.
+Result SaveToFile(const QString& path, const WriteFunction& write);
+
+//! Has write write straight into path, opened as a shell's ">" opens it (for
+//! devices, pipes and sockets); a failure midway leaves what was written.
+Result WriteThrough(const QString& path, const WriteFunction& write);
+
+//! Has write write into an open descriptor, such as standard output; it stays open.
+Result WriteToDescriptor(int descriptor, const WriteFunction& write);
+
+//! Has write fill a new file at path: fails with the system's reason when
+//! something is there by then, so that nothing is ever replaced. A failure
+//! midway removes the file begun.
+Result SaveToNewFile(const QString& path, const WriteFunction& write);
 
 //! Encodes bitmap into a new file at path: fails with the system's reason
 //! when something is there by then, so that nothing is ever replaced. A

@@ -4,10 +4,12 @@
 #include "Bitmap.h"
 
 #include <QIODevice>
+#include <QtEndian>
 
 #include <turbojpeg.h>
 
 #include <climits>
+#include <cstring>
 #include <memory>
 
 namespace imaging {
@@ -25,6 +27,20 @@ struct DestroyHandle {
 struct FreeJpeg {
     void operator()(unsigned char* data) const { tjFree(data); }
 };
+
+// TurboJPEG writes its JFIF header with an aspect ratio only (units 0, density
+// 1:1) and has no setting for it: the density is written into that header.
+void RecordDensity(unsigned char* jpeg, unsigned long size, int dotsPerInch)
+{
+    // SOI, then APP0 "JFIF\0" version; units at 13, X and Y density at 14 and 16.
+    constexpr unsigned char kJfif[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10,
+                                       'J',  'F',  'I',  'F',  0x00};
+    if (size < 18 || std::memcmp(jpeg, kJfif, sizeof kJfif) != 0)
+        return;
+    jpeg[13] = 1; // dots an inch
+    qToBigEndian(quint16(dotsPerInch), jpeg + 14);
+    qToBigEndian(quint16(dotsPerInch), jpeg + 16);
+}
 
 } // namespace
 
@@ -53,6 +69,7 @@ Result EncodeJpeg(const Bitmap& bitmap, QIODevice& device, const EncoderParamete
     if (status != 0)
         return Result::Failure(QStringLiteral("could not encode the JPEG picture: %1")
                                    .arg(QString::fromLocal8Bit(tjGetErrorStr2(compressor.get()))));
+    RecordDensity(jpeg.get(), size, parameters.dotsPerInch);
     if (device.write(reinterpret_cast<const char*>(jpeg.get()), qint64(size)) != qint64(size))
         return Result::Failure(
             QStringLiteral("could not write the JPEG picture: %1").arg(device.errorString()));

@@ -110,7 +110,7 @@ bool WriteIdat(QIODevice& device, const uint8_t* data, size_t size)
     return true;
 }
 
-bool WriteHeader(QIODevice& device, const QImage& image)
+bool WriteHeader(QIODevice& device, const QImage& image, int dotsPerMeter)
 {
     std::array<uint8_t, 13> header = {};
     qToBigEndian(quint32(image.width()), header.data());
@@ -118,8 +118,8 @@ bool WriteHeader(QIODevice& device, const QImage& image)
     header[8] = 8;                               // bits a sample
     header[9] = image.hasAlphaChannel() ? 6 : 2; // RGBA or RGB
     std::array<uint8_t, 9> density = {};
-    qToBigEndian(quint32(image.dotsPerMeterX()), density.data());
-    qToBigEndian(quint32(image.dotsPerMeterY()), density.data() + 4);
+    qToBigEndian(quint32(dotsPerMeter), density.data());
+    qToBigEndian(quint32(dotsPerMeter), density.data() + 4);
     density[8] = 1; // dots a metre
     return Write(device, kSignature.data(), kSignature.size()) &&
            WriteChunk(device, "IHDR", header.data(), header.size()) &&
@@ -276,13 +276,13 @@ Result WriteTail(Tail& tail, uint32_t headAdler, QIODevice& device)
 
 } // namespace
 
-Result EncodePng(const Bitmap& bitmap, QIODevice& device, const EncoderParameters&)
+Result EncodePng(const Bitmap& bitmap, QIODevice& device, const EncoderParameters& parameters)
 {
     if (!device.isWritable())
         return Result::Failure(
             QStringLiteral("could not write the PNG picture: the device is not open for writing"));
     const QImage& image = bitmap.Image();
-    if (!WriteHeader(device, image))
+    if (!WriteHeader(device, image, parameters.DotsPerMeter()))
         return WriteFailure(device);
 
     const int split = int(image.height() * kZlibShare);

@@ -55,3 +55,7 @@ constexpr int ID_HELP_ABOUT = 32802;
 constexpr int ID_SIZE_SMALL = 32806;
 constexpr int ID_SIZE_MEDIUM = 32807;
 constexpr int ID_SIZE_LARGE = 32808;
+constexpr int ID_FILE_TRIM = 32810;
+constexpr int ID_COLOR_STAMP = 32811;
+constexpr int ID_DPI_FIRST = 32812; // 32812 to 32815, one a print resolution
+constexpr int ID_DPI_LAST = 32815;

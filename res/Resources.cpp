@@ -8,21 +8,64 @@
 namespace res {
 
 namespace {
+
 QString ResourcePath(int id) { return QStringLiteral(":/res/%1").arg(id); }
+
+// The art's paintings and drawings, by number; "/plain" names the scroll
+// without its seal (the stamps have only one kind).
+QString ArtPath(int id, bool sealed)
+{
+    const QString art = QStringLiteral(":/res/art/%1").arg(id);
+    return sealed ? art : art + QStringLiteral("/plain");
+}
+
+// Resources are stored uncompressed, so this views the linked-in bytes
+// without copying them.
+QByteArrayView MappedResource(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const uchar* bytes = file.map(0, file.size());
+    if (bytes == nullptr)
+        return {};
+    return QByteArrayView(reinterpret_cast<const char*>(bytes), file.size());
+}
+
+std::unique_ptr<imaging::Bitmap> DecodeResource(const QString& path)
+{
+    const QByteArrayView bytes = MappedResource(path);
+    if (bytes.isEmpty())
+        return nullptr;
+    if (auto packed = imaging::Bitmap::FromPacked(bytes))
+        return packed;
+    return imaging::Bitmap::FromEncoded(bytes);
+}
+
 } // namespace
 
 std::unique_ptr<imaging::Bitmap> LoadPngResource(int id)
 {
-    QFile file(ResourcePath(id));
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    // Resources are stored uncompressed, so this views the linked-in bytes
-    // without copying them.
-    const uchar* bytes = file.map(0, file.size());
-    if (bytes == nullptr)
-        return nullptr;
-    return imaging::Bitmap::FromEncoded(
-        QByteArrayView(reinterpret_cast<const char*>(bytes), file.size()));
+    return DecodeResource(ResourcePath(id));
+}
+
+std::unique_ptr<imaging::Bitmap> LoadArtPicture(int id, QSize size, bool sealed)
+{
+    QString path =
+        ArtPath(id, sealed) + QStringLiteral("/%1x%2").arg(size.width()).arg(size.height());
+    // The sealed paintings of the resources' own sizes have plain numbers.
+    if (!QFile::exists(path) && sealed)
+        path = ResourcePath(id);
+    auto picture = DecodeResource(path);
+    if (picture && picture->Width() == size.width() && picture->Height() == size.height())
+        return picture;
+    return nullptr;
+}
+
+QByteArray LoadArtDrawing(int id, bool sealed)
+{
+    const QByteArrayView bytes = MappedResource(ArtPath(id, sealed) + QStringLiteral("/svg"));
+    return QByteArray::fromRawData(bytes.data(), bytes.size());
 }
 
 QImage LoadBitmapResource(int id)

@@ -121,6 +121,10 @@ TEST_F(Cli, BadInputIsRefusedWithStatusTwoAndWritesNothing)
         {{"--text", "张三"}, "--output"},
         {{"--batch", Path("none.txt"), "--output-dir", m_dir.path()}, "none.txt"},
         {{"--style"}, "needs a value"},
+        {{"--dpi", "71", "--output", Path("x.png")}, "72 to 2400"},
+        {{"--dpi", "2401", "--output", Path("x.png")}, "72 to 2400"},
+        {{"--dpi", "300dpi", "--output", Path("x.png")}, "'300dpi'"},
+        {{"--format", "tiff", "--output", "-"}, "png, jpg, gif, bmp, svg, pdf"},
     };
     for (const auto& c : cases) {
         const Outcome run = Sign(c.arguments);
@@ -128,6 +132,52 @@ TEST_F(Cli, BadInputIsRefusedWithStatusTwoAndWritesNothing)
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << qPrintable(run.err);
     }
     EXPECT_EQ(Files(), QStringList());
+}
+
+TEST_F(Cli, PrintOptionsReachThePicture)
+{
+    const QStringList transparent = {"--color", "透明背景", "--size", "small"};
+    ASSERT_EQ(Sign(transparent + QStringList{"--output", Path("whole.png")}).status, 0);
+    const QImage whole(Path("whole.png"));
+    const QRect stamp(10, 226, 64, 64);
+    const auto redIn = [&](const QImage& picture) {
+        int red = 0;
+        for (int y = stamp.top(); y <= stamp.bottom(); ++y) {
+            for (int x = stamp.left(); x <= stamp.right(); ++x) {
+                const QRgb p = picture.pixel(x, y);
+                red += qAlpha(p) > 128 && qRed(p) > qGreen(p) + 60 ? 1 : 0;
+            }
+        }
+        return red;
+    };
+    ASSERT_GT(redIn(whole), 200);
+    EXPECT_NEAR(whole.dotsPerMeterX(), 3780, 1);
+
+    const Outcome options = Sign(
+        transparent + QStringList{"--no-stamp", "--dpi", "600", "--output", Path("plain.png")});
+    ASSERT_EQ(options.status, 0) << qPrintable(options.err);
+    const QImage plain(Path("plain.png"));
+    EXPECT_EQ(redIn(plain), 0);
+    EXPECT_NEAR(plain.dotsPerMeterX(), 23622, 1);
+
+    ASSERT_EQ(Sign(transparent + QStringList{"--trim", "--output", Path("trim.png")}).status, 0);
+    const QImage trimmed(Path("trim.png"));
+    EXPECT_LT(trimmed.width(), 600);
+    EXPECT_GT(trimmed.width(), 300) << "the stamp at the left and the name are both kept";
+
+    // An extension of a vector type is kept and decides the type.
+    const Outcome svg = Sign(transparent + QStringList{"--output", Path("a.svg")});
+    ASSERT_EQ(svg.status, 0) << qPrintable(svg.err);
+    EXPECT_EQ(svg.out.trimmed(), Path("a.svg"));
+    QFile svgFile(Path("a.svg"));
+    ASSERT_TRUE(svgFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(svgFile.readAll().contains("<svg"));
+
+    QProcess pdf;
+    pdf.start(VELQUA_SIGN_PATH, {"--format", "pdf", "--output", "-"});
+    pdf.waitForFinished(120000);
+    EXPECT_EQ(pdf.exitCode(), 0);
+    EXPECT_TRUE(pdf.readAllStandardOutput().startsWith("%PDF-"));
 }
 
 TEST_F(Cli, AFailedWriteExitsWithStatusOneNamingThePath)

@@ -34,6 +34,9 @@ TEST(ExportPath, ExtensionRuleSettlesFormatAndPath)
         {"/out/a.jpg", "/out/a.jpg", "jpg"},
         {"/out/a.gif", "/out/a.gif", "gif"},
         {"/out/a.bmp", "/out/a.bmp", "bmp"},
+        {"/out/a.svg", "/out/a.svg", "svg"}, // vectors, no longer a.svg.png
+        {"/out/A.PDF", "/out/A.PDF", "pdf"},
+        {"/out/a.svgz", "/out/a.svgz.png", "png"},
         {"/out/NAME.PNG", "/out/NAME.PNG", "png"},      // case kept, type found
         {"/out/a.jpeg", "/out/a.jpeg.png", "png"},      // not an accepted extension
         {"/out/name", "/out/name.png", "png"},          // no extension
@@ -63,6 +66,9 @@ TEST(ExportPath, EncoderLookupByExactMimeType)
     EXPECT_TRUE(untouched.isNull());
     EXPECT_EQ(MimeTypeForExtension("jpg"), "image/jpeg");
     EXPECT_EQ(MimeTypeForExtension("bmp"), "image/bmp");
+    EXPECT_EQ(MimeTypeForExtension("svg"), "image/svg+xml");
+    EXPECT_EQ(MimeTypeForExtension("pdf"), "application/pdf");
+    EXPECT_EQ(MimeTypeForExtension("jpeg"), "");
 }
 
 TEST(ExportPath, ProposedNameCannotLeaveTheChosenFolder)
@@ -73,7 +79,8 @@ TEST(ExportPath, ProposedNameCannotLeaveTheChosenFolder)
     EXPECT_FALSE(proposal.contains(QChar(0)));
     EXPECT_EQ(QFileInfo(QDir("/chosen").filePath(proposal)).absolutePath(), "/chosen");
     EXPECT_EQ(ProposedFileName(QString(400, 'a')).size(), 259);
-    EXPECT_EQ(SaveDialogFilter(), "PNG图片(*.png);;JPG图片(*.jpg);;GIF图片(*.gif);;BMP位图(*.bmp)");
+    EXPECT_EQ(SaveDialogFilter(), "PNG图片(*.png);;JPG图片(*.jpg);;GIF图片(*.gif);;BMP位图(*.bmp);;"
+                                  "SVG矢量图(*.svg);;PDF文档(*.pdf)");
 }
 
 TEST(ExportPath, ProposedNameIsNeverCutInsideACharacter)

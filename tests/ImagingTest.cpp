@@ -47,6 +47,36 @@ TEST(Bitmap, UndecodableDataGivesNone)
     EXPECT_FALSE(imaging::Bitmap::FromEncoded(QByteArrayView("not a picture")));
 }
 
+TEST(Bitmap, PackedPicturesComeBackPixelForPixel)
+{
+    for (const auto format : {imaging::Bitmap::Format::Argb32, imaging::Bitmap::Format::Rgb32}) {
+        for (const QSize size : {QSize(3, 2), QSize(1200, 700)}) {
+            auto bitmap = imaging::Bitmap::Create(size.width(), size.height(), format);
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    bitmap->Image().setPixel(x, y, qPremultiply(qRgba(x, y, x ^ y, (x * y) & 255)));
+            const QByteArray packed = bitmap->Packed();
+            const auto back = imaging::Bitmap::FromPacked(packed);
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->PixelFormat(), format);
+            EXPECT_EQ(back->Image(), bitmap->Image());
+            EXPECT_FALSE(imaging::Bitmap::FromPacked(packed.chopped(1))) << "cut short";
+        }
+    }
+    EXPECT_FALSE(imaging::Bitmap::FromPacked(QByteArrayView("VQPIXEL1 and nothing else")));
+}
+
+TEST(Bitmap, DrawnAreaHoldsEveryVisiblePixel)
+{
+    auto bitmap = imaging::Bitmap::Create(300, 200);
+    EXPECT_TRUE(bitmap->DrawnArea().isEmpty());
+    const QPoint dots[] = {{7, 150}, {290, 12}, {40, 199}};
+    for (const QPoint& dot : dots)
+        bitmap->Image().setPixel(dot, qPremultiply(qRgba(0, 0, 0, 1)));
+    EXPECT_EQ(bitmap->DrawnArea(), QRect(QPoint(7, 12), QPoint(290, 199)));
+    EXPECT_EQ(bitmap->Copy(QRect(5, 10, 3, 2))->Image().size(), QSize(3, 2));
+}
+
 class TextDrawing : public ::testing::Test {
 protected:
     // Catalogue fonts: 4 covers nearly every character, 2 only Chinese and Latin.

@@ -10,7 +10,9 @@
 #include "SignatureExport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -60,12 +62,19 @@ protected:
     CStyleListBox& List() { return *qobject_cast<CStyleListBox*>(dlg.GetDlgItem(IDC_LIST_STYLE)); }
     QWidget& Client() { return *Edit().parentWidget(); }
 
-    // The texts of the checked items of the pop-up at this menu position.
+    QMenu& Popup(int popup) const
+    {
+        return *dlg.findChild<QMenuBar*>()->actions().at(popup)->menu();
+    }
+
+    // The texts of the checked items of the pop-up at this menu position,
+    // among its choices of one (those before its first separator).
     QStringList Checked(int popup) const
     {
         QStringList texts;
-        const QMenu* menu = dlg.findChild<QMenuBar*>()->actions().at(popup)->menu();
-        for (const QAction* item : menu->actions()) {
+        for (const QAction* item : Popup(popup).actions()) {
+            if (item->isSeparator())
+                break;
             if (item->isChecked())
                 texts.append(item->text());
         }
@@ -180,6 +189,83 @@ TEST_F(MainDialogTest, EachMenuCommandSelectsAndChecksItsPosition)
             break;
         }
     }
+}
+
+// The texts of a pop-up's items; a separator is "-".
+QStringList Items(const QMenu& menu)
+{
+    QStringList texts;
+    for (const QAction* item : menu.actions())
+        texts.append(item->isSeparator() ? QStringLiteral("-") : item->text());
+    return texts;
+}
+
+TEST_F(MainDialogTest, PrintCommandsAreCheckMarksThatReachTheDesign)
+{
+    EXPECT_EQ(Items(Popup(0)),
+              QStringList({"预览(&F)", "保存(&S)", "裁去空白(&R)", "-", "退出(&X)"}));
+    EXPECT_EQ(Items(Popup(2)).mid(4), QStringList({"-", "加盖印章(&M)"}));
+    EXPECT_EQ(Items(Popup(3)).mid(3), QStringList({"-", "打印分辨率"}));
+    QMenu& resolutions = *Popup(3).actions().last()->menu();
+    EXPECT_EQ(Items(resolutions), QStringList({"96 dpi", "150 dpi", "300 dpi", "600 dpi"}));
+
+    // Defaults: whole pictures, with the stamp, at 96 dots per inch.
+    QAction& trim = *dlg.GetCommand(ID_FILE_TRIM);
+    QAction& stamp = *dlg.GetCommand(ID_COLOR_STAMP);
+    EXPECT_TRUE(trim.isCheckable() && stamp.isCheckable());
+    EXPECT_FALSE(trim.isChecked());
+    EXPECT_TRUE(stamp.isChecked());
+    EXPECT_TRUE(dlg.GetCommand(ID_DPI_FIRST)->isChecked());
+    EXPECT_EQ(dlg.GetCommand(ID_SIZE_LARGE)->text(), "大图片");
+    EXPECT_TRUE(dlg.GetCommand(ID_SIZE_LARGE)->toolTip().contains("132.3 × 66.1 厘米"));
+
+    dlg.GetCommand(ID_DPI_FIRST + 2)->trigger();
+    EXPECT_EQ(panel.m_nDpi, 300);
+    for (int nID = ID_DPI_FIRST; nID <= ID_DPI_LAST; ++nID)
+        EXPECT_EQ(dlg.GetCommand(nID)->isChecked(), nID == ID_DPI_FIRST + 2) << nID;
+    EXPECT_TRUE(dlg.GetCommand(ID_SIZE_LARGE)->toolTip().contains("42.3 × 21.2 厘米"));
+    EXPECT_TRUE(dlg.GetCommand(ID_SIZE_SMALL)->toolTip().contains("5.1 × 2.5 厘米"));
+
+    dlg.GetCommand(ID_COLOR_FIRST + 1)->trigger();
+    const QRect stampArea(10, 462, 128, 128);
+    EXPECT_GT(probe::Count(panel.m_pSignature->Image(), probe::Red, stampArea), 1000);
+    stamp.trigger();
+    EXPECT_FALSE(stamp.isChecked());
+    EXPECT_FALSE(panel.m_bStamp);
+    EXPECT_EQ(probe::Count(panel.m_pSignature->Image(), probe::Red, stampArea), 0)
+        << "the picture is rendered again without it";
+    EXPECT_EQ(Checked(2), QStringList({"白底黑字"}));
+
+    trim.trigger();
+    EXPECT_TRUE(trim.isChecked());
+    QTemporaryDir dir;
+    savePath = dir.filePath("trimmed.png");
+    dlg.GetCommand(ID_FILE_SAVE)->trigger();
+    const QImage saved(savePath);
+    EXPECT_LT(saved.width(), 1200);
+    EXPECT_LT(saved.height(), 600);
+    EXPECT_NEAR(saved.dotsPerMeterX(), 11811, 1);
+}
+
+TEST_F(MainDialogTest, TheSaveDialogOffersVectorFilesAfterThePictures)
+{
+    CMainDialog plain;
+    plain.show();
+    QCoreApplication::sendPostedEvents(&plain);
+    QStringList filters;
+    QString selected;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        filters = dialog->nameFilters();
+        selected = dialog->selectedNameFilter();
+        dialog->reject();
+    });
+    plain.GetCommand(ID_FILE_SAVE)->trigger();
+    EXPECT_EQ(filters, QStringList({"PNG图片(*.png)", "JPG图片(*.jpg)", "GIF图片(*.gif)",
+                                    "BMP位图(*.bmp)", "SVG矢量图(*.svg)", "PDF文档(*.pdf)"}));
+    EXPECT_EQ(selected, "PNG图片(*.png)");
 }
 
 TEST_F(MainDialogTest, StyleCommandsPastTheCatalogueAreDisabled)
@@ -338,13 +424,15 @@ TEST_F(MainDialogTest, FillCommandEndsTheStyleMenuAndItsCheckFollowsItsState)
     EXPECT_GT(probe::Count(panel.m_pSignature->Image(), probe::DarkInk, band), pictureInk * 3 / 2)
         << "玥 drawn from the fill face";
     EXPECT_GT(SampleInk(List(), 0), cardInk * 3 / 2) << "and on the card too";
-    EXPECT_EQ(Checked(1), QStringList({"合文签", "缺字补全(&B)"}));
+    EXPECT_EQ(Checked(1), QStringList({"合文签"}));
+    EXPECT_TRUE(fill->isChecked());
     EXPECT_EQ(dlg.GetCoverageText(), "已用行书签补全：玥");
     EXPECT_EQ(List().item(0)->toolTip(), "已补全：玥");
     EXPECT_FALSE(HasMissingBadge(List(), 0));
 
     dlg.GetCommand(ID_STYLE_FIRST + 5)->trigger();
-    EXPECT_EQ(Checked(1), QStringList({"商务签", "缺字补全(&B)"}));
+    EXPECT_EQ(Checked(1), QStringList({"商务签"}));
+    EXPECT_TRUE(fill->isChecked()) << "choosing a style keeps the fill";
 
     Edit().setText("王玥😀");
     EXPECT_EQ(dlg.GetCoverageText(), "缺字：😀 · 没有样式能完整显示 · 已用行书签补全：玥");
@@ -352,6 +440,7 @@ TEST_F(MainDialogTest, FillCommandEndsTheStyleMenuAndItsCheckFollowsItsState)
 
     fill->trigger();
     EXPECT_FALSE(panel.m_bFillMissing);
+    EXPECT_FALSE(fill->isChecked());
     EXPECT_EQ(Checked(1), QStringList({"商务签"}));
     EXPECT_EQ(dlg.GetCoverageText(), "缺字：玥、😀 · 没有样式能完整显示");
 }

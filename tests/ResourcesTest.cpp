@@ -125,6 +125,46 @@ TEST(ResourcesTest, ProgramIconHasItsFourSizes)
     }
 }
 
+// Every size a picture draws the art at has a painting of its own, so that
+// nothing is stretched; the scroll also without its seal, where the seal's
+// corner is the paper's colour rather than red.
+TEST(ResourcesTest, ArtIsPaintedForEverySizeItIsDrawnAt)
+{
+    const struct {
+        int id;
+        QSize size;
+        bool sealed;
+    } cases[] = {
+        {IDB_CLASSIC_BACK, {600, 300}, true},   {IDB_CLASSIC_BACK, {1200, 600}, true},
+        {IDB_CLASSIC_BACK, {5000, 2500}, true}, {IDB_CLASSIC_BACK, {600, 300}, false},
+        {IDB_CLASSIC_BACK, {1200, 600}, false}, {IDB_CLASSIC_BACK, {5000, 2500}, false},
+        {IDB_STAMP, {64, 64}, true},            {IDB_STAMP, {128, 128}, true},
+        {IDB_STAMP, {256, 256}, true},          {IDB_STAMP_WHITE, {64, 64}, true},
+        {IDB_STAMP_WHITE, {128, 128}, true},    {IDB_STAMP_WHITE, {256, 256}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 at %2 x %3%4")
+                         .arg(c.id)
+                         .arg(c.size.width())
+                         .arg(c.size.height())
+                         .arg(c.sealed ? "" : ", plain")
+                         .toStdString());
+        const auto picture = res::LoadArtPicture(c.id, c.size, c.sealed);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(picture->HasAlpha());
+        EXPECT_EQ(qAlpha(picture->Image().pixel(0, 0)), 0);
+        EXPECT_FALSE(res::LoadArtDrawing(c.id, c.sealed).isEmpty());
+        if (c.id == IDB_CLASSIC_BACK) {
+            // The seal's left bar runs down x 93 to 97 of the 1200 x 600 drawing.
+            const double scale = c.size.width() / 1200.0;
+            const QColor seal = QColor::fromRgba(
+                picture->Image().pixel(int(95 * scale), int(495 * scale)));
+            EXPECT_EQ(seal.red() > seal.green() + 60, c.sealed);
+        }
+    }
+    EXPECT_EQ(res::LoadArtPicture(IDB_CLASSIC_BACK, {800, 400}), nullptr);
+}
+
 TEST(ResourcesTest, MissingNumberGivesNothing)
 {
     EXPECT_EQ(res::LoadPngResource(999), nullptr);

@@ -87,6 +87,9 @@ private:
     void OnSelectColorStyle(int nID);
     void OnSelectSize(int nID);
     void OnFillMissing(bool checked);
+    void OnTrim();
+    void OnStamp();
+    void OnSelectDpi(int nID);
     void OnAbout();
 
     // The status bar (CMainDialog_Layout.cpp).
@@ -138,6 +141,7 @@ private:
     QMenu* m_popupStyle = nullptr;
     QMenu* m_popupColor = nullptr;
     QMenu* m_popupSize = nullptr;
+    QMenu* m_popupDpi = nullptr; //!< the print resolutions, inside the size pop-up
     QHash<int, QAction*> m_commands;
 
     SavePathPrompt m_askSavePath;

@@ -2,12 +2,14 @@
 // The menu: its pop-ups and commands, check marks and command handlers.
 #include "CMainDialog.h"
 
+#include "PrintResolution.h"
 #include "ResourceIds.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -19,9 +21,8 @@ struct MenuItem {
 };
 
 constexpr MenuItem kFileItems[] = {
-    {ID_FILE_PREVIEW, "预览(&F)"},
-    {ID_FILE_SAVE, "保存(&S)"},
-    {0, nullptr},
+    {ID_FILE_PREVIEW, "预览(&F)"},  {ID_FILE_SAVE, "保存(&S)"},
+    {ID_FILE_TRIM, "裁去空白(&R)"}, {0, nullptr},
     {ID_FILE_EXIT, "退出(&X)"},
 };
 
@@ -31,6 +32,7 @@ constexpr MenuItem kStyleItems[] = {
     {ID_STYLE_FIRST + 3, "草书签"}, {ID_STYLE_FIRST + 4, "行书签"}, {ID_STYLE_FIRST + 5, "商务签"},
 };
 static_assert(std::size(kStyleItems) == ID_STYLE_LAST - ID_STYLE_FIRST + 1);
+static_assert(std::size(kPrintResolutions) == ID_DPI_LAST - ID_DPI_FIRST + 1);
 
 constexpr MenuItem kHelpItems[] = {
     {ID_HELP_WEBSITE, "官方网站(&G)"},
@@ -39,10 +41,10 @@ constexpr MenuItem kHelpItems[] = {
     {ID_HELP_ABOUT, "关于(&A)"},
 };
 
-// Checks the item at position and clears every other one.
-void CheckOnly(const QMenu& popup, int position)
+// Checks the item at position and clears the other ones of the first count.
+void CheckOnly(const QMenu& popup, int position, int count)
 {
-    const QList<QAction*> items = popup.actions();
+    const QList<QAction*> items = popup.actions().first(count);
     for (qsizetype i = 0; i < items.size(); ++i)
         items[i]->setChecked(i == position);
 }
@@ -61,6 +63,7 @@ void CMainDialog::LoadMenu()
         else
             file->addSeparator();
     }
+    GetCommand(ID_FILE_TRIM)->setCheckable(true);
 
     m_popupStyle = AddPopup(QStringLiteral("签名样式(&Y)"));
     for (const MenuItem& item : kStyleItems)
@@ -74,11 +77,22 @@ void CMainDialog::LoadMenu()
         AddCommand(*m_popupColor, ID_COLOR_FIRST + colorStyle, ColorStyleName(colorStyle))
             ->setCheckable(true);
     }
+    m_popupColor->addSeparator();
+    AddCommand(*m_popupColor, ID_COLOR_STAMP, QStringLiteral("加盖印章(&M)"))->setCheckable(true);
 
     m_popupSize = AddPopup(QStringLiteral("图片尺寸(&T)"));
     for (int preset = 0; preset < kSizePresetCount; ++preset) {
         AddCommand(*m_popupSize, ID_SIZE_SMALL + preset,
                    QString::fromUtf8(SizePresetRow(preset)->menuText))
+            ->setCheckable(true);
+    }
+    // Each size tells what it measures on paper at the chosen resolution.
+    m_popupSize->setToolTipsVisible(true);
+    m_popupSize->addSeparator();
+    m_popupDpi = m_popupSize->addMenu(QStringLiteral("打印分辨率"));
+    for (int i = 0; i < int(std::size(kPrintResolutions)); ++i) {
+        AddCommand(*m_popupDpi, ID_DPI_FIRST + i,
+                   QStringLiteral("%1 dpi").arg(kPrintResolutions[i]))
             ->setCheckable(true);
     }
 
@@ -122,6 +136,10 @@ void CMainDialog::ConnectCommands()
     connect(GetCommand(ID_HELP_ABOUT), &QAction::triggered, this, &CMainDialog::OnAbout);
     for (int nID = ID_SIZE_SMALL; nID <= ID_SIZE_LARGE; ++nID)
         connect(GetCommand(nID), &QAction::triggered, this, [this, nID] { OnSelectSize(nID); });
+    connect(GetCommand(ID_FILE_TRIM), &QAction::triggered, this, &CMainDialog::OnTrim);
+    connect(GetCommand(ID_COLOR_STAMP), &QAction::triggered, this, &CMainDialog::OnStamp);
+    for (int nID = ID_DPI_FIRST; nID <= ID_DPI_LAST; ++nID)
+        connect(GetCommand(nID), &QAction::triggered, this, [this, nID] { OnSelectDpi(nID); });
 }
 
 void CMainDialog::EnableStyleCommands()
@@ -137,8 +155,23 @@ void CMainDialog::CheckMenuItems()
     for (int nID = ID_STYLE_FIRST; nID <= ID_STYLE_LAST; ++nID)
         GetCommand(nID)->setChecked(nID - ID_STYLE_FIRST == m_wndPanel.m_nStyle);
     GetCommand(ID_STYLE_FILL_MISSING)->setChecked(m_wndPanel.m_bFillMissing);
-    CheckOnly(*m_popupColor, m_wndPanel.m_nColorStyle);
-    CheckOnly(*m_popupSize, m_wndPanel.m_nSizePreset);
+    CheckOnly(*m_popupColor, m_wndPanel.m_nColorStyle, kColorStyleCount);
+    CheckOnly(*m_popupSize, m_wndPanel.m_nSizePreset, kSizePresetCount);
+    GetCommand(ID_FILE_TRIM)->setChecked(m_wndPanel.m_bTrim);
+    GetCommand(ID_COLOR_STAMP)->setChecked(m_wndPanel.m_bStamp);
+    const auto* dpi =
+        std::find(std::begin(kPrintResolutions), std::end(kPrintResolutions), m_wndPanel.m_nDpi);
+    CheckOnly(*m_popupDpi, int(dpi - std::begin(kPrintResolutions)),
+              int(std::size(kPrintResolutions)));
+    for (int preset = 0; preset < kSizePresetCount; ++preset) {
+        const SizePresetInfo* row = SizePresetRow(preset);
+        GetCommand(ID_SIZE_SMALL + preset)
+            ->setToolTip(QStringLiteral("%1 × %2 像素，%3 dpi 打印为 %4")
+                             .arg(row->width)
+                             .arg(row->height)
+                             .arg(m_wndPanel.m_nDpi)
+                             .arg(PrintedSizeText(row->width, row->height, m_wndPanel.m_nDpi)));
+    }
 }
 
 void CMainDialog::OnSelectStyle(int nID)
@@ -163,6 +196,25 @@ void CMainDialog::OnFillMissing(bool checked)
 {
     m_wndPanel.m_bFillMissing = checked;
     UpdateDesign();
+}
+
+void CMainDialog::OnTrim()
+{
+    // Only saving reads it: the preview shows the whole picture.
+    m_wndPanel.m_bTrim = GetCommand(ID_FILE_TRIM)->isChecked();
+    CheckMenuItems();
+}
+
+void CMainDialog::OnStamp()
+{
+    m_wndPanel.m_bStamp = GetCommand(ID_COLOR_STAMP)->isChecked();
+    UpdateDesign();
+}
+
+void CMainDialog::OnSelectDpi(int nID)
+{
+    m_wndPanel.m_nDpi = kPrintResolutions[nID - ID_DPI_FIRST];
+    CheckMenuItems();
 }
 
 void CMainDialog::OnAbout()

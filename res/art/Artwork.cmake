@@ -45,6 +45,11 @@ endfunction()
 configure_svg(stamp.svg.in stamp-red.svg VELQUA_STAMP_COLOR "#b8231d")
 configure_svg(stamp.svg.in stamp-white.svg VELQUA_STAMP_COLOR "#ffffff")
 configure_svg(classic.svg.in classic.svg)
+# The scroll without its seal, for pictures made without the maker's stamp.
+set(seal_drawing "${VELQUA_SEAL}")
+set(VELQUA_SEAL "")
+configure_svg(classic.svg.in classic-plain.svg)
+set(VELQUA_SEAL "${seal_drawing}")
 configure_svg(banner.svg.in banner.svg)
 configure_svg(icon.svg.in icon.svg)
 configure_svg(icon-small.svg.in icon-small.svg)
@@ -65,10 +70,78 @@ paint(129 ${art_dir}/checker.svg checker.png 48 48)
 paint(134 ${art_out}/classic.svg classic.png 1200 600)
 paint(135 ${art_out}/stamp-red.svg stamp-red.png 256 256)
 paint(136 ${art_out}/stamp-white.svg stamp-white.png 256 256)
+
+# The scroll and the stamps painted once more at every size a picture uses
+# them (the picture sizes; the stamps' sides), so that no picture stretches
+# them: "art/<number>/<width>x<height>", the scroll without its seal under
+# "art/134/plain/". Keep these in step with the size presets.
+foreach(size 600x300 1200x600)
+  string(REPLACE "x" ";" extent ${size})
+  if(NOT size STREQUAL "1200x600")
+    paint(art/134/${size} ${art_out}/classic.svg classic-${size}.png ${extent})
+  endif()
+  paint(art/134/plain/${size} ${art_out}/classic-plain.svg classic-plain-${size}.png ${extent})
+endforeach()
+# The large scroll is packed (velqua-pack-picture): decoding its PNG costs a
+# large classic job more than everything else in it.
+foreach(variant classic classic-plain)
+  set(png ${art_out}/${variant}-5000x2500.png)
+  set(packed ${art_out}/${variant}-5000x2500.pixels)
+  add_custom_command(
+    OUTPUT ${png}
+    COMMAND ${RSVG_CONVERT} --width 5000 --height 2500 --output ${png} ${art_out}/${variant}.svg
+    DEPENDS ${art_out}/${variant}.svg
+    COMMENT "Painting ${variant}-5000x2500.png"
+    VERBATIM)
+  add_custom_command(
+    OUTPUT ${packed}
+    COMMAND velqua-pack-picture ${png} ${packed}
+    DEPENDS ${png} velqua-pack-picture
+    COMMENT "Packing ${variant}-5000x2500.pixels"
+    VERBATIM)
+endforeach()
+set_source_files_properties(${art_out}/classic-5000x2500.pixels
+  PROPERTIES QT_RESOURCE_ALIAS art/134/5000x2500)
+set_source_files_properties(${art_out}/classic-plain-5000x2500.pixels
+  PROPERTIES QT_RESOURCE_ALIAS art/134/plain/5000x2500)
+list(APPEND velqua_artwork ${art_out}/classic-5000x2500.pixels
+  ${art_out}/classic-plain-5000x2500.pixels)
+foreach(side 64 128)
+  paint(art/135/${side}x${side} ${art_out}/stamp-red.svg stamp-red-${side}.png ${side} ${side})
+  paint(art/136/${side}x${side} ${art_out}/stamp-white.svg stamp-white-${side}.png ${side} ${side})
+endforeach()
 paint(140 ${art_out}/banner.svg banner.png 480 80)
 paint(128/256 ${art_out}/icon.svg icon-256.png 256 256)
 paint(128/48 ${art_out}/icon.svg icon-48.png 48 48)
 paint(128/32 ${art_out}/icon-small.svg icon-32.png 32 32)
 paint(128/16 ${art_dir}/icon-16.svg icon-16.png 16 16)
+
+# vector_art(<resource alias> <configured svg name>): the drawing for SVG and
+# PDF output, "art/<number>/svg". Filters paint pixels, which a vector file would
+# carry as a picture of one resolution: they are left out, and so are the
+# layers that only carry a filter's pixels (class="texture"); layers drawn for
+# vector files alone (class="vector-only" display="none") are shown instead.
+# rsvg-convert then sets the text as outlines, so that drawing the art needs no font.
+function(vector_art alias name)
+  file(READ ${art_out}/${name}.svg svg)
+  string(REGEX REPLACE "<[^<>]*class=\"texture\"[^<>]*/>" "" svg "${svg}")
+  string(REGEX REPLACE " filter=\"url\\(#[^)]*\\)\"" "" svg "${svg}")
+  string(REPLACE "class=\"vector-only\" display=\"none\"" "class=\"vector-only\"" svg "${svg}")
+  file(CONFIGURE OUTPUT ${art_out}/${name}-unfiltered.svg CONTENT "${svg}" @ONLY)
+  add_custom_command(
+    OUTPUT ${art_out}/${name}-vector.svg
+    COMMAND ${RSVG_CONVERT} --format svg --output ${art_out}/${name}-vector.svg
+            ${art_out}/${name}-unfiltered.svg
+    DEPENDS ${art_out}/${name}-unfiltered.svg
+    COMMENT "Outlining ${name}-vector.svg"
+    VERBATIM)
+  set_source_files_properties(${art_out}/${name}-vector.svg PROPERTIES QT_RESOURCE_ALIAS ${alias})
+  set(velqua_artwork ${velqua_artwork} ${art_out}/${name}-vector.svg PARENT_SCOPE)
+endfunction()
+
+vector_art(art/134/svg classic)
+vector_art(art/134/plain/svg classic-plain)
+vector_art(art/135/svg stamp-red)
+vector_art(art/136/svg stamp-white)
 
 add_custom_target(velqua_art DEPENDS ${velqua_artwork})

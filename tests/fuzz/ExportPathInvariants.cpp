@@ -2,6 +2,7 @@
 #include "ExportPathInvariants.h"
 
 #include "ExportDestination.h"
+#include "ExportFormat.h"
 #include "SignatureExport.h"
 
 #include <QDir>
@@ -21,7 +22,8 @@ const QString kFormat = QStringLiteral("gif");
 const QStringList& AcceptedExtensions()
 {
     static const QStringList list{QStringLiteral("jpg"), QStringLiteral("png"),
-                                  QStringLiteral("gif"), QStringLiteral("bmp")};
+                                  QStringLiteral("gif"), QStringLiteral("bmp"),
+                                  QStringLiteral("svg"), QStringLiteral("pdf")};
     return list;
 }
 
@@ -150,7 +152,12 @@ QString CheckSettledPath(const QString& path)
     const SettledPath again = SettleExportPath(settled.path);
     if (again.path != settled.path || again.extension != settled.extension)
         return QStringLiteral("settling twice gave \"%1\"").arg(again.path);
-    if (FindEncoderClsid(MimeTypeForExtension(settled.extension), nullptr) < 0)
+    // Pictures go to the encoder of their MIME type; vector files have a writer of their own.
+    const ExportFormat* format = ExportFormatFor(settled.extension);
+    if (format == nullptr)
+        return QStringLiteral("no export format .%1").arg(settled.extension);
+    if (format->kind == ExportFormat::Kind::Picture &&
+        FindEncoderClsid(MimeTypeForExtension(settled.extension), nullptr) < 0)
         return QStringLiteral("no encoder for .%1").arg(settled.extension);
     return {};
 }

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ExportFormat.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr ExportFormat kFormats[] = {
+    {"png", "image/png", "PNG图片(*.png)", ExportFormat::Kind::Picture},
+    {"jpg", "image/jpeg", "JPG图片(*.jpg)", ExportFormat::Kind::Picture},
+    {"gif", "image/gif", "GIF图片(*.gif)", ExportFormat::Kind::Picture},
+    {"bmp", "image/bmp", "BMP位图(*.bmp)", ExportFormat::Kind::Picture},
+    {"svg", "image/svg+xml", "SVG矢量图(*.svg)", ExportFormat::Kind::Vector},
+    {"pdf", "application/pdf", "PDF文档(*.pdf)", ExportFormat::Kind::Vector},
+};
+
+} // namespace
+
+std::span<const ExportFormat> ExportFormats()
+{
+    return kFormats;
+}
+
+const ExportFormat* ExportFormatFor(const QString& extension)
+{
+    const auto row =
+        std::find_if(std::begin(kFormats), std::end(kFormats), [&](const ExportFormat& format) {
+            return extension == QLatin1String(format.extension);
+        });
+    return row == std::end(kFormats) ? nullptr : row;
+}
