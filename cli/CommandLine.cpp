@@ -127,14 +127,27 @@ QString MissingValue(const QStringList& arguments)
     return {};
 }
 
-QString ParseError(const QCommandLineParser& parser)
+// The first option that is not ours, as it was typed: Qt would name only the
+// first letter of "-platform", read as a row of one-letter options.
+QString UnknownOption(const QStringList& arguments)
 {
-    const QStringList unknown = parser.unknownOptionNames();
-    if (unknown.isEmpty())
-        return parser.errorText();
-    const QString& name = unknown.constFirst();
-    return QStringLiteral("unknown option '%1%2'")
-        .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--"))
+            break;
+        if (argument.startsWith(QLatin1String("--")) && TakesValue(argument.mid(2)))
+            ++i;
+        else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1 && !IsOption(argument))
+            return argument;
+    }
+    return {};
+}
+
+QString ParseError(const QCommandLineParser& parser, const QStringList& arguments)
+{
+    const QString unknown = UnknownOption(arguments);
+    return unknown.isEmpty() ? parser.errorText()
+                             : QStringLiteral("unknown option '%1'").arg(unknown);
 }
 
 struct ModeRule {
@@ -297,7 +310,7 @@ std::optional<CommandLine> CommandLine::Parse(const QStringList& arguments,
     if (!error->isEmpty())
         return std::nullopt;
     if (!parsed) {
-        *error = ParseError(parser);
+        *error = ParseError(parser, arguments);
         return std::nullopt;
     }
     if (!parser.positionalArguments().isEmpty()) {

@@ -98,6 +98,9 @@ TEST(CommandLine, RefusesWhatDoesNotFitWithTheReason)
         // Not options of ours.
         {{"--frobnicate", "--output", "a"}, "unknown option '--frobnicate'"},
         {{"-x", "--output", "a"}, "unknown option '-x'"},
+        {{"--text", "-platform", "-platform", "offscreen", "--output", "a"},
+         "unknown option '-platform'"},
+        {{"--output=a", "--text=张三=李四", "--size==1"}, "no size '=1'"},
         {{"--output", "a.png", "b.png"}, "unexpected argument 'b.png'"},
         // Options that do not fit the mode.
         {{"--format", "jpg", "--output", "a.png"}, "--format jpg does not fit --output a.png"},
