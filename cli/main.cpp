@@ -274,13 +274,16 @@ int main(int argc, char** argv)
     // No window is ever shown: render without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Taken before Qt sees them: QGuiApplication consumes options of its own,
-    // --style among them.
+    // QGuiApplication acts on options of its own wherever they stand, even as
+    // the value of one of ours: "--text -platform --output a.png" would ask for
+    // a platform named "--output" and abort, "--text -reverse" would turn the
+    // layout around. It is given the program name alone.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     g_qtMessageHandler = qInstallMessageHandler(DropRuntimeFolderNotice);
-    QGuiApplication app(argc, argv);
+    int qtArgumentCount = 1;
+    QGuiApplication app(qtArgumentCount, argv);
     const imaging::StartupToken token = imaging::Startup();
     const int status = FlushStandardOutput(Run(arguments));
     imaging::Shutdown(token);

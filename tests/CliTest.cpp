@@ -187,6 +187,8 @@ TEST_F(Cli, SuccessLeavesStandardErrorEmptyOutsideADesktopSession)
         {"--list-sizes"},
         {"--version"},
         {"--text", "張國榮", "--style", "行书签", "--output", Path("one.png")},
+        // Qt's own options are names here, not orders to Qt.
+        {"--text", "-platform", "--style", "4", "--output", Path("three.png")},
         {"--text=김민준", "--style= 行书签 ", "--size=SMALL", "--format=png", "--output=" + Path("two.png")},
         {"--batch", Path("names.txt"), "--output-dir", m_dir.path()},
     };
