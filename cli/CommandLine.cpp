@@ -2,18 +2,15 @@
 #include "CommandLine.h"
 
 #include "ColorStyle.h"
+#include "ExportDestination.h"
 #include "ExportFormat.h"
 #include "PrintResolution.h"
-#include "SizePreset.h"
+
+#include <QCommandLineParser>
+
+#include <algorithm>
 
 namespace {
-
-const QStringList& SizeNames()
-{
-    static const QStringList names = {QStringLiteral("small"), QStringLiteral("medium"),
-                                      QStringLiteral("large")};
-    return names;
-}
 
 QStringList ColorNames()
 {
@@ -21,6 +18,17 @@ QStringList ColorNames()
     for (int i = 0; i < kColorStyleCount; ++i)
         names << ColorStyleName(i);
     return names;
+}
+
+const QStringList& Formats()
+{
+    static const QStringList formats = [] {
+        QStringList names;
+        for (const ExportFormat& format : ExportFormats())
+            names << QString::fromLatin1(format.extension);
+        return names;
+    }();
+    return formats;
 }
 
 QString Listed(const QStringList& names)
@@ -31,160 +39,343 @@ QString Listed(const QStringList& names)
     return items.join(QStringLiteral(", "));
 }
 
-// A choice given as its index or its name.
-std::optional<int> Choose(const QString& value, const QStringList& names)
+// A choice given as its index or its name; spaces around it do not count.
+std::optional<int> Choose(const QString& given, const QStringList& names,
+                          Qt::CaseSensitivity sensitivity = Qt::CaseSensitive)
 {
+    const QString value = given.trimmed();
     bool isNumber = false;
     const int index = value.toInt(&isNumber);
     if (isNumber)
         return index >= 0 && index < names.size() ? std::optional<int>(index) : std::nullopt;
-    const qsizetype found = names.indexOf(value);
-    return found >= 0 ? std::optional<int>(int(found)) : std::nullopt;
+    const auto found = std::find_if(names.cbegin(), names.cend(), [&](const QString& name) {
+        return name.compare(value, sensitivity) == 0;
+    });
+    return found != names.cend() ? std::optional<int>(int(found - names.cbegin())) : std::nullopt;
 }
 
-QStringList FormatNames()
+struct OptionText {
+    const char* name;
+    const char* valueName; //!< null for a switch
+    const char* description;
+};
+
+const OptionText kOptions[] = {
+    {"text", "TEXT", "The name to draw (default 艺术签名)."},
+    {"style", "S", "The style, by index or name (default 0)."},
+    {"color", "C", "The colour style, by index or name (default 0)."},
+    {"size", "Z", "small, medium (the default) or large, or 0, 1, 2."},
+    {"output", "PATH", "Where the picture goes: a file, a folder, or - for standard output."},
+    {"format", "F", "png (the default), jpg, gif, bmp, svg or pdf: the format of a batch, or of a "
+                    "picture written to -, a folder, a device or a pipe."},
+    {"dpi", "N", "The print resolution the file records, 72 to 2400 (default 96)."},
+    {"trim", nullptr, "Cut the picture to what is drawn, with a margin of 5 % of its height."},
+    {"no-stamp", nullptr, "Leave the maker's stamp out."},
+    {"fill-missing", nullptr, "Draw the characters the style lacks in the 行书签 face."},
+    {"strict", nullptr, "Write nothing for a name with characters the style lacks (status 3)."},
+    {"batch", "FILE", "Draw every name of FILE, one a line (- reads standard input)."},
+    {"output-dir", "DIR", "The folder a batch writes into; made when missing."},
+    {"overwrite", nullptr, "Let a batch replace files already in DIR."},
+    {"list-styles", nullptr, "List the styles; with --text, mark those that cannot draw it."},
+    {"list-colors", nullptr, "List the colour styles."},
+    {"list-sizes", nullptr, "List the sizes with their width and height in pixels."},
+    {"version", nullptr, "Print the version."},
+};
+
+void Configure(QCommandLineParser& parser)
 {
-    QStringList names;
-    for (const ExportFormat& format : ExportFormats())
-        names << QString::fromLatin1(format.extension);
-    return names;
+    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")},
+                      QStringLiteral("Print this help.")});
+    for (const OptionText& option : kOptions) {
+        parser.addOption({QString::fromLatin1(option.name), QString::fromUtf8(option.description),
+                          QString::fromLatin1(option.valueName)});
+    }
+}
+
+bool TakesValue(const QString& name)
+{
+    for (const OptionText& option : kOptions) {
+        if (option.valueName && name == QLatin1String(option.name))
+            return true;
+    }
+    return false;
+}
+
+bool IsOption(const QString& argument)
+{
+    if (argument == QLatin1String("-h"))
+        return true;
+    if (!argument.startsWith(QLatin1String("--")))
+        return false;
+    const QString name = argument.mid(2).section(QLatin1Char('='), 0, 0);
+    if (name == QLatin1String("help"))
+        return true;
+    for (const OptionText& option : kOptions) {
+        if (name == QLatin1String(option.name))
+            return true;
+    }
+    return false;
+}
+
+// Qt's parser takes whatever follows an option as its value, even another
+// option: "--text --output y.png" would draw the name "--output". An option
+// of ours in a value's place means the value was left out. (A name that
+// looks like an option can still be given as --text=--output.)
+QString MissingValue(const QStringList& arguments)
+{
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--"))
+            break;
+        if (!argument.startsWith(QLatin1String("--")) || !TakesValue(argument.mid(2)))
+            continue;
+        if (i + 1 == arguments.size() || IsOption(arguments[i + 1]))
+            return QStringLiteral("%1 is missing its value").arg(argument);
+        ++i;
+    }
+    return {};
+}
+
+// The first option that is not ours, as it was typed: Qt would name only the
+// first letter of "-platform", read as a row of one-letter options.
+QString UnknownOption(const QStringList& arguments)
+{
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--"))
+            break;
+        if (argument.startsWith(QLatin1String("--")) && TakesValue(argument.mid(2)))
+            ++i;
+        else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1 && !IsOption(argument))
+            return argument;
+    }
+    return {};
+}
+
+QString ParseError(const QCommandLineParser& parser, const QStringList& arguments)
+{
+    const QString unknown = UnknownOption(arguments);
+    return unknown.isEmpty() ? parser.errorText()
+                             : QStringLiteral("unknown option '%1'").arg(unknown);
+}
+
+struct ModeRule {
+    CommandLine::Mode mode;
+    const char* chosenBy; //!< null for the default mode
+    QStringList fits;     //!< the options that mean something in this mode
+    const char* refusal;  //!< why another option does not: %1 is the option
+};
+
+const QList<ModeRule>& ModeRules()
+{
+    using Mode = CommandLine::Mode;
+    static const QList<ModeRule> rules = {
+        {Mode::Batch, "batch",
+         {"output-dir", "style", "color", "size", "format", "overwrite", "fill-missing", "strict",
+          "dpi", "trim", "no-stamp"},
+         "%1 does not fit --batch: a batch takes its names from FILE and writes into --output-dir"},
+        {Mode::ListStyles, "list-styles", {"text"},
+         "%1 does not fit --list-styles, which only prints the styles (--text marks those that "
+         "cannot draw it)"},
+        {Mode::ListColors, "list-colors", {},
+         "%1 does not fit --list-colors, which only prints the colour styles"},
+        {Mode::ListSizes, "list-sizes", {}, "%1 does not fit --list-sizes, which only prints the sizes"},
+        {Mode::Render, nullptr, {"text", "style", "color", "size", "output", "format", "fill-missing",
+                                 "strict", "dpi", "trim", "no-stamp"},
+         "%1 applies only to a batch (--batch)"},
+    };
+    return rules;
+}
+
+// The one mode the options choose, or an error when they choose two.
+std::optional<ModeRule> ChooseMode(const QCommandLineParser& parser, QString* error)
+{
+    std::optional<ModeRule> chosen;
+    for (const ModeRule& rule : ModeRules()) {
+        if (!rule.chosenBy) {
+            if (!chosen)
+                chosen = rule;
+            break;
+        }
+        if (!parser.isSet(QString::fromLatin1(rule.chosenBy)))
+            continue;
+        if (chosen) {
+            *error = QStringLiteral("--%1 and --%2 cannot be used together")
+                         .arg(QLatin1String(chosen->chosenBy), QLatin1String(rule.chosenBy));
+            return std::nullopt;
+        }
+        chosen = rule;
+    }
+    return chosen;
+}
+
+QString Unfitting(const QCommandLineParser& parser, const ModeRule& rule)
+{
+    for (const OptionText& option : kOptions) {
+        const QString name = QString::fromLatin1(option.name);
+        if (parser.isSet(name) && !rule.fits.contains(name) &&
+            !(rule.chosenBy && name == QLatin1String(rule.chosenBy)))
+            return QString::fromLatin1(rule.refusal).arg(QStringLiteral("--") + name);
+    }
+    return {};
+}
+
+// Reads the values the mode takes; false with error set on a bad one.
+bool ReadValues(const QCommandLineParser& parser, const QStringList& styleNames, CommandLine& line,
+                QString* error)
+{
+    line.text = parser.value(QStringLiteral("text"));
+    line.output = parser.value(QStringLiteral("output"));
+    line.batchFile = parser.value(QStringLiteral("batch"));
+    line.outputDir = parser.value(QStringLiteral("output-dir"));
+    line.overwrite = parser.isSet(QStringLiteral("overwrite"));
+    line.fillMissing = parser.isSet(QStringLiteral("fill-missing"));
+    line.strict = parser.isSet(QStringLiteral("strict"));
+    line.trim = parser.isSet(QStringLiteral("trim"));
+    line.stamp = !parser.isSet(QStringLiteral("no-stamp"));
+    if (parser.isSet(QStringLiteral("dpi"))) {
+        const QString value = parser.value(QStringLiteral("dpi"));
+        bool isNumber = false;
+        const int dpi = value.trimmed().toInt(&isNumber);
+        if (!isNumber || dpi < kMinDotsPerInch || dpi > kMaxDotsPerInch) {
+            *error = QStringLiteral("--dpi takes a whole number from %1 to %2, not '%3'")
+                         .arg(kMinDotsPerInch)
+                         .arg(kMaxDotsPerInch)
+                         .arg(value);
+            return false;
+        }
+        line.dotsPerInch = dpi;
+    }
+    if (parser.isSet(QStringLiteral("style"))) {
+        const QString value = parser.value(QStringLiteral("style"));
+        const auto style = Choose(value, styleNames);
+        if (!style) {
+            *error = QStringLiteral("no style '%1'; the styles are: %2").arg(value, Listed(styleNames));
+            return false;
+        }
+        line.style = *style;
+    }
+    if (parser.isSet(QStringLiteral("color"))) {
+        const QString value = parser.value(QStringLiteral("color"));
+        const auto color = Choose(value, ColorNames());
+        if (!color) {
+            *error = QStringLiteral("no colour style '%1'; the colour styles are: %2")
+                         .arg(value, Listed(ColorNames()));
+            return false;
+        }
+        line.colorStyle = *color;
+    }
+    if (parser.isSet(QStringLiteral("size"))) {
+        const QString value = parser.value(QStringLiteral("size"));
+        const auto size = Choose(value, CommandLine::SizeNames(), Qt::CaseInsensitive);
+        if (!size) {
+            *error = QStringLiteral("no size '%1'; the sizes are: %2")
+                         .arg(value, Listed(CommandLine::SizeNames()));
+            return false;
+        }
+        line.sizePreset = *size;
+    }
+    if (parser.isSet(QStringLiteral("format"))) {
+        const QString value = parser.value(QStringLiteral("format"));
+        line.format = value.trimmed().toLower();
+        if (!Formats().contains(line.format)) {
+            *error = QStringLiteral("no format '%1'; the formats are: %2")
+                         .arg(value, Formats().join(QStringLiteral(", ")));
+            return false;
+        }
+    }
+    return true;
+}
+
+// A single picture's format is its extension's unless the path leaves it open.
+QString FormatOverruled(const CommandLine& line)
+{
+    const ExportDestination destination = ExportDestination::Resolve(line.output, line.text,
+                                                                     line.format);
+    if (destination.extension == line.format)
+        return {};
+    return QStringLiteral("--format %1 does not fit --output %2, which is written as %3; --format "
+                          "decides only for a batch, -, a folder, a device or a pipe")
+        .arg(line.format, line.output, destination.extension);
+}
+
+QString Required(const CommandLine& line, bool outputGiven)
+{
+    if (line.mode == CommandLine::Mode::Render && !outputGiven)
+        return QStringLiteral("--output PATH is missing");
+    if (line.mode == CommandLine::Mode::Render && line.output.isEmpty())
+        return QStringLiteral("--output needs a file name, a folder or -");
+    if (line.mode == CommandLine::Mode::Batch && line.outputDir.isEmpty())
+        return QStringLiteral("--batch needs --output-dir DIR");
+    return {};
 }
 
 } // namespace
 
+const QStringList& CommandLine::SizeNames()
+{
+    static const QStringList names = {QStringLiteral("small"), QStringLiteral("medium"),
+                                      QStringLiteral("large")};
+    return names;
+}
+
 std::optional<CommandLine> CommandLine::Parse(const QStringList& arguments,
                                               const QStringList& styleNames, QString* error)
 {
+    QCommandLineParser parser;
+    Configure(parser);
+    const bool parsed = parser.parse(QStringList(QStringLiteral("velqua-sign")) + arguments);
     CommandLine line;
-    bool outputGiven = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& option = arguments[i];
-        if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
-            line.mode = Mode::Help;
-            return line;
-        }
-        if (option == QLatin1String("--list-styles")) {
-            line.mode = Mode::ListStyles;
-            continue;
-        }
-        if (option == QLatin1String("--overwrite")) {
-            line.overwrite = true;
-            continue;
-        }
-        if (option == QLatin1String("--fill-missing") || option == QLatin1String("--strict")) {
-            (option == QLatin1String("--strict") ? line.strict : line.fillMissing) = true;
-            continue;
-        }
-        if (option == QLatin1String("--trim")) {
-            line.trim = true;
-            continue;
-        }
-        if (option == QLatin1String("--no-stamp")) {
-            line.stamp = false;
-            continue;
-        }
-        static const QStringList withValue = {
-            QStringLiteral("--text"),       QStringLiteral("--style"),  QStringLiteral("--color"),
-            QStringLiteral("--size"),       QStringLiteral("--output"), QStringLiteral("--batch"),
-            QStringLiteral("--output-dir"), QStringLiteral("--format"), QStringLiteral("--dpi")};
-        if (!withValue.contains(option)) {
-            *error = QStringLiteral("unknown option '%1'").arg(option);
-            return std::nullopt;
-        }
-        if (i + 1 >= arguments.size()) {
-            *error = QStringLiteral("%1 needs a value").arg(option);
-            return std::nullopt;
-        }
-        const QString& value = arguments[++i];
-        if (option == QLatin1String("--text")) {
-            line.text = value;
-        } else if (option == QLatin1String("--style")) {
-            const auto style = Choose(value, styleNames);
-            if (!style) {
-                *error = QStringLiteral("no style '%1'; the styles are: %2").arg(value, Listed(styleNames));
-                return std::nullopt;
-            }
-            line.style = *style;
-        } else if (option == QLatin1String("--color")) {
-            const auto color = Choose(value, ColorNames());
-            if (!color) {
-                *error = QStringLiteral("no colour style '%1'; the colour styles are: %2")
-                             .arg(value, Listed(ColorNames()));
-                return std::nullopt;
-            }
-            line.colorStyle = *color;
-        } else if (option == QLatin1String("--size")) {
-            const auto size = Choose(value, SizeNames());
-            if (!size) {
-                *error = QStringLiteral("no size '%1'; the sizes are: %2").arg(value, Listed(SizeNames()));
-                return std::nullopt;
-            }
-            line.sizePreset = *size;
-        } else if (option == QLatin1String("--output")) {
-            if (value.isEmpty()) {
-                *error = QStringLiteral("--output needs a file name, a folder or -");
-                return std::nullopt;
-            }
-            line.output = value;
-            outputGiven = true;
-        } else if (option == QLatin1String("--batch")) {
-            line.batchFile = value;
-            line.mode = line.mode == Mode::ListStyles ? line.mode : Mode::Batch;
-        } else if (option == QLatin1String("--output-dir")) {
-            line.outputDir = value;
-        } else if (option == QLatin1String("--format")) {
-            if (!FormatNames().contains(value)) {
-                *error = QStringLiteral("no format '%1'; the formats are: %2")
-                             .arg(value, FormatNames().join(QStringLiteral(", ")));
-                return std::nullopt;
-            }
-            line.format = value;
-        } else if (option == QLatin1String("--dpi")) {
-            bool isNumber = false;
-            const int dpi = value.toInt(&isNumber);
-            if (!isNumber || dpi < kMinDotsPerInch || dpi > kMaxDotsPerInch) {
-                *error = QStringLiteral("--dpi takes a whole number from %1 to %2, not '%3'")
-                             .arg(kMinDotsPerInch)
-                             .arg(kMaxDotsPerInch)
-                             .arg(value);
-                return std::nullopt;
-            }
-            line.dotsPerInch = dpi;
-        }
+    // Help is given whatever else is wrong with the line.
+    if (parser.isSet(QStringLiteral("help"))) {
+        line.mode = Mode::Help;
+        return line;
     }
-    if (line.mode == Mode::Render && !outputGiven) {
-        *error = QStringLiteral("--output PATH is missing");
+    *error = MissingValue(arguments);
+    if (!error->isEmpty())
+        return std::nullopt;
+    if (!parsed) {
+        *error = ParseError(parser, arguments);
         return std::nullopt;
     }
-    if (line.mode == Mode::Batch && line.outputDir.isEmpty()) {
-        *error = QStringLiteral("--batch needs --output-dir DIR");
+    if (!parser.positionalArguments().isEmpty()) {
+        *error = QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
         return std::nullopt;
     }
+    if (parser.isSet(QStringLiteral("version"))) {
+        line.mode = Mode::Version;
+        return line;
+    }
+    const std::optional<ModeRule> rule = ChooseMode(parser, error);
+    if (!rule)
+        return std::nullopt;
+    line.mode = rule->mode;
+    *error = Unfitting(parser, *rule);
+    if (error->isEmpty() && ReadValues(parser, styleNames, line, error))
+        *error = Required(line, parser.isSet(QStringLiteral("output")));
+    if (error->isEmpty() && line.mode == Mode::Render && parser.isSet(QStringLiteral("format")))
+        *error = FormatOverruled(line);
+    if (!error->isEmpty())
+        return std::nullopt;
     return line;
 }
 
 QString CommandLine::Usage()
 {
-    return QStringLiteral(
-        "Usage:\n"
-        "  velqua-sign [--text TEXT] [--style S] [--color C] [--size Z] [PRINT] --output PATH\n"
-        "              [--fill-missing] [--strict]\n"
-        "  velqua-sign --list-styles [--text TEXT]\n"
-        "  velqua-sign --batch FILE --output-dir DIR [--style S] [--color C] [--size Z]\n"
-        "              [--format png|jpg|gif|bmp|svg|pdf] [--overwrite] [--fill-missing]\n"
-        "              [--strict] [PRINT]\n"
-        "\n"
-        "PRINT: --dpi N (72 to 2400, default 96) is the print resolution the file\n"
-        "records; --trim cuts the picture to what is drawn and a margin; --no-stamp\n"
-        "leaves the maker's stamp out.\n"
-        "\n"
+    QCommandLineParser parser;
+    Configure(parser);
+    parser.setApplicationDescription(QStringLiteral(
         "S is a style index or name, C a colour-style index or name, Z small, medium,\n"
-        "large or 0, 1, 2. The text defaults to 艺术签名. SVG and PDF are drawn as\n"
-        "vectors. A PATH whose extension is not png, jpg, gif, bmp, svg or pdf is\n"
-        "written as PNG with .png appended. A PATH that is a\n"
-        "folder, or ends in /, gets the proposed file name inside it; - is standard\n"
-        "output; a device or pipe is written as it is. Those three take --format (PNG\n"
-        "when it is not given).\n"
+        "large or 0, 1, 2; names are matched after trimming spaces, sizes and formats\n"
+        "in any case. SVG and PDF are drawn as vectors. A PATH whose extension is not\n"
+        "png, jpg, gif, bmp, svg or pdf is written as PNG with .png appended. A PATH\n"
+        "that is a folder, or ends in /, gets the proposed file name inside it; - is\n"
+        "standard output; a device or pipe is written as it is. Those three take\n"
+        "--format (PNG when it is not given).\n"
+        "\n"
+        "PRINT: --dpi N is the print resolution the file records (GIF records none);\n"
+        "--trim cuts the picture to what is drawn and a margin; --no-stamp leaves the\n"
+        "maker's stamp out.\n"
         "\n"
         "A batch FILE holds one name a line (- reads standard input). Each name gets a\n"
         "file of its own: a file name already taken gets a number, as in 签名设计_a (2).png;\n"
@@ -194,5 +385,18 @@ QString CommandLine::Usage()
         "Characters the style's font lacks are left blank and named on standard error.\n"
         "--fill-missing draws them in the 行书签 face instead. --strict writes nothing\n"
         "for such a name: exit status 3, or in a batch the name counts as failed.\n"
-        "--list-styles --text TEXT names what each style lacks of TEXT.\n");
+        "\n"
+        "Exit status: 0 done, 1 a write failed, 2 bad input, 3 characters missing with\n"
+        "--strict."));
+    // Qt's first line names only [options]; the synopsis shows what goes with what.
+    const QString generated = parser.helpText();
+    return QStringLiteral(
+               "Usage:\n"
+               "  velqua-sign [--text TEXT] [--style S] [--color C] [--size Z] [--format F]\n"
+               "              [--fill-missing] [--strict] [PRINT] --output PATH\n"
+               "  velqua-sign --batch FILE --output-dir DIR [--style S] [--color C] [--size Z]\n"
+               "              [--format F] [--overwrite] [--fill-missing] [--strict] [PRINT]\n"
+               "  velqua-sign --list-styles [--text TEXT] | --list-colors | --list-sizes\n"
+               "  velqua-sign --help | --version\n") +
+           generated.mid(generated.indexOf(QLatin1Char('\n')));
 }

@@ -6,9 +6,10 @@
 
 #include <optional>
 
-//! What the command line asked for, checked against the catalogue.
+//! What the command line asked for, checked against the catalogue and
+//! against the mode it chose.
 struct CommandLine {
-    enum class Mode { Render, ListStyles, Batch, Help };
+    enum class Mode { Render, Batch, ListStyles, ListColors, ListSizes, Help, Version };
 
     Mode mode = Mode::Render;
     QString text;
@@ -31,6 +32,9 @@ struct CommandLine {
     static std::optional<CommandLine> Parse(const QStringList& arguments,
                                             const QStringList& styleNames, QString* error);
 
-    //! The usage text.
+    //! The usage text, with every option.
     static QString Usage();
+
+    //! The size names, in the order of their indexes.
+    static const QStringList& SizeNames();
 };

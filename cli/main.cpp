@@ -7,6 +7,8 @@
 #include "CoverageReport.h"
 
 #include "CSignatureDesign.h"
+#include "ColorStyle.h"
+#include "SizePreset.h"
 #include "Imaging.h"
 
 #include <QDir>
@@ -68,6 +70,23 @@ int ListStyles(const CSignatureDesign& design, const QString& text)
                                  ? QString()
                                  : QStringLiteral(" (cannot draw %1)").arg(missing.join(u' '));
         Print(stdout, QStringLiteral("%1 %2%3\n").arg(i).arg(names[i], mark));
+    }
+    return 0;
+}
+
+int ListColors()
+{
+    for (int i = 0; i < kColorStyleCount; ++i)
+        Print(stdout, QStringLiteral("%1 %2\n").arg(i).arg(ColorStyleName(i)));
+    return 0;
+}
+
+int ListSizes()
+{
+    const QStringList& names = CommandLine::SizeNames();
+    for (int i = 0; i < kSizePresetCount; ++i) {
+        const SizePresetInfo* row = SizePresetRow(i);
+        Print(stdout, QStringLiteral("%1 %2 %3x%4\n").arg(i).arg(names[i]).arg(row->width).arg(row->height));
     }
     return 0;
 }
@@ -227,15 +246,23 @@ int Run(const QStringList& arguments)
     QString error;
     const auto line = CommandLine::Parse(arguments, StyleNames(design), &error);
     if (!line) {
-        Print(stderr, QStringLiteral("velqua-sign: %1\n\n").arg(error) + CommandLine::Usage());
+        Print(stderr, QStringLiteral("velqua-sign: %1\nTry velqua-sign --help for the options.\n")
+                          .arg(error));
         return kExitBadInput;
     }
     switch (line->mode) {
     case CommandLine::Mode::Help:
         Print(stdout, CommandLine::Usage());
         return 0;
+    case CommandLine::Mode::Version:
+        Print(stdout, QStringLiteral("velqua-sign " VELQUA_VERSION "\n"));
+        return 0;
     case CommandLine::Mode::ListStyles:
         return ListStyles(design, line->text);
+    case CommandLine::Mode::ListColors:
+        return ListColors();
+    case CommandLine::Mode::ListSizes:
+        return ListSizes();
     case CommandLine::Mode::Batch:
         return RenderBatch(design, *line);
     case CommandLine::Mode::Render:
@@ -251,13 +278,16 @@ int main(int argc, char** argv)
     // No window is ever shown: render without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Taken before Qt sees them: QGuiApplication consumes options of its own,
-    // --style among them.
+    // QGuiApplication acts on options of its own wherever they stand, even as
+    // the value of one of ours: "--text -platform --output a.png" would ask for
+    // a platform named "--output" and abort, "--text -reverse" would turn the
+    // layout around. It is given the program name alone.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     g_qtMessageHandler = qInstallMessageHandler(DropRuntimeFolderNotice);
-    QGuiApplication app(argc, argv);
+    int qtArgumentCount = 1;
+    QGuiApplication app(qtArgumentCount, argv);
     const imaging::StartupToken token = imaging::Startup();
     const int status = FlushStandardOutput(Run(arguments));
     imaging::Shutdown(token);

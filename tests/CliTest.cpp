@@ -84,11 +84,22 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(Cli, ListsTheCatalogue)
+TEST_F(Cli, ListsTheCataloguesAndTheVersion)
 {
-    const Outcome run = Sign({"--list-styles"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "0 合文签\n1 艺术签\n2 篆体签\n3 草书签\n4 行书签\n5 商务签\n");
+    const struct {
+        const char* option;
+        const char* printed;
+    } cases[] = {
+        {"--list-styles", "0 合文签\n1 艺术签\n2 篆体签\n3 草书签\n4 行书签\n5 商务签\n"},
+        {"--list-colors", "0 古典风格\n1 白底黑字\n2 黑底白字\n3 透明背景\n"},
+        {"--list-sizes", "0 small 600x300\n1 medium 1200x600\n2 large 5000x2500\n"},
+        {"--version", "velqua-sign " VELQUA_VERSION "\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = Sign({c.option});
+        EXPECT_EQ(run.status, 0) << c.option;
+        EXPECT_EQ(run.out, QString::fromUtf8(c.printed)) << c.option;
+    }
 }
 
 TEST_F(Cli, RendersThroughTheExportRulesAndPrintsThePathWritten)
@@ -120,7 +131,11 @@ TEST_F(Cli, BadInputIsRefusedWithStatusTwoAndWritesNothing)
         {{"--size", "huge", "--output", Path("x.png")}, "large"},
         {{"--text", "张三"}, "--output"},
         {{"--batch", Path("none.txt"), "--output-dir", m_dir.path()}, "none.txt"},
-        {{"--style"}, "needs a value"},
+        {{"--style"}, "--style is missing its value"},
+        {{"--text", "--output", Path("y.png")}, "--text is missing its value"},
+        {{"--format", "jpg", "--output", Path("x.png")}, "--format jpg does not fit"},
+        {{"--overwrite", "--output", Path("x.png")}, "--overwrite applies only to a batch"},
+        {{"--list-styles", "--output", Path("x.png")}, "--output does not fit --list-styles"},
         {{"--dpi", "71", "--output", Path("x.png")}, "72 to 2400"},
         {{"--dpi", "2401", "--output", Path("x.png")}, "72 to 2400"},
         {{"--dpi", "300dpi", "--output", Path("x.png")}, "'300dpi'"},
@@ -218,7 +233,13 @@ TEST_F(Cli, SuccessLeavesStandardErrorEmptyOutsideADesktopSession)
 
     const QStringList runs[] = {
         {"--list-styles"},
+        {"--list-colors"},
+        {"--list-sizes"},
+        {"--version"},
         {"--text", "張國榮", "--style", "行书签", "--output", Path("one.png")},
+        // Qt's own options are names here, not orders to Qt.
+        {"--text", "-platform", "--style", "4", "--output", Path("three.png")},
+        {"--text=김민준", "--style= 行书签 ", "--size=SMALL", "--format=png", "--output=" + Path("two.png")},
         {"--batch", Path("names.txt"), "--output-dir", m_dir.path()},
     };
     for (const QStringList& arguments : runs) {

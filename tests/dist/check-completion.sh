@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # check-completion.sh VELQUA_SIGN COMPLETION_SCRIPT
 # Drives the bash completion as bash does on Tab, over a table of command
-# lines, then holds its name lists against the program: the styles equal
-# --list-styles, every colour style and size it offers is accepted, and none
-# is left out; every option of --help is offered.
+# lines, then holds its name lists against the program: the styles, colour
+# styles and sizes equal --list-styles, --list-colors and --list-sizes, every
+# colour style and size it offers is accepted, and none is left out; every
+# option of --help is offered.
 set -uo pipefail
 program=$1
 export LC_ALL=C.UTF-8
@@ -55,8 +56,10 @@ expect '--text '                ''
 expect '--style 楷'             ''
 
 # The lists against the program.
-styles=$("$program" --list-styles | cut -d' ' -f2- | sort | paste -sd' ')
-expect '--style ' "$styles"
+listed() { "$program" "$1" | cut -d' ' -f2 | sort | paste -sd' '; }
+expect '--style ' "$(listed --list-styles)"
+expect '--color ' "$(listed --list-colors)"
+expect '--size ' "$(listed --list-sizes)"
 for option in $("$program" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
   complete_line "$option" | grep -qx -- "$option" || { echo "$option is not completed"; status=1; }
 done
