@@ -13,6 +13,9 @@ logs=$(cd "$logs" && pwd)
 
 # Leaks are checked at every exit; allocation mismatches and stack returns too.
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:detect_invalid_pointer_pairs=0:halt_on_error=1:log_path=$logs/asan"
+# Allocations inside libraries that are not ours, which the leak checker cannot
+# follow, are listed in the suppressions beside this script.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$logs/ubsan"
 export QT_QPA_PLATFORM=offscreen
 
