@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Names of every length drawn whole inside the text rectangle.
+#include "DesignRender.h"
 #include "PixelProbe.h"
 
 #include "CSignatureDesign.h"
@@ -41,13 +42,7 @@ protected:
 
     static QImage Rendered(const QString& text, int colorStyle, int preset, int style)
     {
-        CSignatureDesign& design = *s_design;
-        design.m_strText = text;
-        design.m_nStyle = style;
-        design.m_nColorStyle = colorStyle;
-        design.SetSizePreset(preset);
-        design.RenderSignature();
-        return design.m_pSignature->Image().copy();
+        return RenderedBy(*s_design, text, colorStyle, preset, style);
     }
 
     static inline CSignatureDesign* s_design = nullptr;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The design's presets and the signature renderer, checked by pixels.
+#include "DesignRender.h"
 #include "PixelProbe.h"
 
 #include "CInvalidArgException.h"
@@ -19,13 +20,7 @@ protected:
 
     static QImage Rendered(const QString& text, int colorStyle, int preset, int style = 0)
     {
-        CSignatureDesign& design = *s_design;
-        design.m_strText = text;
-        design.m_nStyle = style;
-        design.m_nColorStyle = colorStyle;
-        design.SetSizePreset(preset);
-        design.RenderSignature();
-        return design.m_pSignature->Image().copy();
+        return RenderedBy(*s_design, text, colorStyle, preset, style);
     }
 
     static inline CSignatureDesign* s_design = nullptr;
