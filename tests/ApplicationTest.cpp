@@ -6,6 +6,7 @@
 #include "CInvalidArgException.h"
 #include "CMainDialog.h"
 #include "CVelquaSignatureApp.h"
+#include "IsolatedSettings.h"
 #include "ResourceIds.h"
 
 #include <QAction>
@@ -88,6 +89,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    IsolateSettings();
     CVelquaSignatureApp app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
