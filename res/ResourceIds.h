@@ -33,6 +33,7 @@ constexpr int IDC_ABOUT_OK = 1;
 constexpr int IDC_ABOUT_NOTE = 1000;
 constexpr int IDC_ABOUT_PRODUCT = 1008;
 constexpr int IDC_ABOUT_RIGHTS = 1009;
+constexpr int IDC_ABOUT_VERSION = 1010;
 constexpr int IDC_ABOUT_LINK = 1012;
 
 // Status bar.
