@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CAboutDialog.h"
 
+#include "LinkOpener.h"
 #include "ProductInfo.h"
 #include "ResourceIds.h"
 #include "Resources.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -117,5 +117,5 @@ void CAboutDialog::LayoutControls()
 
 void CAboutDialog::OnClickLink()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromUtf8(product::kWebsiteUrl)));
+    LinkOpener::Open(*this, QUrl(QString::fromUtf8(product::kWebsiteUrl)));
 }

@@ -2,6 +2,7 @@
 // Construction, initialisation, the design update and the key filter.
 #include "CMainDialog.h"
 
+#include "LinkOpener.h"
 #include "ProductInfo.h"
 #include "ResourceIds.h"
 #include "Resources.h"
@@ -9,7 +10,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -241,10 +241,10 @@ void CMainDialog::SelectStyle(int position)
 
 void CMainDialog::OnWebsite()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromUtf8(product::kWebsiteUrl)));
+    LinkOpener::Open(*this, QUrl(QString::fromUtf8(product::kWebsiteUrl)));
 }
 
 void CMainDialog::OnMicroblog()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromUtf8(product::kMicroblogUrl)));
+    LinkOpener::Open(*this, QUrl(QString::fromUtf8(product::kMicroblogUrl)));
 }
