@@ -60,3 +60,4 @@ constexpr int ID_FILE_TRIM = 32810;
 constexpr int ID_COLOR_STAMP = 32811;
 constexpr int ID_DPI_FIRST = 32812; // 32812 to 32815, one a print resolution
 constexpr int ID_DPI_LAST = 32815;
+constexpr int ID_FILE_COPY = 32816; // after saving, in the file menu

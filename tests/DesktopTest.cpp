@@ -70,12 +70,205 @@ protected:
     QComboBox& Combo() { return *qobject_cast<QComboBox*>(dlg.GetDlgItem(IDC_COMBO_COLOR)); }
     QStatusBar& StatusBar() { return *qobject_cast<QStatusBar*>(dlg.GetDlgItem(ID_STATUS_BAR)); }
 
+    // The picture a save to a PNG file writes now.
+    QImage SavedPng()
+    {
+        savePath = m_dir.filePath("saved.png");
+        dlg.GetCommand(ID_FILE_SAVE)->trigger();
+        return QImage(savePath);
+    }
+
     QTemporaryDir m_dir;
     CMainDialog dlg;
     CDrawPanel& panel = *dlg.findChild<CDrawPanel*>();
     QString savePath;
     QStringList proposals;
 };
+
+bool AllOpaque(const QImage& image)
+{
+    return probe::Count(image, [](QRgb p) { return qAlpha(p) != 255; }) == 0;
+}
+
+TEST_F(DesktopTest, CopyPutsThePictureASaveWritesOnTheClipboard)
+{
+    const struct {
+        int colorStyle;
+        bool alpha; //!< transparent where nothing is drawn
+    } cases[] = {
+        {Classic, true},
+        {BlackOnWhite, false},
+        {WhiteOnBlack, false},
+        {Transparent, true},
+    };
+    dlg.GetCommand(ID_SIZE_SMALL)->trigger();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colorStyle);
+        dlg.GetCommand(ID_COLOR_FIRST + c.colorStyle)->trigger();
+        QGuiApplication::clipboard()->clear();
+        dlg.GetCommand(ID_FILE_COPY)->trigger();
+
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(StatusBar().currentMessage(), "已复制图片");
+        ASSERT_TRUE(data->hasFormat("image/png"));
+        const QImage png = QImage::fromData(data->data("image/png"), "PNG");
+        ASSERT_EQ(png.size(), QSize(600, 300));
+        EXPECT_TRUE(probe::Difference(png, SavedPng()).isEmpty());
+        EXPECT_EQ(png.hasAlphaChannel(), c.alpha);
+        if (c.alpha)
+            EXPECT_TRUE(probe::Transparent(png.pixel(0, 0)));
+        else
+            EXPECT_TRUE(AllOpaque(png));
+        ASSERT_TRUE(data->hasImage());
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        EXPECT_TRUE(probe::Difference(image, png).isEmpty()) << "the same picture for every reader";
+    }
+}
+
+TEST_F(DesktopTest, CopyTakesAChangedNameAndTheTrim)
+{
+    dlg.GetCommand(ID_COLOR_LAST)->trigger();
+    Edit().setText("王五");
+    dlg.GetCommand(ID_FILE_TRIM)->trigger();
+    dlg.GetCommand(ID_FILE_COPY)->trigger();
+    EXPECT_EQ(panel.m_strText, "王五") << "as a save, copying first renders a changed name";
+    const QImage copied =
+        QImage::fromData(QGuiApplication::clipboard()->mimeData()->data("image/png"), "PNG");
+    const QImage saved = SavedPng();
+    EXPECT_LT(saved.width(), 1200);
+    ASSERT_EQ(copied.size(), saved.size());
+    EXPECT_TRUE(probe::Difference(copied, saved).isEmpty());
+}
+
+TEST_F(DesktopTest, CtrlCCopiesThePictureUnlessTheNameBoxHasASelection)
+{
+    Edit().setFocus();
+    Edit().setText("张三");
+    Edit().deselect();
+    QTest::keyClick(&Edit(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_NE(QGuiApplication::clipboard()->mimeData(), nullptr);
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("image/png"));
+    EXPECT_EQ(panel.m_strText, "张三");
+
+    Edit().setSelection(0, 1);
+    QTest::keyClick(&Edit(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "张");
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasFormat("image/png"));
+}
+
+TEST_F(DesktopTest, ShortcutsRunTheirCommandsAndShowBesideTheirTexts)
+{
+    const struct {
+        int nID;
+        const char* text;
+        QKeyCombination keys;
+    } commands[] = {
+        {ID_FILE_PREVIEW, "预览(&F)", Qt::Key_F5},
+        {ID_FILE_SAVE, "保存(&S)", Qt::CTRL | Qt::Key_S},
+        {ID_FILE_COPY, "复制图片(&C)", Qt::CTRL | Qt::Key_C},
+        {ID_FILE_EXIT, "退出(&X)", Qt::CTRL | Qt::Key_Q},
+        {ID_HELP_ABOUT, "关于(&A)", Qt::Key_F1},
+    };
+    for (const auto& c : commands) {
+        EXPECT_EQ(dlg.GetCommand(c.nID)->text(), Utf8(c.text));
+        EXPECT_EQ(dlg.GetCommand(c.nID)->shortcut(), QKeySequence(c.keys)) << c.text;
+    }
+
+    Edit().setFocus();
+    Edit().setText("李四");
+    QTest::keyClick(&Edit(), Qt::Key_F5);
+    EXPECT_EQ(panel.m_strText, "李四");
+
+    savePath = m_dir.filePath("shortcut.png");
+    QTest::keyClick(&Edit(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(proposals, QStringList({ProposedFileName("李四")}));
+    EXPECT_TRUE(QFileInfo::exists(savePath));
+
+    QTest::keyClick(&Edit(), Qt::Key_F1);
+    const auto* about = dlg.findChild<CAboutDialog*>();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+
+    QTest::keyClick(&Edit(), Qt::Key_Q, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(&dlg);
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST_F(DesktopTest, EachAltKeyBelongsToOneMenuOrButton)
+{
+    QStringList texts;
+    for (const QAction* popup : dlg.findChild<QMenuBar*>()->actions())
+        texts << popup->text();
+    for (const int nID : {IDC_BUTTON_PREVIEW, IDC_BUTTON_SAVE})
+        texts << qobject_cast<QPushButton*>(dlg.GetDlgItem(nID))->text();
+    QList<QKeySequence> keys;
+    for (const QString& text : texts) {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        EXPECT_FALSE(key.isEmpty()) << text;
+        EXPECT_FALSE(keys.contains(key)) << text << " takes " << key.toString();
+        keys << key;
+    }
+    EXPECT_TRUE(texts.contains("签名样式(&Y)"));
+
+    // The preview button's key renders the name typed.
+    Edit().setFocus();
+    Edit().setText("赵六");
+    const QKeySequence preview = QKeySequence::mnemonic(
+        qobject_cast<QPushButton*>(dlg.GetDlgItem(IDC_BUTTON_PREVIEW))->text());
+    QTest::keyClick(&Edit(), preview[0].key(), preview[0].keyboardModifiers());
+    // A mnemonic shows the button pressed for a moment before it clicks.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.m_strText == "赵六"; }));
+}
+
+// Presses in the middle of the preview and moves by distance with the button
+// held; returns the data of the drag that started, or nothing.
+struct DragSeen {
+    bool started = false;
+    QList<QUrl> urls;
+    QByteArray png;
+};
+
+DragSeen DragPreview(CDrawPanel& panel, int distance)
+{
+    DragSeen seen;
+    // The drag runs a loop of its own until the drop; read it and let go there.
+    QTimer::singleShot(0, [&] {
+        if (auto* drag = panel.findChild<QDrag*>()) {
+            seen = {true, drag->mimeData()->urls(), drag->mimeData()->data("image/png")};
+            QTest::keyClick(&panel, Qt::Key_Escape);
+        }
+    });
+    const QPoint from = panel.rect().center();
+    QTest::mousePress(&panel, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(distance, 0)),
+                     panel.mapToGlobal(QPointF(from + QPoint(distance, 0))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&panel, &move);
+    QTest::mouseRelease(&panel, Qt::LeftButton, {}, from);
+    QCoreApplication::processEvents();
+    return seen;
+}
+
+TEST_F(DesktopTest, DraggingThePreviewCarriesThePictureAsAPngFile)
+{
+    const int threshold = QApplication::startDragDistance();
+    EXPECT_FALSE(DragPreview(panel, threshold - 1).started) << "a click is no drag";
+
+    Edit().setText("Dr. Wang / 王");
+    QTest::keyClick(&Edit(), Qt::Key_Return);
+    const DragSeen seen = DragPreview(panel, threshold);
+    ASSERT_TRUE(seen.started);
+    ASSERT_EQ(seen.urls.size(), 1);
+    const QFileInfo file(seen.urls.first().toLocalFile());
+    EXPECT_EQ(file.fileName(), ProposedFileName("Dr. Wang / 王") + ".png");
+    EXPECT_FALSE(file.absolutePath().startsWith(QDir::homePath())) << "a private temporary folder";
+    const QImage dropped(file.filePath());
+    EXPECT_TRUE(probe::Difference(dropped, SavedPng()).isEmpty());
+    EXPECT_TRUE(probe::Difference(QImage::fromData(seen.png, "PNG"), dropped).isEmpty());
+}
 
 // Links the desktop cannot open: each shows its address in a box to copy it from.
 TEST_F(DesktopTest, ALinkThatCannotBeOpenedShowsItsAddress)

@@ -68,6 +68,7 @@ void CMainDialog::OnInitDialog()
     DoDataExchange();
     setWindowIcon(m_hIcon);
     LoadMenu();
+    AssignShortcuts();
     m_editName->setText(DefaultName());
 
     m_wndPanel.setParent(&m_wndClient);
@@ -114,6 +115,9 @@ bool CMainDialog::event(QEvent* event)
 
 bool CMainDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride &&
+        LeavesCopyToTheMenu(watched, static_cast<const QKeyEvent&>(*event)))
+        return true;
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         // Only keys for this window; its pop-ups (the colour list, the
         // About window) keep their own keys.

@@ -76,13 +76,18 @@ QString CMainDialog::AskSavePathWithDialog(QWidget& owner, const QString& propos
     return dialog.selectedFiles().value(0);
 }
 
-void CMainDialog::OnSave()
+void CMainDialog::UpdateNameIfChanged()
 {
     const QString text = m_editName->text();
     if (text != m_wndPanel.m_strText) {
         m_wndPanel.m_strText = text;
         UpdateDesign();
     }
+}
+
+void CMainDialog::OnSave()
+{
+    UpdateNameIfChanged();
     QString path = m_askSavePath(*this, ProposedFileName(m_wndPanel.m_strText));
     // Declining to replace a file goes back to the dialog, as declining its own question does.
     while (!path.isEmpty() && !MayReplace(path))
