@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -79,6 +80,12 @@ TEST(ApplicationTest, RunsTheMainWindowUntilItClosesThenStopsImaging)
 
     EXPECT_EQ(title, "岚澈艺术签名设计(VelquaSignatureDesign)");
     EXPECT_TRUE(rendered);
+    // The window's place is kept in the desktop's configuration folder, under
+    // the program's own names.
+    const QSettings kept(qEnvironmentVariable("XDG_CONFIG_HOME") +
+                             "/Velqua/VelquaSignatureDesign.conf",
+                         QSettings::IniFormat);
+    EXPECT_FALSE(kept.value("window/geometry").toByteArray().isEmpty());
     EXPECT_EQ(imaging::LiveObjectCount(), 0);
     EXPECT_EQ(app.ExitInstance(), 0);
 }

@@ -223,6 +223,98 @@ TEST_F(DesktopTest, EachAltKeyBelongsToOneMenuOrButton)
     EXPECT_TRUE(QTest::qWaitFor([&] { return panel.m_strText == "赵六"; }));
 }
 
+TEST_F(DesktopTest, TheSaveDialogOpensWhereTheLastPictureWentAsItsType)
+{
+    // Pictures a save writes into a file; a device is no folder to come back to.
+    QDir(m_dir.path()).mkpath("kept/最近");
+    const QString folder = m_dir.filePath("kept/最近");
+    for (const QString& path : {folder + "/a.jpg", QStringLiteral("/dev/null")}) {
+        savePath = path;
+        dlg.GetCommand(ID_FILE_SAVE)->trigger();
+    }
+    EXPECT_TRUE(QFileInfo::exists(folder + "/a.jpg"));
+
+    struct Seen {
+        QString folder;
+        QString type;
+        QString name;
+    };
+    const auto open = [] {
+        CMainDialog window;
+        window.show();
+        QCoreApplication::sendPostedEvents(&window);
+        Seen seen;
+        ModalScript script({[&seen](QWidget& modal) {
+            auto& dialog = *qobject_cast<QFileDialog*>(&modal);
+            seen = {dialog.directory().absolutePath(), dialog.selectedNameFilter(),
+                    dialog.findChild<QLineEdit*>("fileNameEdit")->text()};
+            dialog.reject();
+        }});
+        window.GetCommand(ID_FILE_SAVE)->trigger();
+        return seen;
+    };
+    const Seen again = open();
+    EXPECT_EQ(again.folder, folder);
+    EXPECT_EQ(again.type, "JPG图片(*.jpg)");
+    EXPECT_EQ(again.name, ProposedFileName("艺术签名"));
+
+    // The folder gone, the dialog starts where it started at first; the type stays.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    const Seen gone = open();
+    EXPECT_NE(gone.folder, folder);
+    EXPECT_TRUE(QDir(gone.folder).exists());
+    EXPECT_EQ(gone.type, "JPG图片(*.jpg)");
+}
+
+TEST_F(DesktopTest, TheStatusBarTellsWhereAPictureWasSaved)
+{
+    savePath = m_dir.filePath("签名.png");
+    dlg.GetCommand(ID_FILE_SAVE)->trigger();
+    EXPECT_EQ(StatusBar().currentMessage(), "已保存：" + QDir::toNativeSeparators(savePath));
+    EXPECT_EQ(dlg.GetPaneText(0), "图片尺寸：1200 X 600") << "the size comes back after it";
+
+    // A path too long for the bar keeps its start and the file's extension.
+    savePath = m_dir.filePath(QString(60, QChar(0x738B)) + ".png");
+    dlg.GetCommand(ID_FILE_SAVE)->trigger();
+    const QString shown = StatusBar().currentMessage();
+    EXPECT_TRUE(shown.startsWith("已保存：" + QDir::toNativeSeparators(m_dir.path()).left(4)))
+        << shown;
+    EXPECT_TRUE(shown.endsWith(".png")) << shown;
+    EXPECT_LE(StatusBar().fontMetrics().horizontalAdvance(shown),
+              StatusBar().width() - dlg.GetDlgItem(IDC_LINK)->width());
+
+    // A save that fails says so in its box, not here.
+    StatusBar().clearMessage();
+    savePath = m_dir.filePath("no-such-folder/x.png");
+    ModalScript script({[](QWidget& box) { qobject_cast<QMessageBox*>(&box)->close(); }});
+    dlg.GetCommand(ID_FILE_SAVE)->trigger();
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(StatusBar().currentMessage(), "");
+}
+
+TEST_F(DesktopTest, TheWindowsPlaceIsKeptButTheDesignStartsAfresh)
+{
+    dlg.setGeometry(40, 50, 900, 700);
+    const QRect place = dlg.geometry();
+    Edit().setText("张三");
+    dlg.GetCommand(ID_STYLE_FIRST + 3)->trigger();
+    dlg.GetCommand(ID_COLOR_LAST)->trigger();
+    dlg.GetCommand(ID_SIZE_LARGE)->trigger();
+    dlg.GetCommand(ID_FILE_EXIT)->trigger();
+    QCoreApplication::sendPostedEvents(&dlg);
+    ASSERT_FALSE(dlg.isVisible());
+
+    CMainDialog next;
+    next.show();
+    QCoreApplication::sendPostedEvents(&next);
+    EXPECT_EQ(next.geometry(), place);
+    const CDrawPanel& nextPanel = *next.findChild<CDrawPanel*>();
+    EXPECT_EQ(qobject_cast<QLineEdit*>(next.GetDlgItem(IDC_EDIT_NAME))->text(), "艺术签名");
+    EXPECT_EQ(nextPanel.m_nStyle, 0);
+    EXPECT_EQ(nextPanel.m_nColorStyle, Classic);
+    EXPECT_EQ(nextPanel.m_nSizePreset, Medium);
+}
+
 // Presses in the middle of the preview and moves by distance with the button
 // held; returns the data of the drag that started, or nothing.
 struct DragSeen {

@@ -6,6 +6,7 @@
 #include "ProductInfo.h"
 #include "ResourceIds.h"
 #include "Resources.h"
+#include "WindowSettings.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -42,6 +43,7 @@ CMainDialog::CMainDialog(QWidget* parent)
     setWindowTitle(QString::fromUtf8(product::kProductName));
     setMinimumSize(kMinimumSize);
     resize(kMinimumSize);
+    restoreGeometry(WindowSettings::MainWindowGeometry());
     CreateControls();
     OnInitDialog();
     ConnectHandlers();

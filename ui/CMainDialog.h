@@ -70,6 +70,8 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    //! Remembers the window's size and place for the next run.
+    void done(int result) override;
 
 private:
     void CreateControls();

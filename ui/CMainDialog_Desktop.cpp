@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What users expect of a picture tool on the desktop: shortcuts, copying the
-// picture, and passing messages.
+// picture, the window's place kept between runs, and passing messages.
 #include "CMainDialog.h"
 
 #include "ResourceIds.h"
+#include "WindowSettings.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -67,4 +68,10 @@ void CMainDialog::ShowStatusMessage(const QString& message)
         room > 0 ? m_wndStatusBar.fontMetrics().elidedText(message, Qt::ElideMiddle, room)
                  : message,
         kMessageMilliseconds);
+}
+
+void CMainDialog::done(int result)
+{
+    WindowSettings::RememberMainWindowGeometry(saveGeometry());
+    QDialog::done(result);
 }
