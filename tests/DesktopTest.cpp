@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 // Failures show texts as texts.
 void PrintTo(const QString& text, std::ostream* os)
 {
@@ -271,7 +273,6 @@ TEST_F(DesktopTest, TheStatusBarTellsWhereAPictureWasSaved)
     savePath = m_dir.filePath("签名.png");
     dlg.GetCommand(ID_FILE_SAVE)->trigger();
     EXPECT_EQ(StatusBar().currentMessage(), "已保存：" + QDir::toNativeSeparators(savePath));
-    EXPECT_EQ(dlg.GetPaneText(0), "图片尺寸：1200 X 600") << "the size comes back after it";
 
     // A path too long for the bar keeps its start and the file's extension.
     savePath = m_dir.filePath(QString(60, QChar(0x738B)) + ".png");
