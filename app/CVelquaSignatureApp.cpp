@@ -31,6 +31,10 @@ CVelquaSignatureApp::CVelquaSignatureApp(int& argc, char** argv)
 {
     // Desktops match the window to its menu entry and icon by this name.
     setDesktopFileName(QStringLiteral("com.velqua.SignatureDesign"));
+    // What the window remembers goes to ~/.config/Velqua/VelquaSignatureDesign.conf,
+    // whatever name the program was started by.
+    setOrganizationName(QStringLiteral("Velqua"));
+    setApplicationName(QStringLiteral("VelquaSignatureDesign"));
 }
 
 CVelquaSignatureApp::~CVelquaSignatureApp() = default;

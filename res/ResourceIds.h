@@ -33,6 +33,7 @@ constexpr int IDC_ABOUT_OK = 1;
 constexpr int IDC_ABOUT_NOTE = 1000;
 constexpr int IDC_ABOUT_PRODUCT = 1008;
 constexpr int IDC_ABOUT_RIGHTS = 1009;
+constexpr int IDC_ABOUT_VERSION = 1010;
 constexpr int IDC_ABOUT_LINK = 1012;
 
 // Status bar.
@@ -59,3 +60,4 @@ constexpr int ID_FILE_TRIM = 32810;
 constexpr int ID_COLOR_STAMP = 32811;
 constexpr int ID_DPI_FIRST = 32812; // 32812 to 32815, one a print resolution
 constexpr int ID_DPI_LAST = 32815;
+constexpr int ID_FILE_COPY = 32816; // after saving, in the file menu

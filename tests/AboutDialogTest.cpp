@@ -9,7 +9,9 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -45,6 +47,27 @@ TEST_F(AboutDialogTest, ShowsTheProductTheRightsNoticeAndTheWebsite)
     EXPECT_TRUE(
         link->text().contains(QStringLiteral("href=\"%1\"").arg(Utf8(product::kWebsiteUrl))));
     EXPECT_EQ(qobject_cast<QPushButton*>(about.GetDlgItem(IDC_ABOUT_OK))->text(), "确定");
+}
+
+TEST_F(AboutDialogTest, ShowsTheVersionVelquaSignPrints)
+{
+    QProcess cli;
+    cli.start(VELQUA_SIGN_PATH, {"--version"});
+    ASSERT_TRUE(cli.waitForFinished());
+    const QString printed = QString::fromUtf8(cli.readAllStandardOutput()).trimmed();
+    ASSERT_TRUE(printed.startsWith("velqua-sign ")) << printed.toStdString();
+    const QString version = printed.mid(int(qstrlen("velqua-sign ")));
+    EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d+\\.\\d+$").match(version).hasMatch())
+        << version.toStdString();
+
+    const auto* shown = qobject_cast<QLabel*>(about.GetDlgItem(IDC_ABOUT_VERSION));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), "版本 " + version);
+    // In the free row beside the button, clear of the note and the button.
+    const QRect row = shown->geometry();
+    EXPECT_FALSE(row.intersects(about.GetDlgItem(IDC_ABOUT_OK)->geometry()));
+    EXPECT_FALSE(row.intersects(about.GetDlgItem(IDC_ABOUT_NOTE)->geometry()));
+    EXPECT_LE(shown->fontMetrics().horizontalAdvance(shown->text()), row.width());
 }
 
 TEST_F(AboutDialogTest, NoteIsReadOnlyOnTwoLinesTheSecondIndentedByATab)

@@ -6,10 +6,12 @@
 #include "CInvalidArgException.h"
 #include "CMainDialog.h"
 #include "CVelquaSignatureApp.h"
+#include "IsolatedSettings.h"
 #include "ResourceIds.h"
 
 #include <QAction>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -78,6 +80,12 @@ TEST(ApplicationTest, RunsTheMainWindowUntilItClosesThenStopsImaging)
 
     EXPECT_EQ(title, "岚澈艺术签名设计(VelquaSignatureDesign)");
     EXPECT_TRUE(rendered);
+    // The window's place is kept in the desktop's configuration folder, under
+    // the program's own names.
+    const QSettings kept(qEnvironmentVariable("XDG_CONFIG_HOME") +
+                             "/Velqua/VelquaSignatureDesign.conf",
+                         QSettings::IniFormat);
+    EXPECT_FALSE(kept.value("window/geometry").toByteArray().isEmpty());
     EXPECT_EQ(imaging::LiveObjectCount(), 0);
     EXPECT_EQ(app.ExitInstance(), 0);
 }
@@ -88,6 +96,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    IsolateSettings();
     CVelquaSignatureApp app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

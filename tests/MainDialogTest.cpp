@@ -3,6 +3,7 @@
 // commands, Enter and Escape, the layout, saving and the About window.
 #include "CMainDialog.h"
 
+#include "ModalScript.h"
 #include "OpenedUrls.h"
 #include "PixelProbe.h"
 #include "ProductInfo.h"
@@ -203,7 +204,7 @@ QStringList Items(const QMenu& menu)
 TEST_F(MainDialogTest, PrintCommandsAreCheckMarksThatReachTheDesign)
 {
     EXPECT_EQ(Items(Popup(0)),
-              QStringList({"预览(&F)", "保存(&S)", "裁去空白(&R)", "-", "退出(&X)"}));
+              QStringList({"预览(&F)", "保存(&S)", "复制图片(&C)", "裁去空白(&R)", "-", "退出(&X)"}));
     EXPECT_EQ(Items(Popup(2)).mid(4), QStringList({"-", "加盖印章(&M)"}));
     EXPECT_EQ(Items(Popup(3)).mid(3), QStringList({"-", "打印分辨率"}));
     QMenu& resolutions = *Popup(3).actions().last()->menu();
@@ -587,40 +588,6 @@ TEST_F(MainDialogTest, AFailedSaveIsReportedWithTheFileAndTheReason)
     EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(savePath))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(outcome.result.Error())) << shown.toStdString();
 }
-
-// Answers the modal windows a test opens, in order, from inside their own
-// loops: each step is given the next new modal window and closes it.
-class ModalScript final {
-public:
-    using Step = std::function<void(QWidget&)>;
-
-    explicit ModalScript(QList<Step> steps)
-        : m_steps(std::move(steps))
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Next(); });
-        m_timer.start();
-    }
-
-    bool Finished() const { return m_next == m_steps.size(); }
-
-private:
-    void Next()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        // A window at the address of one already answered is a new one only
-        // if the old one is gone.
-        if (!modal || (modal == m_answered && !m_answered.isNull()) || Finished())
-            return;
-        m_answered = modal;
-        m_steps[m_next++](*modal);
-    }
-
-    QList<Step> m_steps;
-    qsizetype m_next = 0;
-    QPointer<QWidget> m_answered;
-    QTimer m_timer;
-};
 
 // What the save asks about a file that already exists, and what is left.
 struct ReplaceCase {

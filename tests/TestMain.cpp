@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every test executable runs inside a real QApplication on the offscreen
-// platform, with the imaging layer started, as the program itself does.
+// platform, with the imaging layer started, as the program itself does, and
+// with settings of its own.
 #include "Imaging.h"
+#include "IsolatedSettings.h"
 
 #include <QApplication>
 
@@ -11,6 +13,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
                                                                       : qgetenv("QT_QPA_PLATFORM"));
+    IsolateSettings();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const imaging::StartupToken token = imaging::Startup();

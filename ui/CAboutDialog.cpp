@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CAboutDialog.h"
 
+#include "LinkOpener.h"
 #include "ProductInfo.h"
 #include "ResourceIds.h"
 #include "Resources.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -45,6 +45,7 @@ CAboutDialog::CAboutDialog()
 
     m_staticProduct = NewStatic(*this, QString::fromUtf8(product::kProductName));
     m_staticRights = NewStatic(*this, QString::fromUtf8(product::kRightsNotice));
+    m_staticVersion = NewStatic(*this, tr("版本 %1").arg(QString::fromUtf8(product::kVersion)));
 
     const QString url = QString::fromUtf8(product::kWebsiteUrl);
     m_ctrlLink = NewStatic(
@@ -83,6 +84,8 @@ QWidget* CAboutDialog::GetDlgItem(int nID) const
         return m_staticProduct;
     case IDC_ABOUT_RIGHTS:
         return m_staticRights;
+    case IDC_ABOUT_VERSION:
+        return m_staticVersion;
     case IDC_ABOUT_LINK:
         return m_ctrlLink;
     default:
@@ -107,10 +110,12 @@ void CAboutDialog::LayoutControls()
     m_staticRights->setGeometry(8, 112, cw - 16, 16);
     m_ctrlLink->setGeometry(8, 136, cw - 16, 16);
     m_buttonOk->setGeometry(cw - 88, ch - 32, 80, 24);
+    // Beside the button, in the only row the other controls leave free.
+    m_staticVersion->setGeometry(8, ch - 32, cw - 104, 24);
     m_editNote->setGeometry(8, 160, cw - 16, ch - 200);
 }
 
 void CAboutDialog::OnClickLink()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromUtf8(product::kWebsiteUrl)));
+    LinkOpener::Open(*this, QUrl(QString::fromUtf8(product::kWebsiteUrl)));
 }

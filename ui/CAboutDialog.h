@@ -8,7 +8,7 @@ class QPlainTextEdit;
 class QPushButton;
 
 //! The About window: banner, product name, the maker's rights notice, a
-//! link to the maker's web site and a usage note.
+//! link to the maker's web site, a usage note and the program's version.
 //!
 //! Modeless. The object lives as long as the main window; its window is
 //! made on the first Create() and from then on only hidden and shown again,
@@ -40,6 +40,7 @@ private:
     QLabel* m_banner = nullptr;
     QLabel* m_staticProduct = nullptr;
     QLabel* m_staticRights = nullptr;
+    QLabel* m_staticVersion = nullptr; //!< the program's version
     QLabel* m_ctrlLink = nullptr;
     QPlainTextEdit* m_editNote = nullptr;
     QPushButton* m_buttonOk = nullptr;

@@ -2,14 +2,15 @@
 // Construction, initialisation, the design update and the key filter.
 #include "CMainDialog.h"
 
+#include "LinkOpener.h"
 #include "ProductInfo.h"
 #include "ResourceIds.h"
 #include "Resources.h"
+#include "WindowSettings.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -42,6 +43,7 @@ CMainDialog::CMainDialog(QWidget* parent)
     setWindowTitle(QString::fromUtf8(product::kProductName));
     setMinimumSize(kMinimumSize);
     resize(kMinimumSize);
+    restoreGeometry(WindowSettings::MainWindowGeometry());
     CreateControls();
     OnInitDialog();
     ConnectHandlers();
@@ -68,6 +70,7 @@ void CMainDialog::OnInitDialog()
     DoDataExchange();
     setWindowIcon(m_hIcon);
     LoadMenu();
+    AssignShortcuts();
     m_editName->setText(DefaultName());
 
     m_wndPanel.setParent(&m_wndClient);
@@ -114,6 +117,9 @@ bool CMainDialog::event(QEvent* event)
 
 bool CMainDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride &&
+        LeavesCopyToTheMenu(watched, static_cast<const QKeyEvent&>(*event)))
+        return true;
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         // Only keys for this window; its pop-ups (the colour list, the
         // About window) keep their own keys.
@@ -241,10 +247,10 @@ void CMainDialog::SelectStyle(int position)
 
 void CMainDialog::OnWebsite()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromUtf8(product::kWebsiteUrl)));
+    LinkOpener::Open(*this, QUrl(QString::fromUtf8(product::kWebsiteUrl)));
 }
 
 void CMainDialog::OnMicroblog()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromUtf8(product::kMicroblogUrl)));
+    LinkOpener::Open(*this, QUrl(QString::fromUtf8(product::kMicroblogUrl)));
 }

@@ -5,6 +5,8 @@
 #include "CDrawPanel.h"
 #include "CElidedLabel.h"
 #include "CStyleListBox.h"
+#include "PreviewDrag.h"
+#include "SignatureTransfer.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -68,6 +70,8 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    //! Remembers the window's size and place for the next run.
+    void done(int result) override;
 
 private:
     void CreateControls();
@@ -105,8 +109,15 @@ private:
     // Saving (CMainDialog_Save.cpp).
     static QString AskSavePathWithDialog(QWidget& owner, const QString& proposal);
     void OnSave();
+    void UpdateNameIfChanged();
     bool MayReplace(const QString& chosen);
     void ReportSaveFailure(const CSignatureDesign::SaveOutcome& outcome);
+
+    // Shortcuts, the clipboard, passing messages (CMainDialog_Desktop.cpp).
+    void AssignShortcuts();
+    bool LeavesCopyToTheMenu(const QObject* watched, const QKeyEvent& key) const;
+    void OnCopy();
+    void ShowStatusMessage(const QString& message);
 
     QString NameToDraw() const;
     //! The face the cards fill missing characters from; null while the fill is off.
@@ -145,4 +156,6 @@ private:
     QHash<int, QAction*> m_commands;
 
     SavePathPrompt m_askSavePath;
+    SignatureTransfer m_transfer;
+    PreviewDrag m_drag{m_wndPanel, m_transfer};
 };

@@ -39,7 +39,7 @@ void CMainDialog::CreateControls()
     m_editName = new QLineEdit(&m_wndClient);
     m_staticColor = NewStatic(m_wndClient, QStringLiteral("颜色风格："));
     m_comboColor = new QComboBox(&m_wndClient);
-    m_buttonPreview = NewButton(m_wndClient, QStringLiteral("预览(&Y)"));
+    m_buttonPreview = NewButton(m_wndClient, QStringLiteral("预览(&P)"));
     m_buttonSave = NewButton(m_wndClient, QStringLiteral("保存图片(&S)"));
 }
 

@@ -22,6 +22,7 @@ struct MenuItem {
 
 constexpr MenuItem kFileItems[] = {
     {ID_FILE_PREVIEW, "预览(&F)"},  {ID_FILE_SAVE, "保存(&S)"},
+    {ID_FILE_COPY, QT_TRANSLATE_NOOP("CMainDialog", "复制图片(&C)")},
     {ID_FILE_TRIM, "裁去空白(&R)"}, {0, nullptr},
     {ID_FILE_EXIT, "退出(&X)"},
 };
@@ -122,6 +123,7 @@ void CMainDialog::ConnectCommands()
 {
     connect(GetCommand(ID_FILE_PREVIEW), &QAction::triggered, this, &CMainDialog::UpdateDesign);
     connect(GetCommand(ID_FILE_SAVE), &QAction::triggered, this, &CMainDialog::OnSave);
+    connect(GetCommand(ID_FILE_COPY), &QAction::triggered, this, &CMainDialog::OnCopy);
     connect(GetCommand(ID_FILE_EXIT), &QAction::triggered, this,
             [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
     for (int nID = ID_STYLE_FIRST; nID <= ID_STYLE_LAST; ++nID)

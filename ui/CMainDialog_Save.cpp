@@ -4,6 +4,7 @@
 
 #include "ExportDestination.h"
 #include "SignatureExport.h"
+#include "WindowSettings.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -18,10 +19,14 @@
 
 namespace {
 
-// Pictures go where the desktop keeps pictures, not wherever the program
-// happened to be started from.
+// The folder of the last picture saved; at first, or when that folder is
+// gone, where the desktop keeps pictures, not wherever the program happened
+// to be started from.
 QString StartFolder()
 {
+    const QString last = WindowSettings::SaveFolder();
+    if (!last.isEmpty() && QDir(last).exists())
+        return last;
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     return QDir(pictures).exists() ? pictures : QDir::homePath();
 }
@@ -56,6 +61,20 @@ void KeepNamesWholeOnTypeChange(QFileDialog& dialog)
                      });
 }
 
+// The type of the last picture saved, chosen before the name is given, so
+// that the proposal takes its extension.
+void SelectLastType(QFileDialog& dialog)
+{
+    const QString type = WindowSettings::SaveType();
+    for (const QString& filter : dialog.nameFilters()) {
+        if (SuffixOfFilter(filter) == type) {
+            dialog.selectNameFilter(filter);
+            dialog.setDefaultSuffix(type);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 QString CMainDialog::AskSavePathWithDialog(QWidget& owner, const QString& proposal)
@@ -69,6 +88,7 @@ QString CMainDialog::AskSavePathWithDialog(QWidget& owner, const QString& propos
     connect(&dialog, &QFileDialog::filterSelected, &dialog,
             [&dialog](const QString& filter) { dialog.setDefaultSuffix(SuffixOfFilter(filter)); });
     KeepNamesWholeOnTypeChange(dialog);
+    SelectLastType(dialog);
     dialog.setDirectory(StartFolder());
     dialog.selectFile(proposal);
     if (dialog.exec() != QDialog::Accepted)
@@ -76,13 +96,18 @@ QString CMainDialog::AskSavePathWithDialog(QWidget& owner, const QString& propos
     return dialog.selectedFiles().value(0);
 }
 
-void CMainDialog::OnSave()
+void CMainDialog::UpdateNameIfChanged()
 {
     const QString text = m_editName->text();
     if (text != m_wndPanel.m_strText) {
         m_wndPanel.m_strText = text;
         UpdateDesign();
     }
+}
+
+void CMainDialog::OnSave()
+{
+    UpdateNameIfChanged();
     QString path = m_askSavePath(*this, ProposedFileName(m_wndPanel.m_strText));
     // Declining to replace a file goes back to the dialog, as declining its own question does.
     while (!path.isEmpty() && !MayReplace(path))
@@ -90,8 +115,12 @@ void CMainDialog::OnSave()
     if (path.isEmpty())
         return;
     const CSignatureDesign::SaveOutcome outcome = m_wndPanel.SaveSignatureTo(path);
-    if (!outcome.result)
+    if (!outcome.result) {
         ReportSaveFailure(outcome);
+        return;
+    }
+    WindowSettings::RememberSave(outcome.strPath);
+    ShowStatusMessage(tr("已保存：%1").arg(QDir::toNativeSeparators(outcome.strPath)));
 }
 
 // The dialog asked about the file chosen, but the extension rule may write

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What users expect of a picture tool on the desktop: shortcuts, copying the
+// picture, the window's place kept between runs, and passing messages.
+#include "CMainDialog.h"
+
+#include "ResourceIds.h"
+#include "WindowSettings.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+
+namespace {
+
+// How long a passing message stays in the status bar.
+constexpr int kMessageMilliseconds = 5000;
+// What the status bar keeps around a message: its margins and the gap to the link.
+constexpr int kMessageMargins = 24;
+
+} // namespace
+
+void CMainDialog::AssignShortcuts()
+{
+    const struct {
+        int nID;
+        QKeySequence keys;
+    } shortcuts[] = {
+        {ID_FILE_PREVIEW, QKeySequence(Qt::Key_F5)},
+        {ID_FILE_SAVE, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {ID_FILE_COPY, QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {ID_FILE_EXIT, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {ID_HELP_ABOUT, QKeySequence(Qt::Key_F1)},
+    };
+    for (const auto& shortcut : shortcuts)
+        GetCommand(shortcut.nID)->setShortcut(shortcut.keys);
+}
+
+bool CMainDialog::LeavesCopyToTheMenu(const QObject* watched, const QKeyEvent& key) const
+{
+    // The name box takes Ctrl+C for itself even with nothing selected, when
+    // it has nothing to copy; then the key copies the picture.
+    return watched == m_editName && !m_editName->hasSelectedText() &&
+           QKeySequence(key.keyCombination()) == GetCommand(ID_FILE_COPY)->shortcut();
+}
+
+void CMainDialog::OnCopy()
+{
+    UpdateNameIfChanged();
+    SignatureTransfer::Outcome outcome = m_transfer.ForClipboard(m_wndPanel);
+    if (!outcome.result) {
+        QMessageBox::warning(this, windowTitle(),
+                             tr("图片没有复制。\n原因：%1").arg(outcome.result.Error()));
+        return;
+    }
+    QGuiApplication::clipboard()->setMimeData(outcome.data.release());
+    ShowStatusMessage(tr("已复制图片"));
+}
+
+void CMainDialog::ShowStatusMessage(const QString& message)
+{
+    // Cut in the middle, a long path keeps where it starts and the file's extension.
+    const int room = m_wndStatusBar.width() - m_paneLink.width() - kMessageMargins;
+    m_wndStatusBar.showMessage(
+        room > 0 ? m_wndStatusBar.fontMetrics().elidedText(message, Qt::ElideMiddle, room)
+                 : message,
+        kMessageMilliseconds);
+}
+
+void CMainDialog::done(int result)
+{
+    WindowSettings::RememberMainWindowGeometry(saveGeometry());
+    QDialog::done(result);
+}
