@@ -35,12 +35,12 @@ constexpr int kPaneGap = 12;
 void CMainDialog::CreateControls()
 {
     m_wndClient.setParent(this);
-    m_staticName = NewStatic(m_wndClient, QStringLiteral("输入姓名："));
+    m_staticName = NewStatic(m_wndClient, tr("输入姓名："));
     m_editName = new QLineEdit(&m_wndClient);
-    m_staticColor = NewStatic(m_wndClient, QStringLiteral("颜色风格："));
+    m_staticColor = NewStatic(m_wndClient, tr("颜色风格："));
     m_comboColor = new QComboBox(&m_wndClient);
-    m_buttonPreview = NewButton(m_wndClient, QStringLiteral("预览(&Y)"));
-    m_buttonSave = NewButton(m_wndClient, QStringLiteral("保存图片(&S)"));
+    m_buttonPreview = NewButton(m_wndClient, tr("预览(&Y)"));
+    m_buttonSave = NewButton(m_wndClient, tr("保存图片(&S)"));
 }
 
 void CMainDialog::CreateStatusBar()
