@@ -14,7 +14,8 @@ FUZZ_PATH_SECONDS ?= 60
 # The recipes read the flags from the environment, where no quoting can change them.
 export CMAKE_FLAGS
 
-.PHONY: all deps configure build run test test-sanitize fuzz bench package install clean
+.PHONY: all deps configure build run test test-sanitize fuzz bench package install translations \
+        clean
 
 all: build
 
@@ -66,6 +67,11 @@ package: build
 
 install: build
 	cmake --install $(BUILD)
+
+# Brings res/translations up to date with the texts in the sources (lupdate);
+# new texts come out unfinished, for a translator to fill in.
+translations: configure
+	cmake --build $(BUILD) --target update_translations
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -6,15 +6,14 @@
 
 #include <QFont>
 #include <QFontInfo>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 
 namespace {
 
-// The interface is Simplified Chinese whatever the locale. Where the system
-// font has no Chinese, Qt would otherwise pick the fallback by locale and,
-// outside a Chinese one, draw Japanese glyph forms.
+// The style names stay Chinese in every language of the interface. Where the
+// system font has no Chinese, Qt would otherwise pick the fallback by locale
+// and, outside a Chinese one, draw Japanese glyph forms.
 void PreferSimplifiedChineseGlyphs()
 {
     QFont font = QApplication::font();
@@ -42,12 +41,9 @@ CVelquaSignatureApp::~CVelquaSignatureApp() = default;
 void CVelquaSignatureApp::InitInstance()
 {
     PreferSimplifiedChineseGlyphs();
-    // The save dialog and the message boxes speak the interface's language.
-    // Without Qt's translations installed they stay in English.
-    if (m_qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                            QStringLiteral("_"),
-                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(&m_qtTranslator);
+    // The save dialog and the message boxes speak the interface's language;
+    // without Qt's translations installed they stay in English.
+    m_language.Install(*this, QLocale::system());
     m_gdiplusToken = imaging::Startup();
     {
         // The window, its panel, list and pictures all go at the end of this

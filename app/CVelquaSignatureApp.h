@@ -2,9 +2,9 @@
 #pragma once
 
 #include "Imaging.h"
+#include "InterfaceLanguage.h"
 
 #include <QApplication>
-#include <QTranslator>
 
 //! The application: starts the imaging layer, runs the main window as the
 //! program's only loop, and stops the imaging layer after the window and
@@ -29,6 +29,6 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
-    QTranslator m_qtTranslator;
+    InterfaceLanguage m_language;
     imaging::StartupToken m_gdiplusToken = 0;
 };

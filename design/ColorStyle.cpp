@@ -6,11 +6,17 @@ namespace {
 constexpr QRgb kOpaqueBlack = 0xFF000000;
 constexpr QRgb kOpaqueWhite = 0xFFFFFFFF;
 
+// The window shows the names in its language, translated in the context
+// "ColorStyle"; the command line takes and prints them as they are.
 constexpr ColorStyleInfo kColorStyles[kColorStyleCount] = {
-    {"古典风格", kOpaqueBlack, Underlay::ClassicBackground, kOpaqueWhite, true, true},
-    {"白底黑字", kOpaqueBlack, Underlay::Stamp, kOpaqueWhite, false, false},
-    {"黑底白字", kOpaqueWhite, Underlay::WhiteStamp, kOpaqueBlack, false, false},
-    {"透明背景", kOpaqueBlack, Underlay::Stamp, kOpaqueWhite, true, true},
+    {QT_TRANSLATE_NOOP("ColorStyle", "古典风格"), kOpaqueBlack, Underlay::ClassicBackground,
+     kOpaqueWhite, true, true},
+    {QT_TRANSLATE_NOOP("ColorStyle", "白底黑字"), kOpaqueBlack, Underlay::Stamp, kOpaqueWhite,
+     false, false},
+    {QT_TRANSLATE_NOOP("ColorStyle", "黑底白字"), kOpaqueWhite, Underlay::WhiteStamp, kOpaqueBlack,
+     false, false},
+    {QT_TRANSLATE_NOOP("ColorStyle", "透明背景"), kOpaqueBlack, Underlay::Stamp, kOpaqueWhite, true,
+     true},
 };
 
 } // namespace

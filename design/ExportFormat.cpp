@@ -5,13 +5,20 @@
 
 namespace {
 
+// The save dialog shows the filters in the window's language (SaveDialogFilter).
 constexpr ExportFormat kFormats[] = {
-    {"png", "image/png", "PNG图片(*.png)", ExportFormat::Kind::Picture},
-    {"jpg", "image/jpeg", "JPG图片(*.jpg)", ExportFormat::Kind::Picture},
-    {"gif", "image/gif", "GIF图片(*.gif)", ExportFormat::Kind::Picture},
-    {"bmp", "image/bmp", "BMP位图(*.bmp)", ExportFormat::Kind::Picture},
-    {"svg", "image/svg+xml", "SVG矢量图(*.svg)", ExportFormat::Kind::Vector},
-    {"pdf", "application/pdf", "PDF文档(*.pdf)", ExportFormat::Kind::Vector},
+    {"png", "image/png", QT_TRANSLATE_NOOP("ExportFormat", "PNG图片(*.png)"),
+     ExportFormat::Kind::Picture},
+    {"jpg", "image/jpeg", QT_TRANSLATE_NOOP("ExportFormat", "JPG图片(*.jpg)"),
+     ExportFormat::Kind::Picture},
+    {"gif", "image/gif", QT_TRANSLATE_NOOP("ExportFormat", "GIF图片(*.gif)"),
+     ExportFormat::Kind::Picture},
+    {"bmp", "image/bmp", QT_TRANSLATE_NOOP("ExportFormat", "BMP位图(*.bmp)"),
+     ExportFormat::Kind::Picture},
+    {"svg", "image/svg+xml", QT_TRANSLATE_NOOP("ExportFormat", "SVG矢量图(*.svg)"),
+     ExportFormat::Kind::Vector},
+    {"pdf", "application/pdf", QT_TRANSLATE_NOOP("ExportFormat", "PDF文档(*.pdf)"),
+     ExportFormat::Kind::Vector},
 };
 
 } // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PrintResolution.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 constexpr double kCentimetresPerInch = 2.54;
@@ -14,6 +16,6 @@ QString Centimetres(int pixels, int dotsPerInch)
 
 QString PrintedSizeText(int width, int height, int dotsPerInch)
 {
-    return QStringLiteral("%1 × %2 厘米")
+    return QCoreApplication::translate("PrintResolution", "%1 × %2 厘米")
         .arg(Centimetres(width, dotsPerInch), Centimetres(height, dotsPerInch));
 }

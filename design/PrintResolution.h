@@ -11,5 +11,6 @@ constexpr int kDefaultDotsPerInch = kPrintResolutions[0];
 constexpr int kMinDotsPerInch = 72;
 constexpr int kMaxDotsPerInch = 2400;
 
-//! "31.8 × 15.9 厘米": the printed size of width x height pixels at dotsPerInch.
+//! "31.8 × 15.9 厘米": the printed size of width x height pixels at dotsPerInch,
+//! in the window's language where a translation is installed.
 QString PrintedSizeText(int width, int height, int dotsPerInch);

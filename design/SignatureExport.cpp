@@ -4,6 +4,7 @@
 #include "ExportFormat.h"
 #include "ImageEncoders.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTextBoundaryFinder>
 
@@ -65,7 +66,7 @@ QString SaveDialogFilter()
 {
     QStringList filters;
     for (const ExportFormat& format : ExportFormats())
-        filters << QString::fromUtf8(format.filter);
+        filters << QCoreApplication::translate("ExportFormat", format.filter);
     return filters.join(QStringLiteral(";;"));
 }
 

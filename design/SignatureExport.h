@@ -15,7 +15,8 @@ QString ProposedFileName(const QString& text);
 //! temporary file written beside it: 248 bytes of UTF-8.
 QString FitFileName(const QString& stem, const QString& tail);
 
-//! The save dialog's file types, PNG first, one for each export format.
+//! The save dialog's file types, PNG first, one for each export format, in
+//! the window's language where a translation is installed.
 QString SaveDialogFilter();
 
 //! A path as the export will write it, and the format it chose.

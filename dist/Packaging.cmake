@@ -28,9 +28,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VELQUA_WEBSITE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window's texts want a Chinese interface font and Qt's own translations
-# of its dialogs; both work without them, in a fallback font and in English.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, qt6-translations-l10n")
+# Qt's own dialogs and buttons speak the window's language, Chinese unless
+# the locale asks for English, from Qt's translations; dpkg-shlibdeps adds
+# the shared libraries to this. The window's texts want a Chinese interface
+# font, and work without one in a fallback font.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 # gzip: xz saves a sixth of the size but takes seven times as long on the
 # 80 MB of executables, most of it the embedded fonts.
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)

@@ -72,8 +72,11 @@ void Graphics::DrawImage(const Bitmap& bitmap, const QRectF& dst, const QRectF& 
         return;
     m_painter.save();
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    if (ShrinksByMoreThanHalf(dst, src)) {
-        const QRect target = dst.toAlignedRect();
+    // On a surface of a high-density screen the target has more pixels than
+    // its size says: the picture is reduced to those, not enlarged to them.
+    const QRectF pixels = m_painter.deviceTransform().mapRect(dst);
+    if (ShrinksByMoreThanHalf(pixels, src)) {
+        const QRect target = pixels.toAlignedRect();
         const QRect from = src.toAlignedRect();
         const QImage& whole = bitmap.Image();
         const QImage part = from == whole.rect() ? whole : whole.copy(from);

@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   cmake ninja-build g++ clang clang-14 libclang-rt-14-dev make pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libdeflate-dev libturbojpeg0-dev libgif-dev libimagequant-dev
   googletest libgtest-dev libbenchmark-dev
   librsvg2-dev libcairo2-dev librsvg2-bin poppler-utils libxml2-utils woff-tools fonts-lxgw-wenkai fonts-noto-cjk

@@ -10,6 +10,7 @@
 #include "ResourceIds.h"
 
 #include <QAction>
+#include <QLocale>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTimer>
@@ -78,7 +79,10 @@ TEST(ApplicationTest, RunsTheMainWindowUntilItClosesThenStopsImaging)
     });
     app.InitInstance();
 
-    EXPECT_EQ(title, "岚澈艺术签名设计(VelquaSignatureDesign)");
+    // The window speaks the language the locale asks for (CTest runs this under C and en_US).
+    EXPECT_EQ(title, QLocale::system().language() == QLocale::English
+                         ? QString("Velqua Signature Design")
+                         : QString("岚澈艺术签名设计(VelquaSignatureDesign)"));
     EXPECT_TRUE(rendered);
     // The window's place is kept in the desktop's configuration folder, under
     // the program's own names.

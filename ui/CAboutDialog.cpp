@@ -6,6 +6,7 @@
 #include "ResourceIds.h"
 #include "Resources.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,7 +15,8 @@
 namespace {
 
 // Two lines, the second indented by a tab.
-constexpr char kUsageNote[] = "使用说明：\n\t个别签名样式文字不完整，请换一种签名样式继续设计。";
+constexpr char kUsageNote[] =
+    QT_TRANSLATE_NOOP("CAboutDialog", "使用说明：\n\t个别签名样式文字不完整，请换一种签名样式继续设计。");
 
 // A tab stop every eight average characters, as in a classic edit box.
 constexpr int kTabStopChars = 8;
@@ -32,10 +34,10 @@ CAboutDialog::CAboutDialog()
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint)
 {
-    setWindowTitle(QStringLiteral("关于"));
+    setWindowTitle(tr("关于"));
     setFixedSize(kClientWidth, kClientHeight);
 
-    m_buttonOk = new QPushButton(QStringLiteral("确定"), this);
+    m_buttonOk = new QPushButton(tr("确定"), this);
     m_buttonOk->setDefault(true);
     connect(m_buttonOk, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -43,7 +45,8 @@ CAboutDialog::CAboutDialog()
     m_banner->setPixmap(QPixmap::fromImage(res::LoadBitmapResource(IDB_ABOUT_BANNER)));
     m_banner->resize(m_banner->sizeHint());
 
-    m_staticProduct = NewStatic(*this, QString::fromUtf8(product::kProductName));
+    m_staticProduct =
+        NewStatic(*this, QCoreApplication::translate("product", product::kProductName));
     m_staticRights = NewStatic(*this, QString::fromUtf8(product::kRightsNotice));
     m_staticVersion = NewStatic(*this, tr("版本 %1").arg(QString::fromUtf8(product::kVersion)));
 
@@ -98,7 +101,7 @@ void CAboutDialog::OnInitDialog()
     // Placed once, here: QDialog would centre it again on every show.
     adjustPosition(parentWidget());
 
-    m_editNote->setPlainText(QString::fromUtf8(kUsageNote));
+    m_editNote->setPlainText(tr(kUsageNote));
     LayoutControls();
 }
 

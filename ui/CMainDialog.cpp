@@ -40,7 +40,7 @@ CMainDialog::CMainDialog(QWidget* parent)
     , m_hIcon(res::LoadProgramIcon())
     , m_askSavePath(AskSavePathWithDialog)
 {
-    setWindowTitle(QString::fromUtf8(product::kProductName));
+    setWindowTitle(QCoreApplication::translate("product", product::kProductName));
     setMinimumSize(kMinimumSize);
     resize(kMinimumSize);
     restoreGeometry(WindowSettings::MainWindowGeometry());
@@ -55,8 +55,9 @@ CMainDialog::~CMainDialog() = default;
 
 void CMainDialog::DoDataExchange()
 {
-    m_ctrlLink.setText(QStringLiteral("<a href=\"%1\">岚澈工作室 出品</a>")
-                           .arg(QString::fromUtf8(product::kWebsiteUrl).toHtmlEscaped()));
+    m_ctrlLink.setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                           .arg(QString::fromUtf8(product::kWebsiteUrl).toHtmlEscaped(),
+                                tr("岚澈工作室 出品").toHtmlEscaped()));
     m_ctrlLink.setTextFormat(Qt::RichText);
     m_ctrlLink.setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     m_ctrlLink.setFocusPolicy(Qt::TabFocus);
@@ -81,7 +82,8 @@ void CMainDialog::OnInitDialog()
     OrderTabStops();
 
     for (int colorStyle = 0; colorStyle < kColorStyleCount; ++colorStyle)
-        m_comboColor->addItem(ColorStyleName(colorStyle));
+        m_comboColor->addItem(
+            QCoreApplication::translate("ColorStyle", ColorStyleRow(colorStyle)->name));
     m_comboColor->setCurrentIndex(Classic);
 
     for (const CSignatureDesign::tagFontStyleEx* style : std::as_const(m_wndPanel.m_arrStyles))
@@ -229,7 +231,7 @@ QString CMainDialog::NameToDraw() const
 
 QString CMainDialog::SizeText(int width, int height)
 {
-    return QStringLiteral("图片尺寸：%1 X %2").arg(width).arg(height);
+    return tr("图片尺寸：%1 X %2").arg(width).arg(height);
 }
 
 int CMainDialog::SelectedStyle() const

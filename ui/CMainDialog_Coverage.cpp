@@ -59,13 +59,12 @@ QString CMainDialog::CoverageMessage(int fillStyle, const QStringList& missing,
     // What cannot be drawn at all comes first: a narrow window cuts the message's end.
     QStringList parts;
     if (!missing.isEmpty()) {
-        parts.append(QStringLiteral("缺字：") + CStyleListBox::CharacterList(missing, kListed));
-        parts.append(whole.isEmpty()
-                         ? QStringLiteral("没有样式能完整显示")
-                         : QStringLiteral("可完整显示：") + whole.join(QStringLiteral("、")));
+        parts.append(tr("缺字：") + CStyleListBox::CharacterList(missing, kListed));
+        parts.append(whole.isEmpty() ? tr("没有样式能完整显示")
+                                     : tr("可完整显示：") + whole.join(CStyleListBox::ListSeparator()));
     }
     if (!filled.isEmpty()) {
-        parts.append(QStringLiteral("已用%1补全：%2")
+        parts.append(tr("已用%1补全：%2")
                          .arg(m_wndPanel.StyleAt(fillStyle).strName,
                               CStyleListBox::CharacterList(filled, kListed)));
     }

@@ -30,17 +30,29 @@ QPushButton* NewButton(QWidget& parent, const QString& text)
 constexpr int kLinkPaneWidth = 200;
 constexpr int kPaneGap = 12;
 
+// The Chinese labels end in a full-width colon, whose blank half parts them
+// from their boxes; a label widened for another language keeps as much.
+constexpr int kLabelGap = 6;
+
+// The widths of the top row suit the Chinese texts. A translation whose text
+// needs more widens its control, and the name box gives up the room.
+int Fitted(const QWidget& control, int width, int gap = 0)
+{
+    const int needed = control.sizeHint().width();
+    return needed <= width ? width : needed + gap;
+}
+
 } // namespace
 
 void CMainDialog::CreateControls()
 {
     m_wndClient.setParent(this);
-    m_staticName = NewStatic(m_wndClient, QStringLiteral("输入姓名："));
+    m_staticName = NewStatic(m_wndClient, tr("输入姓名："));
     m_editName = new QLineEdit(&m_wndClient);
-    m_staticColor = NewStatic(m_wndClient, QStringLiteral("颜色风格："));
+    m_staticColor = NewStatic(m_wndClient, tr("颜色风格："));
     m_comboColor = new QComboBox(&m_wndClient);
-    m_buttonPreview = NewButton(m_wndClient, QStringLiteral("预览(&P)"));
-    m_buttonSave = NewButton(m_wndClient, QStringLiteral("保存图片(&S)"));
+    m_buttonPreview = NewButton(m_wndClient, tr("预览(&P)"));
+    m_buttonSave = NewButton(m_wndClient, tr("保存图片(&S)"));
 }
 
 void CMainDialog::CreateStatusBar()
@@ -91,14 +103,29 @@ void CMainDialog::LayoutControls()
     LayoutStatusBar();
     const int h = ch - barHeight;
 
-    m_buttonSave->setGeometry(cx - 108, 6, 100, 24);
-    m_buttonPreview->setGeometry(cx - 216, 6, 100, 24);
+    // From the right, 8 pixels apart: save (cx - 108, 100 wide), preview
+    // (cx - 216, 100), the colour box (cx - 314, 90) with its label just
+    // before it (cx - 374, 60); the name's label at 8, 60 wide, and the name
+    // box filling what is left, 8 pixels short of the colour label.
+    const int saveWidth = Fitted(*m_buttonSave, 100);
+    const int previewWidth = Fitted(*m_buttonPreview, 100);
+    const int comboWidth = Fitted(*m_comboColor, 90);
+    const int colorLabelWidth = Fitted(*m_staticColor, 60, kLabelGap);
+    const int nameLabelWidth = Fitted(*m_staticName, 60, kLabelGap);
+    const int saveX = cx - 8 - saveWidth;
+    const int previewX = saveX - 8 - previewWidth;
+    const int comboX = previewX - 8 - comboWidth;
+    const int colorLabelX = comboX - colorLabelWidth;
+    const int editX = 8 + nameLabelWidth;
+
+    m_buttonSave->setGeometry(saveX, 6, saveWidth, 24);
+    m_buttonPreview->setGeometry(previewX, 6, previewWidth, 24);
     // The classic layout gave the combo box 100 pixels, its list included;
     // Qt sizes the list on its own, so the box keeps its natural height.
-    m_comboColor->setGeometry(cx - 314, 8, 90, m_comboColor->sizeHint().height());
-    m_staticColor->setGeometry(cx - 374, 8, 60, 20);
-    m_staticName->setGeometry(8, 8, 60, 20);
-    m_editName->setGeometry(68, 8, cx - 450, 20);
+    m_comboColor->setGeometry(comboX, 8, comboWidth, m_comboColor->sizeHint().height());
+    m_staticColor->setGeometry(colorLabelX, 8, colorLabelWidth, 20);
+    m_staticName->setGeometry(8, 8, nameLabelWidth, 20);
+    m_editName->setGeometry(editX, 8, colorLabelX - 8 - editX, 20);
     m_wndPanel.setGeometry(0, 36, cx - 185, h - 36);
     m_listStyle.setGeometry(cx - 180, 36, 180, h - 36);
 

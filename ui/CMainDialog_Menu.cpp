@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QMenu>
 
 #include <algorithm>
@@ -21,13 +22,16 @@ struct MenuItem {
 };
 
 constexpr MenuItem kFileItems[] = {
-    {ID_FILE_PREVIEW, "预览(&F)"},  {ID_FILE_SAVE, "保存(&S)"},
+    {ID_FILE_PREVIEW, QT_TRANSLATE_NOOP("CMainDialog", "预览(&F)")},
+    {ID_FILE_SAVE, QT_TRANSLATE_NOOP("CMainDialog", "保存(&S)")},
     {ID_FILE_COPY, QT_TRANSLATE_NOOP("CMainDialog", "复制图片(&C)")},
-    {ID_FILE_TRIM, "裁去空白(&R)"}, {0, nullptr},
-    {ID_FILE_EXIT, "退出(&X)"},
+    {ID_FILE_TRIM, QT_TRANSLATE_NOOP("CMainDialog", "裁去空白(&R)")},
+    {0, nullptr},
+    {ID_FILE_EXIT, QT_TRANSLATE_NOOP("CMainDialog", "退出(&X)")},
 };
 
 // The style commands name fixed list positions, whatever the catalogue holds.
+// The names are the product's own, the same in every language.
 constexpr MenuItem kStyleItems[] = {
     {ID_STYLE_FIRST + 0, "合文签"}, {ID_STYLE_FIRST + 1, "艺术签"}, {ID_STYLE_FIRST + 2, "篆体签"},
     {ID_STYLE_FIRST + 3, "草书签"}, {ID_STYLE_FIRST + 4, "行书签"}, {ID_STYLE_FIRST + 5, "商务签"},
@@ -36,10 +40,10 @@ static_assert(std::size(kStyleItems) == ID_STYLE_LAST - ID_STYLE_FIRST + 1);
 static_assert(std::size(kPrintResolutions) == ID_DPI_LAST - ID_DPI_FIRST + 1);
 
 constexpr MenuItem kHelpItems[] = {
-    {ID_HELP_WEBSITE, "官方网站(&G)"},
-    {ID_HELP_MICROBLOG, "作者微博(&W)"},
+    {ID_HELP_WEBSITE, QT_TRANSLATE_NOOP("CMainDialog", "官方网站(&G)")},
+    {ID_HELP_MICROBLOG, QT_TRANSLATE_NOOP("CMainDialog", "作者微博(&W)")},
     {0, nullptr},
-    {ID_HELP_ABOUT, "关于(&A)"},
+    {ID_HELP_ABOUT, QT_TRANSLATE_NOOP("CMainDialog", "关于(&A)")},
 };
 
 // Checks the item at position and clears the other ones of the first count.
@@ -57,50 +61,51 @@ void CMainDialog::LoadMenu()
     m_menu.setParent(this);
     m_menu.show();
 
-    QMenu* file = AddPopup(QStringLiteral("文件(&F)"));
+    QMenu* file = AddPopup(tr("文件(&F)"));
     for (const MenuItem& item : kFileItems) {
         if (item.text)
-            AddCommand(*file, item.nID, QString::fromUtf8(item.text));
+            AddCommand(*file, item.nID, tr(item.text));
         else
             file->addSeparator();
     }
     GetCommand(ID_FILE_TRIM)->setCheckable(true);
 
-    m_popupStyle = AddPopup(QStringLiteral("签名样式(&Y)"));
+    m_popupStyle = AddPopup(tr("签名样式(&Y)"));
     for (const MenuItem& item : kStyleItems)
         AddCommand(*m_popupStyle, item.nID, QString::fromUtf8(item.text))->setCheckable(true);
     m_popupStyle->addSeparator();
-    AddCommand(*m_popupStyle, ID_STYLE_FILL_MISSING, QStringLiteral("缺字补全(&B)"))
+    AddCommand(*m_popupStyle, ID_STYLE_FILL_MISSING, tr("缺字补全(&B)"))
         ->setCheckable(true);
 
-    m_popupColor = AddPopup(QStringLiteral("颜色风格(&C)"));
+    m_popupColor = AddPopup(tr("颜色风格(&C)"));
     for (int colorStyle = 0; colorStyle < kColorStyleCount; ++colorStyle) {
-        AddCommand(*m_popupColor, ID_COLOR_FIRST + colorStyle, ColorStyleName(colorStyle))
+        AddCommand(*m_popupColor, ID_COLOR_FIRST + colorStyle,
+                   QCoreApplication::translate("ColorStyle", ColorStyleRow(colorStyle)->name))
             ->setCheckable(true);
     }
     m_popupColor->addSeparator();
-    AddCommand(*m_popupColor, ID_COLOR_STAMP, QStringLiteral("加盖印章(&M)"))->setCheckable(true);
+    AddCommand(*m_popupColor, ID_COLOR_STAMP, tr("加盖印章(&M)"))->setCheckable(true);
 
-    m_popupSize = AddPopup(QStringLiteral("图片尺寸(&T)"));
+    m_popupSize = AddPopup(tr("图片尺寸(&T)"));
     for (int preset = 0; preset < kSizePresetCount; ++preset) {
         AddCommand(*m_popupSize, ID_SIZE_SMALL + preset,
-                   QString::fromUtf8(SizePresetRow(preset)->menuText))
+                   QCoreApplication::translate("SizePreset", SizePresetRow(preset)->menuText))
             ->setCheckable(true);
     }
     // Each size tells what it measures on paper at the chosen resolution.
     m_popupSize->setToolTipsVisible(true);
     m_popupSize->addSeparator();
-    m_popupDpi = m_popupSize->addMenu(QStringLiteral("打印分辨率"));
+    m_popupDpi = m_popupSize->addMenu(tr("打印分辨率"));
     for (int i = 0; i < int(std::size(kPrintResolutions)); ++i) {
         AddCommand(*m_popupDpi, ID_DPI_FIRST + i,
                    QStringLiteral("%1 dpi").arg(kPrintResolutions[i]))
             ->setCheckable(true);
     }
 
-    QMenu* help = AddPopup(QStringLiteral("帮助(&H)"));
+    QMenu* help = AddPopup(tr("帮助(&H)"));
     for (const MenuItem& item : kHelpItems) {
         if (item.text)
-            AddCommand(*help, item.nID, QString::fromUtf8(item.text));
+            AddCommand(*help, item.nID, tr(item.text));
         else
             help->addSeparator();
     }
@@ -168,7 +173,7 @@ void CMainDialog::CheckMenuItems()
     for (int preset = 0; preset < kSizePresetCount; ++preset) {
         const SizePresetInfo* row = SizePresetRow(preset);
         GetCommand(ID_SIZE_SMALL + preset)
-            ->setToolTip(QStringLiteral("%1 × %2 像素，%3 dpi 打印为 %4")
+            ->setToolTip(tr("%1 × %2 像素，%3 dpi 打印为 %4")
                              .arg(row->width)
                              .arg(row->height)
                              .arg(m_wndPanel.m_nDpi)

@@ -143,6 +143,6 @@ void CMainDialog::ReportSaveFailure(const CSignatureDesign::SaveOutcome& outcome
 {
     QMessageBox::warning(
         this, windowTitle(),
-        QStringLiteral("图片没有保存到“%1”。\n原因：%2")
+        tr("图片没有保存到“%1”。\n原因：%2")
             .arg(QDir::toNativeSeparators(outcome.strPath), outcome.result.Error()));
 }

@@ -58,22 +58,51 @@ private:
 QString BadgeText(const CStyleListBox::StyleItem& style)
 {
     if (!style.missing.isEmpty())
-        return QStringLiteral("缺%1字").arg(style.missing.size());
+        return CStyleListBox::tr("缺%n字", nullptr, int(style.missing.size()));
     if (!style.filled.isEmpty())
-        return QStringLiteral("补%1字").arg(style.filled.size());
+        return CStyleListBox::tr("补%n字", nullptr, int(style.filled.size()));
+    return {};
+}
+
+// The style names are the product's own and stay as they are in every
+// language; a translation glosses them in the cards' tooltips
+// ("草书签 — cursive script"). Chinese needs no gloss.
+struct Glossed {
+    const char* source;
+    const char* comment;
+};
+constexpr Glossed kGlossedNames[] = {
+    QT_TRANSLATE_NOOP3("CStyleListBox", "合文签", "style gloss"),
+    QT_TRANSLATE_NOOP3("CStyleListBox", "艺术签", "style gloss"),
+    QT_TRANSLATE_NOOP3("CStyleListBox", "篆体签", "style gloss"),
+    QT_TRANSLATE_NOOP3("CStyleListBox", "草书签", "style gloss"),
+    QT_TRANSLATE_NOOP3("CStyleListBox", "行书签", "style gloss"),
+    QT_TRANSLATE_NOOP3("CStyleListBox", "商务签", "style gloss"),
+};
+
+QString Gloss(const QString& name)
+{
+    for (const Glossed& glossed : kGlossedNames) {
+        if (name == QString::fromUtf8(glossed.source)) {
+            const QString gloss = CStyleListBox::tr(glossed.source, glossed.comment);
+            return gloss == name ? QString() : gloss;
+        }
+    }
     return {};
 }
 
 QString ToolTip(const CStyleListBox::StyleItem& style)
 {
     QStringList lines;
+    if (const QString gloss = Gloss(style.strName); !gloss.isEmpty())
+        lines.append(gloss);
     const auto list = [](const QStringList& characters) {
         return CStyleListBox::CharacterList(characters, kListedCharacters);
     };
     if (!style.missing.isEmpty())
-        lines.append(QStringLiteral("缺字：") + list(style.missing));
+        lines.append(CStyleListBox::tr("缺字：") + list(style.missing));
     if (!style.filled.isEmpty())
-        lines.append(QStringLiteral("已补全：") + list(style.filled));
+        lines.append(CStyleListBox::tr("已补全：") + list(style.filled));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -148,6 +177,7 @@ void CStyleListBox::AddStyle(const QString& name, const imaging::FontFamily* fam
     style->pFamily = family;
     auto* item = new QListWidgetItem(name, this);
     item->setData(kStyleItemRole, QVariant::fromValue(style.get()));
+    item->setToolTip(ToolTip(*style));
     m_styleItems.push_back(std::move(style));
 }
 
@@ -189,13 +219,17 @@ void CStyleListBox::SetMarks(int row, const QStringList& missing, const QStringL
     viewport()->update(visualItemRect(listItem));
 }
 
+QString CStyleListBox::ListSeparator()
+{
+    return tr("、", "between the items of a list");
+}
+
 QString CStyleListBox::CharacterList(const QStringList& characters, qsizetype limit)
 {
-    const QString separator = QStringLiteral("、");
     if (characters.size() <= limit)
-        return characters.join(separator);
-    return characters.first(limit).join(separator) +
-           QStringLiteral("等%1字").arg(characters.size());
+        return characters.join(ListSeparator());
+    return tr("%1等%2字").arg(characters.first(limit).join(ListSeparator()),
+                             QString::number(characters.size()));
 }
 
 void CStyleListBox::DrawItem(QPainter& dc, const QStyleOptionViewItem& item,

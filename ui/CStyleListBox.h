@@ -80,6 +80,8 @@ public:
     //! Characters as the marks and the status bar list them: at most limit,
     //! then how many there are in all.
     static QString CharacterList(const QStringList& characters, qsizetype limit);
+    //! What stands between the items of a list, in the interface's language.
+    static QString ListSeparator();
 
     //! Draws the item at index into item.rect, from its cache for the look
     //! item.state asks for. The keyboard focus is never shown.

@@ -47,6 +47,9 @@ for library in libqt6core6 libqt6gui6 libqt6widgets6 libturbojpeg0 libgif7 libim
   [[ $(field Depends) == *"$library "* ]] ||
     { echo "Depends lacks $library: $(field Depends)"; status=1; }
 done
+# Qt's dialogs in Chinese.
+[[ $(field Depends) =~ (^|, )qt6-translations-l10n(,|$) ]] ||
+  { echo "Depends lacks qt6-translations-l10n: $(field Depends)"; status=1; }
 changelog=$(dpkg-deb --fsys-tarfile "$deb" |
   tar -xOf - ./usr/share/doc/velqua-signature/changelog.gz | gzip -dc | head -1)
 [[ $changelog == "velqua-signature ($(field Version))"* ]] ||

@@ -1,0 +1,322 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>CAboutDialog</name>
+    <message>
+        <source>使用说明：
+	个别签名样式文字不完整，请换一种签名样式继续设计。</source>
+        <translation>Usage:
+	A few styles lack some characters; switch to another style.</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>版本 %1</source>
+        <translation>Version %1</translation>
+    </message>
+</context>
+<context>
+    <name>CMainDialog</name>
+    <message>
+        <source>岚澈工作室 出品</source>
+        <translation>Made by Velqua Studio</translation>
+    </message>
+    <message>
+        <source>图片尺寸：%1 X %2</source>
+        <translation>Picture size: %1 × %2</translation>
+    </message>
+    <message>
+        <source>缺字：</source>
+        <translation>Missing: </translation>
+    </message>
+    <message>
+        <source>没有样式能完整显示</source>
+        <translation>No style draws the whole name</translation>
+    </message>
+    <message>
+        <source>可完整显示：</source>
+        <translation>Drawn whole by: </translation>
+    </message>
+    <message>
+        <source>已用%1补全：%2</source>
+        <translation>Filled from %1: %2</translation>
+    </message>
+    <message>
+        <source>输入姓名：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>颜色风格：</source>
+        <translation>Color style:</translation>
+    </message>
+    <message>
+        <source>保存图片(&amp;S)</source>
+        <translation>&amp;Save Picture</translation>
+    </message>
+    <message>
+        <source>预览(&amp;F)</source>
+        <translation>Pre&amp;view</translation>
+    </message>
+    <message>
+        <source>保存(&amp;S)</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>裁去空白(&amp;R)</source>
+        <translation>T&amp;rim Margins</translation>
+    </message>
+    <message>
+        <source>退出(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>官方网站(&amp;G)</source>
+        <translation>&amp;Website</translation>
+    </message>
+    <message>
+        <source>作者微博(&amp;W)</source>
+        <translation>Author&apos;s &amp;Microblog</translation>
+    </message>
+    <message>
+        <source>关于(&amp;A)</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>文件(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>签名样式(&amp;Y)</source>
+        <translation>St&amp;yle</translation>
+    </message>
+    <message>
+        <source>缺字补全(&amp;B)</source>
+        <translation>Fill &amp;Missing Characters</translation>
+    </message>
+    <message>
+        <source>颜色风格(&amp;C)</source>
+        <translation>&amp;Color</translation>
+    </message>
+    <message>
+        <source>加盖印章(&amp;M)</source>
+        <translation>Seal &amp;Stamp</translation>
+    </message>
+    <message>
+        <source>图片尺寸(&amp;T)</source>
+        <translation>Si&amp;ze</translation>
+    </message>
+    <message>
+        <source>打印分辨率</source>
+        <translation>Print Resolution</translation>
+    </message>
+    <message>
+        <source>帮助(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>%1 × %2 像素，%3 dpi 打印为 %4</source>
+        <translation>%1 × %2 pixels; at %3 dpi it prints %4</translation>
+    </message>
+    <message>
+        <source>图片没有保存到“%1”。
+原因：%2</source>
+        <translation>The picture was not saved to “%1”.
+Reason: %2</translation>
+    </message>
+    <message>
+        <source>图片没有复制。
+原因：%1</source>
+        <translation>The picture was not copied.
+Reason: %1</translation>
+    </message>
+    <message>
+        <source>已复制图片</source>
+        <translation>Picture copied</translation>
+    </message>
+    <message>
+        <source>预览(&amp;P)</source>
+        <translation>&amp;Preview</translation>
+    </message>
+    <message>
+        <source>复制图片(&amp;C)</source>
+        <translation>&amp;Copy Picture</translation>
+    </message>
+    <message>
+        <source>已保存：%1</source>
+        <translation>Saved: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CStyleListBox</name>
+    <message numerus="yes">
+        <source>缺%n字</source>
+        <translation>
+            <numerusform>%n missing</numerusform>
+            <numerusform>%n missing</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>补%n字</source>
+        <translation>
+            <numerusform>%n filled</numerusform>
+            <numerusform>%n filled</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>合文签</source>
+        <comment>style gloss</comment>
+        <translation>合文签 — joined-character signature</translation>
+    </message>
+    <message>
+        <source>艺术签</source>
+        <comment>style gloss</comment>
+        <translation>艺术签 — artistic signature</translation>
+    </message>
+    <message>
+        <source>篆体签</source>
+        <comment>style gloss</comment>
+        <translation>篆体签 — seal script</translation>
+    </message>
+    <message>
+        <source>草书签</source>
+        <comment>style gloss</comment>
+        <translation>草书签 — cursive script</translation>
+    </message>
+    <message>
+        <source>行书签</source>
+        <comment>style gloss</comment>
+        <translation>行书签 — running script</translation>
+    </message>
+    <message>
+        <source>商务签</source>
+        <comment>style gloss</comment>
+        <translation>商务签 — business signature</translation>
+    </message>
+    <message>
+        <source>缺字：</source>
+        <translation>Missing: </translation>
+    </message>
+    <message>
+        <source>已补全：</source>
+        <translation>Filled: </translation>
+    </message>
+    <message>
+        <source>、</source>
+        <comment>between the items of a list</comment>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1等%2字</source>
+        <translation>%1… (%2 in all)</translation>
+    </message>
+</context>
+<context>
+    <name>ColorStyle</name>
+    <message>
+        <source>古典风格</source>
+        <translation>Classic</translation>
+    </message>
+    <message>
+        <source>白底黑字</source>
+        <translation>Black on White</translation>
+    </message>
+    <message>
+        <source>黑底白字</source>
+        <translation>White on Black</translation>
+    </message>
+    <message>
+        <source>透明背景</source>
+        <translation>Transparent</translation>
+    </message>
+</context>
+<context>
+    <name>ExportFormat</name>
+    <message>
+        <source>PNG图片(*.png)</source>
+        <translation>PNG picture (*.png)</translation>
+    </message>
+    <message>
+        <source>JPG图片(*.jpg)</source>
+        <translation>JPG picture (*.jpg)</translation>
+    </message>
+    <message>
+        <source>GIF图片(*.gif)</source>
+        <translation>GIF picture (*.gif)</translation>
+    </message>
+    <message>
+        <source>BMP位图(*.bmp)</source>
+        <translation>BMP bitmap (*.bmp)</translation>
+    </message>
+    <message>
+        <source>SVG矢量图(*.svg)</source>
+        <translation>SVG vector drawing (*.svg)</translation>
+    </message>
+    <message>
+        <source>PDF文档(*.pdf)</source>
+        <translation>PDF document (*.pdf)</translation>
+    </message>
+</context>
+<context>
+    <name>LinkOpener</name>
+    <message>
+        <source>无法打开链接。请复制下面的地址，在浏览器中打开：
+%1</source>
+        <translation>The link could not be opened. Copy the address below and open it in a browser:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewDrag</name>
+    <message>
+        <source>图片无法拖出。
+原因：%1</source>
+        <translation>The picture could not be dragged out.
+Reason: %1</translation>
+    </message>
+</context>
+<context>
+    <name>PrintResolution</name>
+    <message>
+        <source>%1 × %2 厘米</source>
+        <translation>%1 × %2 cm</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 already exists.
+Do you want to replace it?</translation>
+    </message>
+</context>
+<context>
+    <name>SizePreset</name>
+    <message>
+        <source>小图片</source>
+        <translation>Small Picture</translation>
+    </message>
+    <message>
+        <source>中等图片</source>
+        <translation>Medium Picture</translation>
+    </message>
+    <message>
+        <source>大图片</source>
+        <translation>Large Picture</translation>
+    </message>
+</context>
+<context>
+    <name>product</name>
+    <message>
+        <source>岚澈艺术签名设计(VelquaSignatureDesign)</source>
+        <translation>Velqua Signature Design</translation>
+    </message>
+</context>
+</TS>

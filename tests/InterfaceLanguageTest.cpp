@@ -1,0 +1,347 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window in the language the locale asks for: English for an English
+// locale, the Chinese it is written in for every other one, Qt's own dialogs
+// in the same language, and no text cut short by its control.
+//
+// The locale is the process's, so CTest runs each suite under the locales it
+// is about (tests/CMakeLists.txt): EnglishWindow under LANG=en_US.UTF-8,
+// en_GB.UTF-8, and de_DE.UTF-8 with LANGUAGE=de:en (German first, which has
+// no translation, then English); ChineseWindow under LANG=C (with and without
+// LANGUAGE=en, which the C locale ignores), zh_CN.UTF-8 and de_DE.UTF-8.
+// InterfaceLanguage runs anywhere.
+#include "CMainDialog.h"
+#include "InterfaceLanguage.h"
+
+#include "ResourceIds.h"
+#include "SignatureExport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTest>
+#include <QTextDocumentFragment>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Failures show texts as texts.
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << text.toStdString();
+}
+
+namespace {
+
+QString Utf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+TEST(InterfaceLanguage, EnglishLocalesGetEnglishAndEveryOtherLocaleChinese)
+{
+    const struct {
+        const char* locale;
+        QLocale::Language language;
+    } cases[] = {
+        {"en_US", QLocale::English}, {"en_GB", QLocale::English}, {"en_IN", QLocale::English},
+        {"en", QLocale::English},    {"C", QLocale::Chinese},     {"zh_CN", QLocale::Chinese},
+        {"zh_TW", QLocale::Chinese}, {"zh_SG", QLocale::Chinese}, {"de_DE", QLocale::Chinese},
+        {"ja_JP", QLocale::Chinese}, {"fr_FR", QLocale::Chinese}, {"ko_KR", QLocale::Chinese},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const QLocale chosen = InterfaceLanguage::Choose(QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(chosen.language(), c.language);
+        if (c.language == QLocale::Chinese) {
+            EXPECT_EQ(chosen.territory(), QLocale::China) << "the Simplified Chinese of the texts";
+        }
+    }
+}
+
+// The main window and its About window, made after the translations for the
+// process's locale are installed, as the program makes them.
+class WindowInLocale : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_language = std::make_unique<InterfaceLanguage>();
+        s_language->Install(*QCoreApplication::instance(), QLocale::system());
+    }
+    static void TearDownTestSuite() { s_language.reset(); }
+
+    WindowInLocale()
+    {
+        dlg.show();
+        QCoreApplication::sendPostedEvents(&dlg);
+    }
+
+    template <typename Widget> Widget& Item(int nID)
+    {
+        return *qobject_cast<Widget*>(dlg.GetDlgItem(nID));
+    }
+
+    QStringList MenuTitles() const
+    {
+        QStringList titles;
+        for (const QAction* popup : dlg.findChild<QMenuBar*>()->actions())
+            titles << popup->text();
+        return titles;
+    }
+
+    QStringList ComboTexts()
+    {
+        auto& combo = Item<QComboBox>(IDC_COMBO_COLOR);
+        QStringList texts;
+        for (int i = 0; i < combo.count(); ++i)
+            texts << combo.itemText(i);
+        return texts;
+    }
+
+    CAboutDialog& About()
+    {
+        dlg.GetCommand(ID_HELP_ABOUT)->trigger();
+        return *dlg.findChild<CAboutDialog*>();
+    }
+
+    template <typename Widget> static QString Text(const CAboutDialog& about, int nID)
+    {
+        return qobject_cast<Widget*>(about.GetDlgItem(nID))->text();
+    }
+
+    // What Qt's own dialogs call their Yes button.
+    static QString MessageBoxYes()
+    {
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes);
+        return box.button(QMessageBox::Yes)->text();
+    }
+
+    static inline std::unique_ptr<InterfaceLanguage> s_language;
+    CMainDialog dlg;
+};
+
+// Whether the whole text has room inside control, by the control's font and
+// style; a failure names the control and the two widths.
+::testing::AssertionResult Fits(const QWidget& control, const QString& text, int room)
+{
+    const int needed = control.fontMetrics().horizontalAdvance(text);
+    if (needed <= room)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << text.toStdString() << "\" needs " << needed
+                                         << " pixels, " << control.metaObject()->className()
+                                         << " leaves it " << room;
+}
+
+::testing::AssertionResult LabelFits(const QLabel& label)
+{
+    const QString text = label.textFormat() == Qt::RichText || Qt::mightBeRichText(label.text())
+                             ? QTextDocumentFragment::fromHtml(label.text()).toPlainText()
+                             : label.text();
+    return Fits(label, text, label.contentsRect().width());
+}
+
+::testing::AssertionResult ButtonFits(const QPushButton& button)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    const QRect contents =
+        button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    return Fits(button, QString(button.text()).remove(QLatin1Char('&')), contents.width());
+}
+
+::testing::AssertionResult ComboFits(const QComboBox& combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                      QStyle::SC_ComboBoxEditField, &combo);
+    for (int i = 0; i < combo.count(); ++i) {
+        if (auto fits = Fits(combo, combo.itemText(i), field.width()); !fits)
+            return fits;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class EnglishWindow : public WindowInLocale {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(s_language->Language().language(), QLocale::English)
+            << "run with LANG=en_US.UTF-8";
+    }
+};
+
+TEST_F(EnglishWindow, MenusButtonsLabelsAndMessagesAreEnglish)
+{
+    EXPECT_EQ(dlg.windowTitle(), "Velqua Signature Design");
+    EXPECT_EQ(MenuTitles(), QStringList({"&File", "St&yle", "&Color", "Si&ze", "&Help"}));
+    const struct {
+        int nID;
+        const char* text;
+    } commands[] = {
+        {ID_FILE_PREVIEW, "Pre&view"},
+        {ID_FILE_SAVE, "&Save"},
+        {ID_FILE_COPY, "&Copy Picture"},
+        {ID_FILE_TRIM, "T&rim Margins"},
+        {ID_FILE_EXIT, "E&xit"},
+        {ID_STYLE_FILL_MISSING, "Fill &Missing Characters"},
+        {ID_COLOR_FIRST + BlackOnWhite, "Black on White"},
+        {ID_COLOR_STAMP, "Seal &Stamp"},
+        {ID_SIZE_SMALL + Large, "Large Picture"},
+        {ID_HELP_WEBSITE, "&Website"},
+        {ID_HELP_MICROBLOG, "Author's &Microblog"},
+        {ID_HELP_ABOUT, "&About"},
+        // The style names are the product's own in every language.
+        {ID_STYLE_FIRST + 3, "草书签"},
+    };
+    for (const auto& c : commands)
+        EXPECT_EQ(dlg.GetCommand(c.nID)->text(), Utf8(c.text)) << c.nID;
+    EXPECT_EQ(dlg.GetCommand(ID_SIZE_SMALL)->toolTip(),
+              "600 × 300 pixels; at 96 dpi it prints 15.9 × 7.9 cm");
+
+    EXPECT_EQ(Item<QLabel>(IDC_STATIC_NAME).text(), "Name:");
+    EXPECT_EQ(Item<QLabel>(IDC_STATIC_COLOR).text(), "Color style:");
+    EXPECT_EQ(Item<QPushButton>(IDC_BUTTON_PREVIEW).text(), "&Preview");
+    EXPECT_EQ(Item<QPushButton>(IDC_BUTTON_SAVE).text(), "&Save Picture");
+    EXPECT_EQ(ComboTexts(),
+              QStringList({"Classic", "Black on White", "White on Black", "Transparent"}));
+    EXPECT_TRUE(Item<QLabel>(IDC_LINK).text().contains(">Made by Velqua Studio</a>"));
+    EXPECT_EQ(dlg.GetPaneText(0), "Picture size: 1200 × 600");
+    EXPECT_TRUE(SaveDialogFilter().startsWith("PNG picture (*.png);;JPG picture (*.jpg);;"));
+
+    // The design still starts as the product does, with its Chinese default name.
+    EXPECT_EQ(Item<QLineEdit>(IDC_EDIT_NAME).text(), "艺术签名");
+
+    // The cards keep the Chinese names and gloss them.
+    auto& list = Item<CStyleListBox>(IDC_LIST_STYLE);
+    EXPECT_EQ(list.item(3)->text(), "草书签");
+    EXPECT_EQ(list.item(3)->toolTip(), "草书签 — cursive script");
+    Item<QLineEdit>(IDC_EDIT_NAME).setText("玥珺昇喆堃赟");
+    EXPECT_EQ(dlg.GetCoverageText(),
+              "Missing: 玥, 珺… (6 in all) · Drawn whole by: 篆体签, 行书签");
+    EXPECT_EQ(list.item(0)->toolTip(),
+              "合文签 — joined-character signature\nMissing: 玥, 珺, 昇, 喆, 堃, 赟");
+
+    CAboutDialog& about = About();
+    EXPECT_EQ(about.windowTitle(), "About");
+    EXPECT_EQ(Text<QLabel>(about, IDC_ABOUT_PRODUCT), "Velqua Signature Design");
+    EXPECT_EQ(Text<QPushButton>(about, IDC_ABOUT_OK), "OK");
+    EXPECT_TRUE(Text<QLabel>(about, IDC_ABOUT_VERSION).startsWith("Version "));
+    EXPECT_TRUE(LabelFits(*qobject_cast<QLabel*>(about.GetDlgItem(IDC_ABOUT_VERSION))));
+    EXPECT_EQ(qobject_cast<QPlainTextEdit*>(about.GetDlgItem(IDC_ABOUT_NOTE))->toPlainText(),
+              "Usage:\n\tA few styles lack some characters; switch to another style.");
+
+    EXPECT_EQ(MessageBoxYes(), "&Yes");
+}
+
+TEST_F(EnglishWindow, EveryTextHasRoomInItsControl)
+{
+    for (const int width : {640, 1000}) {
+        SCOPED_TRACE(width);
+        dlg.resize(width, 600);
+        QCoreApplication::processEvents(); // the status bar lays itself out later
+        for (const int nID : {IDC_STATIC_NAME, IDC_STATIC_COLOR})
+            EXPECT_TRUE(LabelFits(Item<QLabel>(nID)));
+        for (const int nID : {IDC_BUTTON_PREVIEW, IDC_BUTTON_SAVE})
+            EXPECT_TRUE(ButtonFits(Item<QPushButton>(nID)));
+        EXPECT_TRUE(ComboFits(Item<QComboBox>(IDC_COMBO_COLOR)));
+        EXPECT_TRUE(LabelFits(Item<QLabel>(IDC_LINK)));
+        for (const QLabel* pane : dlg.findChild<QStatusBar*>()->findChildren<QLabel*>()) {
+            if (pane->text() == dlg.GetPaneText(0)) {
+                EXPECT_TRUE(LabelFits(*pane));
+            }
+        }
+        // Neighbours in the top row never overlap, and the name box keeps room to type.
+        const QWidget* row[] = {dlg.GetDlgItem(IDC_STATIC_NAME), dlg.GetDlgItem(IDC_EDIT_NAME),
+                                dlg.GetDlgItem(IDC_STATIC_COLOR), dlg.GetDlgItem(IDC_COMBO_COLOR),
+                                dlg.GetDlgItem(IDC_BUTTON_PREVIEW),
+                                dlg.GetDlgItem(IDC_BUTTON_SAVE)};
+        for (size_t i = 1; i < std::size(row); ++i)
+            EXPECT_LE(row[i - 1]->geometry().right(), row[i]->x()) << i;
+        EXPECT_LE(row[std::size(row) - 1]->geometry().right(), width);
+        EXPECT_GE(dlg.GetDlgItem(IDC_EDIT_NAME)->width(), 120);
+
+        // Every pop-up title in the menu bar, none pushed into an overflow button.
+        const QMenuBar& bar = *dlg.findChild<QMenuBar*>();
+        for (QAction* popup : bar.actions()) {
+            const QRect place = bar.actionGeometry(popup);
+            EXPECT_FALSE(place.isEmpty()) << popup->text().toStdString();
+            EXPECT_LE(place.right(), bar.width()) << popup->text().toStdString();
+        }
+    }
+
+    CAboutDialog& about = About();
+    QCoreApplication::processEvents();
+    for (const int nID : {IDC_ABOUT_PRODUCT, IDC_ABOUT_RIGHTS, IDC_ABOUT_LINK})
+        EXPECT_TRUE(LabelFits(*qobject_cast<QLabel*>(about.GetDlgItem(nID)))) << nID;
+    EXPECT_TRUE(ButtonFits(*qobject_cast<QPushButton*>(about.GetDlgItem(IDC_ABOUT_OK))));
+    auto* note = qobject_cast<QPlainTextEdit*>(about.GetDlgItem(IDC_ABOUT_NOTE));
+    EXPECT_EQ(note->horizontalScrollBar()->maximum(), 0) << "the note's lines are not cut";
+}
+
+class ChineseWindow : public WindowInLocale {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(s_language->Language().language(), QLocale::Chinese) << "run with LANG=C";
+    }
+};
+
+TEST_F(ChineseWindow, TextsAreTheChineseTheyAreWrittenIn)
+{
+    EXPECT_EQ(dlg.windowTitle(), "岚澈艺术签名设计(VelquaSignatureDesign)");
+    EXPECT_EQ(MenuTitles(), QStringList({"文件(&F)", "签名样式(&Y)", "颜色风格(&C)", "图片尺寸(&T)",
+                                         "帮助(&H)"}));
+    EXPECT_EQ(dlg.GetCommand(ID_FILE_EXIT)->text(), "退出(&X)");
+    EXPECT_EQ(dlg.GetCommand(ID_SIZE_SMALL + Medium)->text(), "中等图片");
+    EXPECT_EQ(Item<QLabel>(IDC_STATIC_NAME).text(), "输入姓名：");
+    EXPECT_EQ(Item<QLabel>(IDC_STATIC_COLOR).text(), "颜色风格：");
+    EXPECT_EQ(Item<QPushButton>(IDC_BUTTON_PREVIEW).text(), "预览(&P)");
+    EXPECT_EQ(Item<QPushButton>(IDC_BUTTON_SAVE).text(), "保存图片(&S)");
+    EXPECT_EQ(ComboTexts(), QStringList({"古典风格", "白底黑字", "黑底白字", "透明背景"}));
+    EXPECT_EQ(dlg.GetPaneText(0), "图片尺寸：1200 X 600");
+    EXPECT_TRUE(SaveDialogFilter().startsWith("PNG图片(*.png);;JPG图片(*.jpg);;"));
+    // No gloss: a card's tooltip speaks only of missing characters.
+    EXPECT_EQ(Item<CStyleListBox>(IDC_LIST_STYLE).item(3)->toolTip(), "");
+
+    CAboutDialog& about = About();
+    EXPECT_EQ(about.windowTitle(), "关于");
+    EXPECT_EQ(Text<QLabel>(about, IDC_ABOUT_PRODUCT), "岚澈艺术签名设计(VelquaSignatureDesign)");
+    EXPECT_EQ(Text<QPushButton>(about, IDC_ABOUT_OK), "确定");
+
+    // Qt's own dialogs speak Chinese too.
+    EXPECT_EQ(MessageBoxYes(), "是(&Y)");
+}
+
+TEST_F(ChineseWindow, TheLayoutIsTheClassicOne)
+{
+    dlg.resize(640, 480);
+    const int cx = dlg.width();
+    const struct {
+        int nID;
+        QRect rect;
+    } cases[] = {
+        {IDC_BUTTON_SAVE, {cx - 108, 6, 100, 24}}, {IDC_BUTTON_PREVIEW, {cx - 216, 6, 100, 24}},
+        {IDC_STATIC_COLOR, {cx - 374, 8, 60, 20}}, {IDC_STATIC_NAME, {8, 8, 60, 20}},
+        {IDC_EDIT_NAME, {68, 8, 190, 20}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dlg.GetDlgItem(c.nID)->geometry(), c.rect) << c.nID;
+    const QRect combo = dlg.GetDlgItem(IDC_COMBO_COLOR)->geometry();
+    EXPECT_EQ(QRect(combo.x(), combo.y(), combo.width(), 1), QRect(cx - 314, 8, 90, 1));
+}
+
+} // namespace
