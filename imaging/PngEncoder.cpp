@@ -34,8 +34,12 @@ namespace {
 // runs stay runs, and so quickly that libdeflate alone takes it. A painted one
 // (the classic scroll) is filtered Up, since a painting changes little from row
 // to row, and compressed hard enough to stay smaller than common image tools
-// make it. Only a large painting is worth a second thread: zlib then takes the
-// share of its rows that makes both parts take about as long.
+// make it when it is large. A smaller painting is compressed fast, at
+// libdeflate's first level: a batch makes hundreds of them, and the level that
+// matches the common tools' size took three times the processor time of
+// everything else (its file is 4 % larger). Only a large painting is worth a
+// second thread: zlib then takes the share of its rows that makes both parts
+// take about as long.
 struct Plan {
     uint8_t filter; // PNG filter type: 0 none, 2 up
     double zlibShare;
@@ -45,7 +49,7 @@ struct Plan {
 constexpr uint8_t kFilterNone = 0;
 constexpr uint8_t kFilterUp = 2;
 constexpr Plan kSparsePlan{kFilterNone, 0.0, 0, 6};
-constexpr Plan kPaintedPlan{kFilterUp, 0.0, 0, 8};
+constexpr Plan kPaintedPlan{kFilterUp, 0.0, 0, 1};
 constexpr Plan kLargePaintedPlan{kFilterUp, 0.25, 6, 7};
 constexpr qsizetype kLargeBytes = 16 * 1024 * 1024;
 // Pictures with at least this share of rows of one colour count as sparse.
