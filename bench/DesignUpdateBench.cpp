@@ -62,27 +62,35 @@ void BM_DesignUpdate(benchmark::State& state, const QString& text, int preset, c
 const QString kOrdinary = QStringLiteral("艺术签名");
 
 BENCHMARK_CAPTURE(BM_DesignUpdate, ordinary_name_small, kOrdinary, 0, "ordinary name", 16)
+    ->Iterations(30)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DesignUpdate, ordinary_name_medium, kOrdinary, 1, "ordinary name", 16)
+    ->Iterations(30)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DesignUpdate, ordinary_name_large, kOrdinary, 2, "ordinary name", 16)
+    ->Iterations(30)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DesignUpdate, longest_chinese, Filled(QStringLiteral("艺术签名")), 2,
                   "longest Chinese", 100)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DesignUpdate, longest_unbroken_latin, Filled(QStringLiteral("W")), 2,
                   "longest unbroken Latin", 100)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DesignUpdate, longest_spaces, Filled(QStringLiteral(" ")), 2, "longest spaces",
                   100)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DesignUpdate, longest_line_breaks, Filled(QStringLiteral("\n")), 2,
                   "longest line breaks", 100)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DesignUpdate, longest_combining_marks,
                   QStringLiteral("签") +
                       Filled(QStringLiteral("\u0301\u0308\u0323")).left(kLongest - 1),
                   2, "longest combining marks", 100)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

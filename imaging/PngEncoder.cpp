@@ -33,13 +33,11 @@ namespace {
 // (the transparent and flattened designs) compresses best unfiltered, where its
 // runs stay runs, and so quickly that libdeflate alone takes it. A painted one
 // (the classic scroll) is filtered Up, since a painting changes little from row
-// to row, and compressed hard enough to stay smaller than common image tools
-// make it when it is large. A smaller painting is compressed fast, at
-// libdeflate's first level: a batch makes hundreds of them, and the level that
-// matches the common tools' size took three times the processor time of
-// everything else (its file is 4 % larger). Only a large painting is worth a
-// second thread: zlib then takes the share of its rows that makes both parts
-// take about as long.
+// to row, and compressed fast: a batch makes hundreds of medium paintings, and
+// the large one must stay quick on two threads. Levels that reach the size of
+// the common tools' files (libdeflate 8, or zlib 6 with libdeflate 7) took
+// three times the processor time of a medium batch and four times the wall
+// time of a large job; their files are 4 % and 15 % smaller.
 struct Plan {
     uint8_t filter; // PNG filter type: 0 none, 2 up
     double zlibShare;
@@ -50,7 +48,9 @@ constexpr uint8_t kFilterNone = 0;
 constexpr uint8_t kFilterUp = 2;
 constexpr Plan kSparsePlan{kFilterNone, 0.0, 0, 6};
 constexpr Plan kPaintedPlan{kFilterUp, 0.0, 0, 1};
-constexpr Plan kLargePaintedPlan{kFilterUp, 0.25, 6, 7};
+// zlib's share of a large painting makes both parts take about as long;
+// libdeflate's level 1 is slow on long runs of empty pixels, level 2 is not.
+constexpr Plan kLargePaintedPlan{kFilterUp, 0.45, 1, 2};
 constexpr qsizetype kLargeBytes = 16 * 1024 * 1024;
 // Pictures with at least this share of rows of one colour count as sparse.
 constexpr double kSparseShare = 0.5;
