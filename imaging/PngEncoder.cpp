@@ -38,19 +38,26 @@ namespace {
 // the common tools' files (libdeflate 8, or zlib 6 with libdeflate 7) took
 // three times the processor time of a medium batch and four times the wall
 // time of a large job; their files are 4 % and 15 % smaller.
+//
+// A large sparse picture goes to zlib alone, filtered Up with its run-length
+// strategy, a few rows at a time: libdeflate needs all the rows in memory at
+// once, and memory never written costs nothing only until it is read, so the
+// 50 MB of rows would have doubled what the large job holds.
 struct Plan {
     uint8_t filter; // PNG filter type: 0 none, 2 up
     double zlibShare;
     int zlibLevel;
+    int zlibStrategy;
     int deflateLevel;
 };
 constexpr uint8_t kFilterNone = 0;
 constexpr uint8_t kFilterUp = 2;
-constexpr Plan kSparsePlan{kFilterNone, 0.0, 0, 6};
-constexpr Plan kPaintedPlan{kFilterUp, 0.0, 0, 1};
+constexpr Plan kSparsePlan{kFilterNone, 0.0, 0, Z_DEFAULT_STRATEGY, 6};
+constexpr Plan kLargeSparsePlan{kFilterUp, 1.0, 1, Z_RLE, 0};
+constexpr Plan kPaintedPlan{kFilterUp, 0.0, 0, Z_DEFAULT_STRATEGY, 1};
 // zlib's share of a large painting makes both parts take about as long;
 // libdeflate's level 1 is slow on long runs of empty pixels, level 2 is not.
-constexpr Plan kLargePaintedPlan{kFilterUp, 0.45, 1, 2};
+constexpr Plan kLargePaintedPlan{kFilterUp, 0.45, 1, Z_DEFAULT_STRATEGY, 2};
 constexpr qsizetype kLargeBytes = 16 * 1024 * 1024;
 // Pictures with at least this share of rows of one colour count as sparse.
 constexpr double kSparseShare = 0.5;
@@ -276,6 +283,7 @@ private:
 struct ZlibStream {
     z_stream zlib = {};
     int level = -1; // -1 before deflateInit2
+    int strategy = Z_DEFAULT_STRATEGY;
     ~ZlibStream()
     {
         if (level >= 0)
@@ -358,24 +366,25 @@ Result Deflate(Workspace& workspace, int flush, QIODevice& device)
     }
 }
 
-Result StartHead(ZlibStream& head, int level)
+Result StartHead(ZlibStream& head, const Plan& plan)
 {
-    if (head.level == level)
+    if (head.level == plan.zlibLevel && head.strategy == plan.zlibStrategy)
         return deflateReset(&head.zlib) == Z_OK ? Result::Ok() : MemoryFailure();
     if (head.level >= 0)
         deflateEnd(&head.zlib);
     head.zlib = {};
     head.level = -1;
-    if (deflateInit2(&head.zlib, level, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL,
-                     Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&head.zlib, plan.zlibLevel, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL,
+                     plan.zlibStrategy) != Z_OK)
         return MemoryFailure();
-    head.level = level;
+    head.level = plan.zlibLevel;
+    head.strategy = plan.zlibStrategy;
     return Result::Ok();
 }
 
 // Writes the zlib header and rows [0, last) as IDAT chunks, ending on a byte
-// boundary where the tail's blocks continue the stream. adler is the
-// checksum of the rows written.
+// boundary where the tail's blocks continue the stream, or ending the stream
+// when they are all the rows. adler is the checksum of the rows written.
 Result WriteHead(Workspace& workspace, const QImage& image, int last, const Plan& plan,
                  QIODevice& device, uint32_t* adler)
 {
@@ -383,7 +392,7 @@ Result WriteHead(Workspace& workspace, const QImage& image, int last, const Plan
         return WriteIdat(device, kZlibHeader.data(), kZlibHeader.size()) ? Result::Ok()
                                                                         : WriteFailure(device);
     }
-    if (Result started = StartHead(workspace.head, plan.zlibLevel); !started)
+    if (Result started = StartHead(workspace.head, plan); !started)
         return started;
     z_stream& zlib = workspace.head.zlib;
     std::copy(kZlibHeader.begin(), kZlibHeader.end(), workspace.chunk.begin());
@@ -402,9 +411,20 @@ Result WriteHead(Workspace& workspace, const QImage& image, int last, const Plan
         if (Result deflated = Deflate(workspace, Z_NO_FLUSH, device); !deflated)
             return deflated;
     }
-    if (Result flushed = Deflate(workspace, Z_SYNC_FLUSH, device); !flushed)
+    const int flush = last == image.height() ? Z_FINISH : Z_SYNC_FLUSH;
+    if (Result flushed = Deflate(workspace, flush, device); !flushed)
         return flushed;
     if (!WriteIdat(device, workspace.chunk.data(), workspace.chunk.size() - zlib.avail_out))
+        return WriteFailure(device);
+    return Result::Ok();
+}
+
+// The checksum that closes a stream zlib wrote whole, and the end of the file.
+Result WriteEnd(uint32_t adler, QIODevice& device)
+{
+    std::array<uint8_t, 4> bytes;
+    qToBigEndian(adler, bytes.data());
+    if (!WriteIdat(device, bytes.data(), bytes.size()) || !WriteChunk(device, "IEND", nullptr, 0))
         return WriteFailure(device);
     return Result::Ok();
 }
@@ -422,10 +442,15 @@ Result WriteTail(Tail& tail, uint32_t headAdler, QIODevice& device)
 
 Result Encode(Workspace& workspace, const QImage& image, QIODevice& device)
 {
-    const Plan& plan = IsSparse(image)                    ? kSparsePlan
-                       : image.sizeInBytes() >= kLargeBytes ? kLargePaintedPlan
-                                                            : kPaintedPlan;
+    const bool large = image.sizeInBytes() >= kLargeBytes;
+    const Plan& plan = IsSparse(image) ? (large ? kLargeSparsePlan : kSparsePlan)
+                                       : (large ? kLargePaintedPlan : kPaintedPlan);
     const int split = int(image.height() * plan.zlibShare);
+    uint32_t headAdler = 1;
+    if (split == image.height()) {
+        const Result written = WriteHead(workspace, image, split, plan, device, &headAdler);
+        return written ? WriteEnd(headAdler, device) : written;
+    }
     Tail tail;
     std::jthread worker;
     try {
@@ -435,7 +460,6 @@ Result Encode(Workspace& workspace, const QImage& image, QIODevice& device)
         return Result::Failure(
             QStringLiteral("could not start a thread to encode the PNG picture"));
     }
-    uint32_t headAdler = 1;
     const Result written = WriteHead(workspace, image, split, plan, device, &headAdler);
     if (!written)
         return written;

@@ -186,7 +186,7 @@ TEST(PngEncoder, GivesBackEveryPixelWithStraightAlphaOrNoAlpha)
 // after another must not show what the first left behind. Sparse pictures
 // (mostly empty rows) and painted ones are compressed differently; both come
 // back exactly, in any order, small and large (the large painting is shared
-// between two compressors).
+// between two compressors, the large sparse picture streamed through zlib).
 TEST(PngEncoder, GivesBackEveryPixelWhateverItEncodedBefore)
 {
     const auto sparse = [](int width, int height, Bitmap::Format format) {
@@ -206,6 +206,7 @@ TEST(PngEncoder, GivesBackEveryPixelWhateverItEncodedBefore)
         sparse(1200, 600, Bitmap::Format::Rgb32),
         Noise(2500, 1800),
         sparse(2500, 1800, Bitmap::Format::Argb32),
+        sparse(2500, 1800, Bitmap::Format::Rgb32),
         sparse(600, 300, Bitmap::Format::Argb32),
         Noise(600, 300, Bitmap::Format::Rgb32),
     };
