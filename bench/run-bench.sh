@@ -16,6 +16,10 @@ for bench in "$build"/bench/velqua_bench_*; do
   grep -v '^goal|' "$out" || true
   grep '^goal|' "$out" >>"$goals" || true
 done
+echo "== first paint"
+"$(dirname "$0")"/first-paint.sh "$build" 2>/dev/null >"$out" || echo "not measured" >"$out"
+grep -v '^goal|' "$out" || true
+grep '^goal|' "$out" >>"$goals" || true
 echo "== goals"
 sed 's/^goal|//' "$goals" | awk 'NR == 1 || !/^goal +\|/' | tr '|' '\t' |
   column -t -s $'\t' -o ' | '
