@@ -2,6 +2,7 @@
 // Benchmarks run on the offscreen platform with the imaging layer started, as
 // the command-line renderer does, inside a QApplication so that the main
 // window can be measured too.
+#include "Goals.h"
 #include "Imaging.h"
 
 #include <QApplication>
@@ -18,5 +19,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     imaging::Shutdown(token);
+    goals::Print();
     return 0;
 }

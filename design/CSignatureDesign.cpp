@@ -24,7 +24,6 @@ CSignatureDesign::CSignatureDesign()
 }
 
 CSignatureDesign::CSignatureDesign(std::span<const res::EmbeddedFont> fonts)
-    : m_hChecker(res::LoadBitmapResource(IDB_CHECKER))
 {
     const size_t count = std::min(fonts.size(), std::size(kStyleNames));
     for (size_t i = 0; i < count; ++i)

@@ -121,8 +121,6 @@ public:
     QList<tagFontStyleEx*> m_arrStyles;
     int m_nStyleCount = 0;
 
-    QImage m_hChecker; //!< preview checkerboard tile
-
 protected:
     //! Called after every completed render; the preview rebuilds and repaints here.
     virtual void SignatureRendered() {}

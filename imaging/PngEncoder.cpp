@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -26,18 +27,45 @@ namespace {
 // compresses the top rows and ends its part with a sync flush, which lets
 // another part follow; libdeflate, faster and smaller yet only able to write
 // a whole stream, compresses the other rows on a second thread and ends the
-// stream. With this share of the rows for zlib both parts take about as long,
-// on the classic picture as on the transparent one.
-constexpr double kZlibShare = 0.45;
-constexpr int kZlibLevel = 1;
-// libdeflate's level 1 is slow on long runs of empty pixels; level 2 is not.
-constexpr int kDeflateLevel = 2;
+// stream.
+//
+// How is chosen per picture. A picture that is mostly empty or one flat colour
+// (the transparent and flattened designs) compresses best unfiltered, where its
+// runs stay runs, and so quickly that libdeflate alone takes it. A painted one
+// (the classic scroll) is filtered Up, since a painting changes little from row
+// to row, and compressed fast: a batch makes hundreds of medium paintings, and
+// the large one must stay quick on two threads. Levels that reach the size of
+// the common tools' files (libdeflate 8, or zlib 6 with libdeflate 7) took
+// three times the processor time of a medium batch and four times the wall
+// time of a large job; their files are 4 % and 15 % smaller.
+//
+// A large sparse picture goes to zlib alone, filtered Up with its run-length
+// strategy, a few rows at a time: libdeflate needs all the rows in memory at
+// once, and memory never written costs nothing only until it is read, so the
+// 50 MB of rows would have doubled what the large job holds.
+struct Plan {
+    uint8_t filter; // PNG filter type: 0 none, 2 up
+    double zlibShare;
+    int zlibLevel;
+    int zlibStrategy;
+    int deflateLevel;
+};
+constexpr uint8_t kFilterNone = 0;
+constexpr uint8_t kFilterUp = 2;
+constexpr Plan kSparsePlan{kFilterNone, 0.0, 0, Z_DEFAULT_STRATEGY, 6};
+constexpr Plan kLargeSparsePlan{kFilterUp, 1.0, 1, Z_RLE, 0};
+constexpr Plan kPaintedPlan{kFilterUp, 0.0, 0, Z_DEFAULT_STRATEGY, 1};
+// zlib's share of a large painting makes both parts take about as long;
+// libdeflate's level 1 is slow on long runs of empty pixels, level 2 is not.
+constexpr Plan kLargePaintedPlan{kFilterUp, 0.45, 1, Z_DEFAULT_STRATEGY, 2};
+constexpr qsizetype kLargeBytes = 16 * 1024 * 1024;
+// Pictures with at least this share of rows of one colour count as sparse.
+constexpr double kSparseShare = 0.5;
 // Rows are converted in pieces of at most this many pixels: Qt hands larger
 // conversions to its thread pool, which the two compressing threads would
 // only wait for.
 constexpr int kPiecePixels = 65536;
 constexpr size_t kChunkBytes = 256 * 1024;
-constexpr uint8_t kFilterUp = 2;
 constexpr std::array<uint8_t, 2> kZlibHeader = {0x78, 0x01};
 constexpr std::array<uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr size_t kHugePage = 2 * 1024 * 1024;
@@ -148,30 +176,68 @@ void FilterUp(const uint8_t* row, const uint8_t* above, size_t count, uint8_t* o
         out[i] = uint8_t(row[i] - above[i]);
 }
 
-// Rows [first, last) as PNG scanlines, each filtered Up against the row above:
-// a stretched painting changes little from row to row and empty rows stay
-// zero. Qt makes alpha straight, so a decoder gives back exactly what
-// QImage::convertToFormat does. False when memory ran out.
-bool WriteScanlines(const QImage& image, int first, int last, uint8_t* out)
+// True when enough rows are of one colour, judged on every eighth row:
+// enough to tell a design on an empty or flat ground from a painting.
+bool IsSparse(const QImage& image)
+{
+    constexpr int kStep = 8;
+    int rows = 0;
+    int flat = 0;
+    for (int y = 0; y < image.height(); y += kStep, ++rows) {
+        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        quint32 differs = 0;
+        for (int x = 0; x < image.width(); ++x)
+            differs |= row[x] ^ row[0];
+        flat += differs == 0 ? 1 : 0;
+    }
+    return flat >= kSparseShare * rows;
+}
+
+bool RowsEmpty(const QImage& image, int first, int last)
+{
+    for (int y = first; y < last; ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        quint32 any = 0;
+        for (int x = 0; x < image.width(); ++x)
+            any |= row[x];
+        if (any != 0)
+            return false;
+    }
+    return true;
+}
+
+// Rows [first, last) as PNG scanlines, filtered as the plan says (Up reads
+// the row above). Qt makes alpha straight, so a decoder gives back exactly
+// what QImage::convertToFormat does. Where out is known to be zeroed, empty
+// rows are left alone: unfiltered, they are all zeros, and memory never
+// written costs nothing. False when memory ran out.
+bool WriteScanlines(const QImage& image, int first, int last, uint8_t filter, uint8_t* out,
+                    bool zeroed = false)
 {
     const QImage::Format samplesFormat =
         image.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
     const size_t count = ScanlineBytes(image) - 1;
     const int pieceRows = std::max(1, kPiecePixels / image.width() - 1);
     for (int y = first; y < last; y += pieceRows) {
-        // From the row above, which the filter reads; PNG reads zeros above
-        // the top row, where Up leaves the samples as they are.
-        const int top = std::max(y - 1, 0);
         const int bottom = std::min(y + pieceRows, last);
+        if (filter == kFilterNone && image.hasAlphaChannel() && RowsEmpty(image, y, bottom)) {
+            if (!zeroed)
+                std::memset(out, 0, (count + 1) * size_t(bottom - y));
+            out += (count + 1) * size_t(bottom - y);
+            continue;
+        }
+        // From the row above, which Up reads; PNG reads zeros above the top
+        // row, where Up leaves the samples as they are.
+        const int top = filter == kFilterUp ? std::max(y - 1, 0) : y;
         const QImage piece = QImage(image.constScanLine(top), image.width(), bottom - top,
                                     image.bytesPerLine(), image.format())
                                  .convertToFormat(samplesFormat);
         if (piece.isNull())
             return false;
         for (int row = y; row < bottom; ++row, out += count) {
-            *out++ = kFilterUp;
+            *out++ = filter;
             const uint8_t* samples = piece.constScanLine(row - top);
-            if (row == 0)
+            if (filter == kFilterNone || row == 0)
                 std::memcpy(out, samples, count);
             else
                 FilterUp(samples, piece.constScanLine(row - top - 1), count, out);
@@ -180,84 +246,185 @@ bool WriteScanlines(const QImage& image, int first, int last, uint8_t* out)
     return true;
 }
 
+// Memory a thread keeps from one picture to the next: fresh memory costs a
+// page fault every 4 KiB, which in a batch of medium pictures was about half
+// the work. Only buffers up to kKeptBytes are kept, so that a large picture
+// does not hold its size in memory once it is written.
+constexpr size_t kKeptBytes = 16 * 1024 * 1024;
+
+class Buffer {
+public:
+    //! At least size bytes, or null; zeroed when the memory was never written.
+    uint8_t* Reserve(size_t size, bool* zeroed)
+    {
+        if (size > m_capacity || size > kKeptBytes) {
+            m_bytes = MapBytes(size);
+            m_capacity = m_bytes ? size : 0;
+            *zeroed = true;
+        } else {
+            *zeroed = false;
+        }
+        return m_bytes.get();
+    }
+    //! Lets go of memory too large to keep.
+    void Trim()
+    {
+        if (m_capacity > kKeptBytes) {
+            m_bytes.reset();
+            m_capacity = 0;
+        }
+    }
+
+private:
+    MappedBytes m_bytes{nullptr, Unmap{nullptr, 0}};
+    size_t m_capacity = 0;
+};
+
+struct ZlibStream {
+    z_stream zlib = {};
+    int level = -1; // -1 before deflateInit2
+    int strategy = Z_DEFAULT_STRATEGY;
+    ~ZlibStream()
+    {
+        if (level >= 0)
+            deflateEnd(&zlib);
+    }
+};
+
+// What the thread encoding a picture keeps: the buffers of both parts and
+// the compressors, which allocate hundreds of kilobytes each.
+struct Workspace {
+    Buffer scanlines;
+    Buffer deflated;
+    std::vector<uint8_t> piece;
+    std::vector<uint8_t> chunk = std::vector<uint8_t>(kChunkBytes);
+    ZlibStream head;
+    std::map<int, std::unique_ptr<libdeflate_compressor, FreeCompressor>> compressors;
+
+    libdeflate_compressor* Compressor(int level)
+    {
+        auto& compressor = compressors[level];
+        if (!compressor)
+            compressor.reset(libdeflate_alloc_compressor(level));
+        return compressor.get();
+    }
+};
+
+Workspace& ThreadWorkspace()
+{
+    thread_local Workspace workspace;
+    return workspace;
+}
+
 // The part of the zlib stream below the top rows, compressed whole; it ends
 // the stream. size is 0 when memory ran out.
 struct Tail {
-    MappedBytes data{nullptr, Unmap{nullptr, 0}};
+    uint8_t* data = nullptr;
     size_t size = 0;
     uint32_t adler = 1;
     size_t rawBytes = 0;
 };
 
-Tail CompressTail(const QImage& image, int first)
+Tail CompressTail(Workspace& workspace, const QImage& image, int first, const Plan& plan)
 {
     Tail tail;
     tail.rawBytes = ScanlineBytes(image) * size_t(image.height() - first);
-    const MappedBytes scanlines = MapBytes(tail.rawBytes);
-    const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(
-        libdeflate_alloc_compressor(kDeflateLevel));
-    if (!scanlines || !compressor || !WriteScanlines(image, first, image.height(), scanlines.get()))
+    bool zeroed = false;
+    uint8_t* scanlines = workspace.scanlines.Reserve(tail.rawBytes, &zeroed);
+    libdeflate_compressor* compressor = workspace.Compressor(plan.deflateLevel);
+    if (!scanlines || !compressor ||
+        !WriteScanlines(image, first, image.height(), plan.filter, scanlines, zeroed))
         return tail;
-    tail.adler = libdeflate_adler32(1, scanlines.get(), tail.rawBytes);
+    tail.adler = libdeflate_adler32(1, scanlines, tail.rawBytes);
     // Room for the Adler-32 that closes the stream.
-    const size_t bound = libdeflate_deflate_compress_bound(compressor.get(), tail.rawBytes) + 4;
-    tail.data = MapBytes(bound);
+    const size_t bound = libdeflate_deflate_compress_bound(compressor, tail.rawBytes) + 4;
+    tail.data = workspace.deflated.Reserve(bound, &zeroed);
     if (tail.data)
-        tail.size = libdeflate_deflate_compress(compressor.get(), scanlines.get(), tail.rawBytes,
-                                                tail.data.get(), bound - 4);
+        tail.size =
+            libdeflate_deflate_compress(compressor, scanlines, tail.rawBytes, tail.data, bound - 4);
     return tail;
 }
 
-// The zlib compressor of the top rows, writing IDAT chunks as its output fills.
-struct HeadStream {
-    z_stream zlib = {};
-    std::vector<uint8_t> chunk = std::vector<uint8_t>(kChunkBytes);
-    uint32_t adler = 1;
-};
-
-void ResetOutput(HeadStream& head)
+void ResetOutput(Workspace& workspace)
 {
-    head.zlib.next_out = head.chunk.data();
-    head.zlib.avail_out = uInt(head.chunk.size());
+    workspace.head.zlib.next_out = workspace.chunk.data();
+    workspace.head.zlib.avail_out = uInt(workspace.chunk.size());
 }
 
 // Compresses all pending input; with Z_SYNC_FLUSH, also everything held back.
-Result Deflate(HeadStream& head, int flush, QIODevice& device)
+Result Deflate(Workspace& workspace, int flush, QIODevice& device)
 {
+    z_stream& zlib = workspace.head.zlib;
     for (;;) {
-        if (deflate(&head.zlib, flush) == Z_STREAM_ERROR)
+        if (deflate(&zlib, flush) == Z_STREAM_ERROR)
             return Result::Failure(QStringLiteral("zlib failed to compress the PNG picture"));
-        if (head.zlib.avail_out != 0)
+        if (zlib.avail_out != 0)
             return Result::Ok();
-        if (!WriteIdat(device, head.chunk.data(), head.chunk.size()))
+        if (!WriteIdat(device, workspace.chunk.data(), workspace.chunk.size()))
             return WriteFailure(device);
-        ResetOutput(head);
+        ResetOutput(workspace);
     }
 }
 
-// Writes the zlib header and rows [0, last) as IDAT chunks, ending on a byte
-// boundary where the tail's blocks continue the stream.
-Result WriteHead(HeadStream& head, const QImage& image, int last, QIODevice& device)
+Result StartHead(ZlibStream& head, const Plan& plan)
 {
-    std::copy(kZlibHeader.begin(), kZlibHeader.end(), head.chunk.begin());
-    head.zlib.next_out = head.chunk.data() + kZlibHeader.size();
-    head.zlib.avail_out = uInt(head.chunk.size() - kZlibHeader.size());
+    if (head.level == plan.zlibLevel && head.strategy == plan.zlibStrategy)
+        return deflateReset(&head.zlib) == Z_OK ? Result::Ok() : MemoryFailure();
+    if (head.level >= 0)
+        deflateEnd(&head.zlib);
+    head.zlib = {};
+    head.level = -1;
+    if (deflateInit2(&head.zlib, plan.zlibLevel, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL,
+                     plan.zlibStrategy) != Z_OK)
+        return MemoryFailure();
+    head.level = plan.zlibLevel;
+    head.strategy = plan.zlibStrategy;
+    return Result::Ok();
+}
+
+// Writes the zlib header and rows [0, last) as IDAT chunks, ending on a byte
+// boundary where the tail's blocks continue the stream, or ending the stream
+// when they are all the rows. adler is the checksum of the rows written.
+Result WriteHead(Workspace& workspace, const QImage& image, int last, const Plan& plan,
+                 QIODevice& device, uint32_t* adler)
+{
+    if (last == 0) {
+        return WriteIdat(device, kZlibHeader.data(), kZlibHeader.size()) ? Result::Ok()
+                                                                        : WriteFailure(device);
+    }
+    if (Result started = StartHead(workspace.head, plan); !started)
+        return started;
+    z_stream& zlib = workspace.head.zlib;
+    std::copy(kZlibHeader.begin(), kZlibHeader.end(), workspace.chunk.begin());
+    zlib.next_out = workspace.chunk.data() + kZlibHeader.size();
+    zlib.avail_out = uInt(workspace.chunk.size() - kZlibHeader.size());
     const size_t stride = ScanlineBytes(image);
     const int pieceRows = std::max(1, kPiecePixels / image.width() - 1);
-    std::vector<uint8_t> piece(stride * size_t(pieceRows));
+    workspace.piece.resize(stride * size_t(pieceRows));
     for (int y = 0; y < last; y += pieceRows) {
         const int rows = std::min(pieceRows, last - y);
-        if (!WriteScanlines(image, y, y + rows, piece.data()))
+        if (!WriteScanlines(image, y, y + rows, plan.filter, workspace.piece.data()))
             return MemoryFailure();
-        head.adler = libdeflate_adler32(head.adler, piece.data(), stride * size_t(rows));
-        head.zlib.next_in = piece.data();
-        head.zlib.avail_in = uInt(stride * size_t(rows));
-        if (Result deflated = Deflate(head, Z_NO_FLUSH, device); !deflated)
+        *adler = libdeflate_adler32(*adler, workspace.piece.data(), stride * size_t(rows));
+        zlib.next_in = workspace.piece.data();
+        zlib.avail_in = uInt(stride * size_t(rows));
+        if (Result deflated = Deflate(workspace, Z_NO_FLUSH, device); !deflated)
             return deflated;
     }
-    if (Result flushed = Deflate(head, Z_SYNC_FLUSH, device); !flushed)
+    const int flush = last == image.height() ? Z_FINISH : Z_SYNC_FLUSH;
+    if (Result flushed = Deflate(workspace, flush, device); !flushed)
         return flushed;
-    if (!WriteIdat(device, head.chunk.data(), head.chunk.size() - head.zlib.avail_out))
+    if (!WriteIdat(device, workspace.chunk.data(), workspace.chunk.size() - zlib.avail_out))
+        return WriteFailure(device);
+    return Result::Ok();
+}
+
+// The checksum that closes a stream zlib wrote whole, and the end of the file.
+Result WriteEnd(uint32_t adler, QIODevice& device)
+{
+    std::array<uint8_t, 4> bytes;
+    qToBigEndian(adler, bytes.data());
+    if (!WriteIdat(device, bytes.data(), bytes.size()) || !WriteChunk(device, "IEND", nullptr, 0))
         return WriteFailure(device);
     return Result::Ok();
 }
@@ -267,11 +434,40 @@ Result WriteTail(Tail& tail, uint32_t headAdler, QIODevice& device)
     if (tail.size == 0)
         return MemoryFailure();
     const auto adler = uint32_t(adler32_combine(headAdler, tail.adler, z_off_t(tail.rawBytes)));
-    qToBigEndian(adler, tail.data.get() + tail.size);
-    if (!WriteIdat(device, tail.data.get(), tail.size + 4) ||
-        !WriteChunk(device, "IEND", nullptr, 0))
+    qToBigEndian(adler, tail.data + tail.size);
+    if (!WriteIdat(device, tail.data, tail.size + 4) || !WriteChunk(device, "IEND", nullptr, 0))
         return WriteFailure(device);
     return Result::Ok();
+}
+
+Result Encode(Workspace& workspace, const QImage& image, QIODevice& device)
+{
+    const bool large = image.sizeInBytes() >= kLargeBytes;
+    const Plan& plan = IsSparse(image) ? (large ? kLargeSparsePlan : kSparsePlan)
+                                       : (large ? kLargePaintedPlan : kPaintedPlan);
+    const int split = int(image.height() * plan.zlibShare);
+    uint32_t headAdler = 1;
+    if (split == image.height()) {
+        const Result written = WriteHead(workspace, image, split, plan, device, &headAdler);
+        return written ? WriteEnd(headAdler, device) : written;
+    }
+    Tail tail;
+    std::jthread worker;
+    try {
+        if (split > 0)
+            worker = std::jthread([&] { tail = CompressTail(workspace, image, split, plan); });
+    } catch (const std::system_error&) {
+        return Result::Failure(
+            QStringLiteral("could not start a thread to encode the PNG picture"));
+    }
+    const Result written = WriteHead(workspace, image, split, plan, device, &headAdler);
+    if (!written)
+        return written;
+    if (worker.joinable())
+        worker.join();
+    else
+        tail = CompressTail(workspace, image, split, plan);
+    return WriteTail(tail, headAdler, device);
 }
 
 } // namespace
@@ -284,27 +480,11 @@ Result EncodePng(const Bitmap& bitmap, QIODevice& device, const EncoderParameter
     const QImage& image = bitmap.Image();
     if (!WriteHeader(device, image, parameters.DotsPerMeter()))
         return WriteFailure(device);
-
-    const int split = int(image.height() * kZlibShare);
-    Tail tail;
-    std::jthread worker;
-    try {
-        worker = std::jthread([&] { tail = CompressTail(image, split); });
-    } catch (const std::system_error&) {
-        return Result::Failure(
-            QStringLiteral("could not start a thread to encode the PNG picture"));
-    }
-
-    HeadStream head;
-    if (deflateInit2(&head.zlib, kZlibLevel, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL,
-                     Z_DEFAULT_STRATEGY) != Z_OK)
-        return MemoryFailure();
-    const Result written = WriteHead(head, image, split, device);
-    deflateEnd(&head.zlib);
-    if (!written)
-        return written;
-    worker.join();
-    return WriteTail(tail, head.adler, device);
+    Workspace& workspace = ThreadWorkspace();
+    const Result encoded = Encode(workspace, image, device);
+    workspace.scanlines.Trim();
+    workspace.deflated.Trim();
+    return encoded;
 }
 
 } // namespace imaging

@@ -9,8 +9,9 @@ namespace imaging {
 //! for an Argb32 picture, RGB for an Rgb32 one. Lossless: decoding the file
 //! gives back every pixel exactly, alpha made straight as
 //! QImage::convertToFormat(QImage::Format_ARGB32) makes it. Quality is
-//! ignored. Compresses on two threads: a 5000 x 2500 picture takes about
-//! 0.15 s, some 15 times less than Qt's writer, for a file about a fifth larger.
+//! ignored. The compression is chosen for the picture: files are no larger
+//! than common image tools make with their defaults, in a tenth of their
+//! time or less. Each thread keeps its buffers for its next picture.
 Result EncodePng(const Bitmap& bitmap, QIODevice& device, const EncoderParameters& parameters);
 
 } // namespace imaging

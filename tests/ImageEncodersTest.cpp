@@ -181,6 +181,44 @@ TEST(PngEncoder, GivesBackEveryPixelWithStraightAlphaOrNoAlpha)
     }
 }
 
+// Each thread keeps the encoder's memory for its next picture, and rows left
+// empty are not written into memory known to be zeroed: a picture encoded
+// after another must not show what the first left behind. Sparse pictures
+// (mostly empty rows) and painted ones are compressed differently; both come
+// back exactly, in any order, small and large (the large painting is shared
+// between two compressors, the large sparse picture streamed through zlib).
+TEST(PngEncoder, GivesBackEveryPixelWhateverItEncodedBefore)
+{
+    const auto sparse = [](int width, int height, Bitmap::Format format) {
+        auto bitmap = Bitmap::Create(width, height, format);
+        if (format == Bitmap::Format::Rgb32)
+            bitmap->Image().fill(0xFFFFFFFF);
+        const auto noise = Noise(width, height / 8, format);
+        for (int y = 0; y < noise->Height(); ++y)
+            std::copy_n(noise->Image().constScanLine(y), noise->Image().bytesPerLine(),
+                        bitmap->Image().scanLine(height / 2 + y));
+        return bitmap;
+    };
+    const std::unique_ptr<Bitmap> pictures[] = {
+        Noise(1200, 600),
+        sparse(1200, 600, Bitmap::Format::Argb32),
+        Noise(1200, 600),
+        sparse(1200, 600, Bitmap::Format::Rgb32),
+        Noise(2500, 1800),
+        sparse(2500, 1800, Bitmap::Format::Argb32),
+        sparse(2500, 1800, Bitmap::Format::Rgb32),
+        sparse(600, 300, Bitmap::Format::Argb32),
+        Noise(600, 300, Bitmap::Format::Rgb32),
+    };
+    int index = 0;
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(testing::Message() << "picture " << index++);
+        const QImage decoded = QImage::fromData(Encoded("image/png", *picture), "png");
+        ASSERT_EQ(decoded.size(), picture->Image().size());
+        EXPECT_EQ(Straight(decoded), Straight(picture->Image()));
+    }
+}
+
 TEST(JpegEncoder, KeepsThinRedStrokesRedAndHonoursQuality)
 {
     // One-pixel red lines on white: colour stored at half resolution would

@@ -3,6 +3,8 @@
 
 #include "Brush.h"
 #include "Graphics.h"
+#include "ResourceIds.h"
+#include "Resources.h"
 
 #include <QPainter>
 
@@ -14,6 +16,7 @@ constexpr int kMargin = 10;
 
 CDrawPanel::CDrawPanel(QWidget* parent)
     : QWidget(parent)
+    , m_hChecker(res::LoadBitmapResource(IDB_CHECKER))
 {
     // Every paint covers the whole panel from the back buffer: nothing to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -50,5 +50,6 @@ private:
     void DrawSignature(imaging::Graphics& graphics);
 
     QImage m_hMemBitmap;
+    QImage m_hChecker; //!< checkerboard tile, which only the preview shows
     int m_nScaleCount = 0;
 };

@@ -66,49 +66,48 @@ function(paint alias source output width height)
   set(velqua_artwork ${velqua_artwork} ${art_out}/${output} PARENT_SCOPE)
 endfunction()
 
-paint(129 ${art_dir}/checker.svg checker.png 48 48)
-paint(134 ${art_out}/classic.svg classic.png 1200 600)
-paint(135 ${art_out}/stamp-red.svg stamp-red.png 256 256)
-paint(136 ${art_out}/stamp-white.svg stamp-white.png 256 256)
-
-# The scroll and the stamps painted once more at every size a picture uses
-# them (the picture sizes; the stamps' sides), so that no picture stretches
-# them: "art/<number>/<width>x<height>", the scroll without its seal under
-# "art/134/plain/". Keep these in step with the size presets.
-foreach(size 600x300 1200x600)
-  string(REPLACE "x" ";" extent ${size})
-  if(NOT size STREQUAL "1200x600")
-    paint(art/134/${size} ${art_out}/classic.svg classic-${size}.png ${extent})
-  endif()
-  paint(art/134/plain/${size} ${art_out}/classic-plain.svg classic-plain-${size}.png ${extent})
-endforeach()
-# The large scroll is packed (velqua-pack-picture): decoding its PNG costs a
-# large classic job more than everything else in it.
-foreach(variant classic classic-plain)
-  set(png ${art_out}/${variant}-5000x2500.png)
-  set(packed ${art_out}/${variant}-5000x2500.pixels)
+# paint_packed(<resource alias> <svg source> <output name> <width> <height>):
+# the same painting, packed by velqua-pack-picture (raw pixels, deflated), so
+# that a render gets it at memory speed without a PNG decoder: a classic job
+# spent more on decoding the scroll than on everything else.
+function(paint_packed alias source output width height)
+  set(png ${art_out}/${output}.png)
+  set(packed ${art_out}/${output}.pixels)
   add_custom_command(
     OUTPUT ${png}
-    COMMAND ${RSVG_CONVERT} --width 5000 --height 2500 --output ${png} ${art_out}/${variant}.svg
-    DEPENDS ${art_out}/${variant}.svg
-    COMMENT "Painting ${variant}-5000x2500.png"
+    COMMAND ${RSVG_CONVERT} --width ${width} --height ${height} --output ${png} ${source}
+    DEPENDS ${source}
+    COMMENT "Painting ${output}.png"
     VERBATIM)
   add_custom_command(
     OUTPUT ${packed}
     COMMAND velqua-pack-picture ${png} ${packed}
     DEPENDS ${png} velqua-pack-picture
-    COMMENT "Packing ${variant}-5000x2500.pixels"
+    COMMENT "Packing ${output}.pixels"
     VERBATIM)
+  set_source_files_properties(${packed} PROPERTIES QT_RESOURCE_ALIAS ${alias})
+  set(velqua_artwork ${velqua_artwork} ${packed} PARENT_SCOPE)
+endfunction()
+
+paint(129 ${art_dir}/checker.svg checker.png 48 48)
+paint_packed(134 ${art_out}/classic.svg classic 1200 600)
+paint_packed(135 ${art_out}/stamp-red.svg stamp-red 256 256)
+paint_packed(136 ${art_out}/stamp-white.svg stamp-white 256 256)
+
+# The scroll and the stamps painted once more at every size a picture uses
+# them (the picture sizes; the stamps' sides), so that no picture stretches
+# them: "art/<number>/<width>x<height>", the scroll without its seal under
+# "art/134/plain/". Keep these in step with the size presets.
+foreach(size 600x300 1200x600 5000x2500)
+  string(REPLACE "x" ";" extent ${size})
+  if(NOT size STREQUAL "1200x600")
+    paint_packed(art/134/${size} ${art_out}/classic.svg classic-${size} ${extent})
+  endif()
+  paint_packed(art/134/plain/${size} ${art_out}/classic-plain.svg classic-plain-${size} ${extent})
 endforeach()
-set_source_files_properties(${art_out}/classic-5000x2500.pixels
-  PROPERTIES QT_RESOURCE_ALIAS art/134/5000x2500)
-set_source_files_properties(${art_out}/classic-plain-5000x2500.pixels
-  PROPERTIES QT_RESOURCE_ALIAS art/134/plain/5000x2500)
-list(APPEND velqua_artwork ${art_out}/classic-5000x2500.pixels
-  ${art_out}/classic-plain-5000x2500.pixels)
 foreach(side 64 128)
-  paint(art/135/${side}x${side} ${art_out}/stamp-red.svg stamp-red-${side}.png ${side} ${side})
-  paint(art/136/${side}x${side} ${art_out}/stamp-white.svg stamp-white-${side}.png ${side} ${side})
+  paint_packed(art/135/${side}x${side} ${art_out}/stamp-red.svg stamp-red-${side} ${side} ${side})
+  paint_packed(art/136/${side}x${side} ${art_out}/stamp-white.svg stamp-white-${side} ${side} ${side})
 endforeach()
 paint(140 ${art_out}/banner.svg banner.png 480 80)
 paint(128/256 ${art_out}/icon.svg icon-256.png 256 256)
