@@ -16,6 +16,12 @@ constexpr const char* kStyleNames[] = {"合文签", "艺术签", "篆体签", "�
 // The one face that has the traditional, kana, Hangul, accented Latin and rare name characters.
 constexpr const char* kFillStyleName = "行书签";
 
+// The size each art resource was drawn at.
+QSize OwnArtSize(int id)
+{
+    return id == IDB_CLASSIC_BACK ? QSize(1200, 600) : QSize(256, 256);
+}
+
 } // namespace
 
 CSignatureDesign::CSignatureDesign()
@@ -90,11 +96,17 @@ const imaging::Bitmap* CSignatureDesign::ArtPicture(int id, QSize size, bool sea
     if (art.size != size || art.sealed != sealed) {
         art = {size, sealed, res::LoadArtPicture(id, size, sealed)};
         // A size no painting was made for gets the resource's own, stretched.
-        if (!art.picture) {
-            const QSize own = id == IDB_CLASSIC_BACK ? QSize(1200, 600) : QSize(256, 256);
-            art.picture = res::LoadArtPicture(id, own, sealed);
-        }
+        if (!art.picture)
+            art.picture = res::LoadArtPicture(id, OwnArtSize(id), sealed);
     }
+    return art.picture.get();
+}
+
+const imaging::Bitmap* CSignatureDesign::OwnArtPicture(int id, bool sealed)
+{
+    CachedArt& art = m_ownArt[id];
+    if (!art.picture || art.sealed != sealed)
+        art = {OwnArtSize(id), sealed, res::LoadArtPicture(id, OwnArtSize(id), sealed)};
     return art.picture.get();
 }
 

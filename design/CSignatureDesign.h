@@ -89,6 +89,13 @@ public:
     //! a negative style, leaving a blank picture.
     void RenderSignature();
 
+    //! The design drawn into a new picture of size pixels, everything scaled
+    //! from m_nWidth x m_nHeight and the lines broken where the full picture
+    //! breaks them: the full picture shrunk, at a fraction of the cost of
+    //! making and shrinking it. Null when no picture of that size can be made.
+    //! Throws as RenderSignature.
+    std::unique_ptr<imaging::Bitmap> RenderScaled(QSize size);
+
     //! Writes the picture to path as the export rules say: finds where it
     //! goes (ExportDestination: folders, devices, standard output, the
     //! extension rule), keeps alpha for PNG, SVG and PDF of styles with
@@ -140,9 +147,12 @@ private:
     };
     imaging::TextFaces Faces(const tagFontStyleEx& style) const;
 
+    void DrawDesign(imaging::Bitmap& picture, bool scaled);
     std::optional<UnderlayArt> UnderlayArtwork() const;
-    void DrawUnderlay(imaging::Graphics& graphics);
+    bool ArtCoversPicture();
+    void DrawUnderlay(imaging::Graphics& graphics, bool scaled);
     const imaging::Bitmap* ArtPicture(int id, QSize size, bool sealed);
+    const imaging::Bitmap* OwnArtPicture(int id, bool sealed);
     QRect SavedArea() const;
     std::unique_ptr<imaging::Bitmap> FlattenedSignature(const QRect& area) const;
     SaveOutcome SavePicture(const ExportDestination& destination, const QRect& area,
@@ -152,4 +162,7 @@ private:
     //! Decoded on first use, one size of each art at a time: decoding the
     //! scroll costs a start-up of the command line more than everything else together.
     std::map<int, CachedArt> m_art;
+    //! The art at its own size, for scaled copies of the design: a size of its own
+    //! for each would decode the resource again whenever the preview changes size.
+    std::map<int, CachedArt> m_ownArt;
 };

@@ -24,27 +24,46 @@ void CSignatureDesign::RenderSignature()
 
     // A new picture each time, but the memory of the last one when the size
     // is the same: clearing 50 MB in place costs 1.5 ms, fresh memory 100.
-    if (m_pSignature && m_pSignature->Width() == width && m_pSignature->Height() == height)
-        m_pSignature->Clear();
-    else
+    // A scroll painted for this size is copied over every pixel: no need to clear.
+    if (m_pSignature && m_pSignature->Width() == width && m_pSignature->Height() == height) {
+        if (!ArtCoversPicture())
+            m_pSignature->Clear();
+    } else
         m_pSignature = imaging::Bitmap::Create(width, height);
     if (!m_pSignature)
         return;
+    DrawDesign(*m_pSignature, false);
+    SignatureRendered();
+}
 
+std::unique_ptr<imaging::Bitmap> CSignatureDesign::RenderScaled(QSize size)
+{
+    if (ColorStyleRow(m_nColorStyle) == nullptr || m_nWidth <= 0 || m_nHeight <= 0)
+        return nullptr;
+    auto picture = imaging::Bitmap::Create(size.width(), size.height());
+    if (picture)
+        DrawDesign(*picture, true);
+    return picture;
+}
+
+void CSignatureDesign::DrawDesign(imaging::Bitmap& picture, bool scaled)
+{
     if (m_nStyle >= m_nStyleCount)
         m_nStyle = m_nStyleCount - 1;
     const tagFontStyleEx& style = StyleAt(m_nStyle);
 
-    const imaging::SolidBrush brush(colors->textColor);
-    {
-        imaging::Graphics graphics(*m_pSignature);
-        graphics.SetSmoothingMode(imaging::SmoothingMode::HighQuality);
-        graphics.SetTextRenderingHint(imaging::TextRenderingHint::AntiAliasGridFit);
-        DrawUnderlay(graphics);
-        graphics.DrawSignatureText(m_strText, Faces(style), float(m_nFontSize),
-                                   TextRectangle(m_nColorStyle, width, height), m_pFormat, brush);
-    }
-    SignatureRendered();
+    const imaging::SolidBrush brush(ColorStyleRow(m_nColorStyle)->textColor);
+    imaging::Graphics graphics(picture);
+    // A scaled copy is drawn in the full picture's coordinates: its text is
+    // laid out, shrunk to fit and broken into lines exactly as the full one's.
+    if (scaled)
+        graphics.ScaleTransform(qreal(picture.Width()) / m_nWidth,
+                                qreal(picture.Height()) / m_nHeight);
+    graphics.SetSmoothingMode(imaging::SmoothingMode::HighQuality);
+    graphics.SetTextRenderingHint(imaging::TextRenderingHint::AntiAliasGridFit);
+    DrawUnderlay(graphics, scaled);
+    graphics.DrawSignatureText(m_strText, Faces(style), float(m_nFontSize),
+                               TextRectangle(m_nColorStyle, m_nWidth, m_nHeight), m_pFormat, brush);
 }
 
 // The fill face always gives missing characters their places, so that
@@ -75,14 +94,29 @@ std::optional<CSignatureDesign::UnderlayArt> CSignatureDesign::UnderlayArtwork()
                        true};
 }
 
-void CSignatureDesign::DrawUnderlay(imaging::Graphics& graphics)
+bool CSignatureDesign::ArtCoversPicture()
+{
+    // A style that cannot be drawn leaves the picture blank.
+    if (m_nStyleCount == 0 || m_nStyle < 0)
+        return false;
+    const std::optional<UnderlayArt> art = UnderlayArtwork();
+    const QSize size(m_nWidth, m_nHeight);
+    if (!art || art->rect != QRectF(QPointF(0, 0), size))
+        return false;
+    const imaging::Bitmap* picture = ArtPicture(art->id, size, art->sealed);
+    return picture && picture->Width() == size.width() && picture->Height() == size.height();
+}
+
+void CSignatureDesign::DrawUnderlay(imaging::Graphics& graphics, bool scaled)
 {
     const std::optional<UnderlayArt> art = UnderlayArtwork();
     if (!art)
         return;
     // Painted for the size it is drawn at, so that it is as sharp in the large
-    // picture as in the small one.
-    const imaging::Bitmap* picture = ArtPicture(art->id, art->rect.size().toSize(), art->sealed);
+    // picture as in the small one; a scaled copy shrinks the art's own painting.
+    const imaging::Bitmap* picture = scaled ? OwnArtPicture(art->id, art->sealed)
+                                            : ArtPicture(art->id, art->rect.size().toSize(),
+                                                         art->sealed);
     if (!picture)
         return;
     // The scroll covers the new, empty picture: copied rather than blended, it

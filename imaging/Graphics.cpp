@@ -61,6 +61,11 @@ void Graphics::SetTextRenderingHint(TextRenderingHint hint)
     m_painter.setRenderHint(QPainter::TextAntialiasing, hint == TextRenderingHint::AntiAliasGridFit);
 }
 
+void Graphics::ScaleTransform(qreal sx, qreal sy)
+{
+    m_painter.scale(sx, sy);
+}
+
 void Graphics::FillRectangle(const Brush& brush, const QRectF& rect)
 {
     m_painter.fillRect(rect, brush.QtBrush());

@@ -38,6 +38,9 @@ public:
     void SetSmoothingMode(SmoothingMode mode);
     void SetCompositingMode(CompositingMode mode);
     void SetTextRenderingHint(TextRenderingHint hint);
+    //! Scales everything drawn after it: rectangles stay in the coordinates of
+    //! a picture sx by sy times the size of this one.
+    void ScaleTransform(qreal sx, qreal sy);
 
     void FillRectangle(const Brush& brush, const QRectF& rect);
 

@@ -5,7 +5,12 @@
 
 #include "PixelProbe.h"
 
+#include <QPainter>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <memory>
 #include <optional>
@@ -156,6 +161,70 @@ TEST_F(DrawPanelTest, ScalesTheLargePictureOncePerRenderOrResizeNeverOnARepaint)
 
     m_panel.RenderSignature();
     EXPECT_EQ(m_panel.PictureScaleCount(), afterRender + 2);
+}
+
+// Mean difference per colour channel, 0 to 255, of two pictures of one size.
+double MeanDifference(const QImage& a, const QImage& b)
+{
+    const QImage sa = a.convertToFormat(QImage::Format_RGB32);
+    const QImage sb = b.convertToFormat(QImage::Format_RGB32);
+    long long sum = 0;
+    for (int y = 0; y < sa.height(); ++y) {
+        for (int x = 0; x < sa.width(); ++x) {
+            const QRgb pa = sa.pixel(x, y);
+            const QRgb pb = sb.pixel(x, y);
+            sum += std::abs(qRed(pa) - qRed(pb)) + std::abs(qGreen(pa) - qGreen(pb)) +
+                   std::abs(qBlue(pa) - qBlue(pb));
+        }
+    }
+    return double(sum) / (3.0 * sa.width() * sa.height());
+}
+
+// The preview draws the design again at its own size rather than shrinking
+// the large picture; what it shows must still be that picture shrunk, and
+// what is saved the full render, as a design rendered on its own makes it.
+TEST_F(DrawPanelTest, ShowsTheFullPictureShrunkAndSavesTheFullRender)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    m_panel.resize(800, 500);
+    m_panel.SetSizePreset(Large);
+    m_panel.m_strText = "艺术签名 Ünïcode 署名";
+    m_panel.m_nStyle = 3;
+    CSignatureDesign alone;
+    alone.SetSizePreset(Large);
+    alone.m_strText = m_panel.m_strText;
+    alone.m_nStyle = m_panel.m_nStyle;
+    const QRect fit(10, 55, 780, 390);
+    for (const ColorStyle style : {Classic, BlackOnWhite, WhiteOnBlack}) {
+        SCOPED_TRACE(testing::Message() << "colour style " << style);
+        m_panel.m_nColorStyle = alone.m_nColorStyle = style;
+        m_panel.RenderSignature();
+        alone.RenderSignature();
+        EXPECT_EQ(probe::Difference(m_panel.m_pSignature->Image(), alone.m_pSignature->Image()),
+                  QRect());
+
+        const QString ours = dir.filePath(QStringLiteral("panel-%1.png").arg(style));
+        const QString theirs = dir.filePath(QStringLiteral("alone-%1.png").arg(style));
+        ASSERT_TRUE(m_panel.SaveSignatureTo(ours).result);
+        ASSERT_TRUE(alone.SaveSignatureTo(theirs).result);
+        const QImage saved(ours);
+        ASSERT_EQ(saved.size(), QSize(5000, 2500));
+        EXPECT_EQ(probe::Difference(saved, QImage(theirs)), QRect());
+
+        // The full picture over the preview's own ground, shrunk by area.
+        const QImage shown = Paint().copy(fit);
+        m_panel.m_pSignature->Image().fill(Qt::transparent);
+        m_panel.UpdateBackBuffer(true);
+        const QImage ground = Paint().copy(fit);
+        QImage expected = ground.scaled(5000, 2500);
+        QPainter(&expected).drawImage(0, 0, alone.m_pSignature->Image());
+        expected = expected.scaled(fit.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // The scroll is shrunk from its own 1200 x 600 painting, the text drawn at the
+        // preview's scale: a fraction of a level off, more on the scroll's fibres.
+        EXPECT_LT(MeanDifference(shown, expected), style == Classic ? 2.5 : 0.5);
+        EXPECT_GT(MeanDifference(shown, ground), 2 * MeanDifference(shown, expected));
+    }
 }
 
 } // namespace

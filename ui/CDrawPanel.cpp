@@ -11,6 +11,9 @@
 namespace {
 
 constexpr int kMargin = 10;
+// Laying a text out again costs about 8 microseconds a character, shrinking the
+// large picture 12 ms: a longer text is shown by shrinking the picture.
+constexpr qsizetype kLongestRedrawnText = 1000;
 
 } // namespace
 
@@ -71,7 +74,9 @@ QRect CDrawPanel::FitPicture(QSize client, QSize picture)
 
 void CDrawPanel::SignatureRendered()
 {
+    m_bJustRendered = true;
     UpdateBackBuffer(true);
+    m_bJustRendered = false;
     update();
 }
 
@@ -108,6 +113,14 @@ void CDrawPanel::DrawSignature(imaging::Graphics& graphics)
     if (target.isEmpty())
         return;
     graphics.SetSmoothingMode(imaging::SmoothingMode::HighQuality);
-    graphics.DrawImage(*m_pSignature, target, QRectF(QPointF(0, 0), picture));
     ++m_nScaleCount;
+    const QSize pixels = (QSizeF(target.size()) * m_hMemBitmap.devicePixelRatio()).toSize();
+    if (m_bJustRendered && picture == QSize(m_nWidth, m_nHeight) && pixels != picture &&
+        m_strText.size() <= kLongestRedrawnText) {
+        if (const auto shrunk = RenderScaled(pixels)) {
+            graphics.DrawImage(*shrunk, target, QRectF(QPointF(0, 0), pixels));
+            return;
+        }
+    }
+    graphics.DrawImage(*m_pSignature, target, QRectF(QPointF(0, 0), picture));
 }

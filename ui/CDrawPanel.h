@@ -12,7 +12,9 @@
 //! style's background: the checkerboard where the picture may be transparent,
 //! plain white or black otherwise. Everything is drawn into a back buffer of
 //! the panel's size, rebuilt after each render and each resize; painting only
-//! copies it, so even the largest picture is scaled once per render.
+//! copies it. After a render the design is drawn again at the preview's size,
+//! which costs a large picture far less than shrinking it; a resize, or a
+//! picture that was not rendered here, shrinks the picture itself.
 class CDrawPanel final : public QWidget, public CSignatureDesign {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CDrawPanel)
@@ -33,7 +35,8 @@ public:
     //! The ready back buffer, m_nClientWidth x m_nClientHeight.
     const QImage& BackBuffer() const { return m_hMemBitmap; }
 
-    //! How many times a picture has been scaled into the back buffer.
+    //! How many times a picture has been scaled or drawn at the preview's size
+    //! into the back buffer.
     int PictureScaleCount() const { return m_nScaleCount; }
 
     // The client size the back buffer was built for; 0 before the first build.
@@ -50,6 +53,9 @@ private:
     void DrawSignature(imaging::Graphics& graphics);
 
     QImage m_hMemBitmap;
+    //! Set while the back buffer is rebuilt for a render just finished: the
+    //! design's fields are then those of m_pSignature.
+    bool m_bJustRendered = false;
     QImage m_hChecker; //!< checkerboard tile, which only the preview shows
     int m_nScaleCount = 0;
 };
