@@ -2,6 +2,8 @@
 // Rendering: the design becomes the signature picture.
 #include "CSignatureDesign.h"
 
+#include "CInvalidArgException.h"
+
 #include "Brush.h"
 #include "Graphics.h"
 #include "ResourceIds.h"
@@ -17,10 +19,13 @@ void CSignatureDesign::RenderSignature()
 {
     const int width = m_nWidth;
     const int height = m_nHeight;
+    // Everything that can be wrong is found before the last picture is touched.
     const ColorStyleInfo* colors = ColorStyleRow(m_nColorStyle);
-    Q_ASSERT_X(colors, "RenderSignature", "the colour style is one of the four");
     if (colors == nullptr)
-        return;
+        throw CInvalidArgException();
+    if (m_nStyle >= m_nStyleCount)
+        m_nStyle = m_nStyleCount - 1;
+    const tagFontStyleEx& style = StyleAt(m_nStyle);
 
     // A new picture each time, but the memory of the last one when the size
     // is the same: clearing 50 MB in place costs 1.5 ms, fresh memory 100.
@@ -30,10 +35,6 @@ void CSignatureDesign::RenderSignature()
         m_pSignature = imaging::Bitmap::Create(width, height);
     if (!m_pSignature)
         return;
-
-    if (m_nStyle >= m_nStyleCount)
-        m_nStyle = m_nStyleCount - 1;
-    const tagFontStyleEx& style = StyleAt(m_nStyle);
 
     const imaging::SolidBrush brush(colors->textColor);
     {
