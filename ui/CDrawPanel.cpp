@@ -2,6 +2,7 @@
 #include "CDrawPanel.h"
 
 #include "Brush.h"
+#include "EmbeddedFonts.h"
 #include "Graphics.h"
 
 #include <QPainter>
@@ -13,7 +14,13 @@ constexpr int kMargin = 10;
 } // namespace
 
 CDrawPanel::CDrawPanel(QWidget* parent)
+    : CDrawPanel(res::EmbeddedFonts(), parent)
+{
+}
+
+CDrawPanel::CDrawPanel(std::span<const res::EmbeddedFont> fonts, QWidget* parent)
     : QWidget(parent)
+    , CSignatureDesign(fonts)
 {
     // Every paint covers the whole panel from the back buffer: nothing to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
