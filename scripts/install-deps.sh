@@ -25,7 +25,7 @@ packages=(
 # database cannot be asked.
 commands=(cmake ninja c++ pkg-config rsvg-convert npm woff2sfnt scdoc groff
           desktop-file-validate appstreamcli)
-modules=(Qt6Widgets Qt6Concurrent Qt6Test libdeflate libturbojpeg imagequant gtest benchmark)
+modules=(Qt6Widgets Qt6Test libdeflate libturbojpeg imagequant gtest benchmark)
 
 install_on_debian() {
   local missing=() installed
