@@ -17,7 +17,7 @@ packages=(
   libdeflate-dev libturbojpeg0-dev libgif-dev libimagequant-dev
   googletest libgtest-dev libbenchmark-dev
   librsvg2-dev libcairo2-dev librsvg2-bin poppler-utils libxml2-utils woff-tools fonts-lxgw-wenkai fonts-noto-cjk
-  xvfb xauth imagemagick npm ca-certificates
+  xvfb xauth imagemagick npm ca-certificates clang-format-14
   scdoc groff-base bash-completion desktop-file-utils appstream lintian dpkg-dev file
 )
 
