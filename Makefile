@@ -7,6 +7,9 @@ CMAKE_FLAGS ?=
 # The instrumented builds keep folders of their own beside the release build.
 SANITIZE_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+# 1: make test also checks the sources' format (make format-check). Off until
+# the tree has been formatted once.
+FORMAT_CHECK ?= 0
 # Seconds each fuzzer runs: the renderer, then the export's path rules.
 FUZZ_RENDER_SECONDS ?= 600
 FUZZ_PATH_SECONDS ?= 60
@@ -14,8 +17,8 @@ FUZZ_PATH_SECONDS ?= 60
 # The recipes read the flags from the environment, where no quoting can change them.
 export CMAKE_FLAGS
 
-.PHONY: all deps configure build run test test-sanitize fuzz bench package install translations \
-        clean
+.PHONY: all deps configure build run test format-check test-sanitize fuzz bench package install \
+        translations clean
 
 all: build
 
@@ -43,8 +46,12 @@ build: configure
 run: build
 	$(BUILD)/app/velqua-signature
 
-test: build
+test: build $(if $(filter 1,$(FORMAT_CHECK)),format-check)
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure --timeout 600
+
+# The C++ sources against .clang-format, with clang-format 14.
+format-check: deps
+	scripts/check-format.sh
 
 # The whole suite under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer.
 test-sanitize: deps

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CVelquaSignatureApp.h"
 
-#include "CInvalidArgException.h"
 #include "CMainDialog.h"
 
 #include <QFont>
 #include <QFontInfo>
 #include <QLocale>
-#include <QMessageBox>
 
 namespace {
 
@@ -57,15 +55,4 @@ int CVelquaSignatureApp::ExitInstance()
 {
     imaging::Shutdown(m_gdiplusToken);
     return 0;
-}
-
-bool CVelquaSignatureApp::notify(QObject* receiver, QEvent* event)
-{
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const CInvalidArgException&) {
-        QMessageBox::critical(activeWindow(), applicationDisplayName(),
-                              QString::fromUtf8(CInvalidArgException::UserMessage()));
-        return false;
-    }
 }

@@ -9,9 +9,6 @@
 //! The application: starts the imaging layer, runs the main window as the
 //! program's only loop, and stops the imaging layer after the window and
 //! everything it owns are gone.
-//!
-//! A style number outside the catalogue, raised by any handler, is caught
-//! here, reported in a message box, and the program carries on.
 class CVelquaSignatureApp final : public QApplication {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CVelquaSignatureApp)
@@ -25,8 +22,6 @@ public:
     void InitInstance();
     //! Stops the imaging layer; returns the program's exit status.
     int ExitInstance();
-
-    bool notify(QObject* receiver, QEvent* event) override;
 
 private:
     InterfaceLanguage m_language;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BatchRenderer.h"
 
-#include "CSignatureDesign.h"
+#include "CInvalidArgException.h"
 
 #include <QMutex>
 
@@ -14,6 +14,21 @@
 BatchRenderer::BatchRenderer(Settings settings)
     : m_settings(std::move(settings))
 {
+}
+
+// An exception must not leave a worker thread: the name fails with the reason.
+CSignatureDesign::SaveOutcome BatchRenderer::RenderAndSave(CSignatureDesign& design,
+                                                           const BatchPlan::Entry& entry) const
+{
+    design.m_strText = entry.name;
+    try {
+        design.RenderSignature();
+        return design.SaveSignatureTo(entry.path, m_settings.format,
+                                      m_settings.overwrite ? CSignatureDesign::Existing::Replace
+                                                           : CSignatureDesign::Existing::Keep);
+    } catch (const CInvalidArgException& error) {
+        return {imaging::Result::Failure(QString::fromUtf8(error.what())), entry.path};
+    }
 }
 
 BatchRenderer::Report BatchRenderer::Run(const QList<BatchPlan::Entry>& entries,
@@ -41,12 +56,7 @@ BatchRenderer::Report BatchRenderer::Run(const QList<BatchPlan::Entry>& entries,
     std::atomic<int> done{0};
     auto work = [&](CSignatureDesign& design) {
         for (int i = next++; i < total; i = next++) {
-            design.m_strText = entries[i].name;
-            design.RenderSignature();
-            const CSignatureDesign::SaveOutcome outcome = design.SaveSignatureTo(
-                entries[i].path, m_settings.format,
-                m_settings.overwrite ? CSignatureDesign::Existing::Replace
-                                     : CSignatureDesign::Existing::Keep);
+            const CSignatureDesign::SaveOutcome outcome = RenderAndSave(design, entries[i]);
             {
                 QMutexLocker lock(&reportLock);
                 if (outcome.result)

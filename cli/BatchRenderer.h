@@ -3,6 +3,10 @@
 
 #include "BatchPlan.h"
 
+#include "CSignatureDesign.h"
+#include "PrintResolution.h"
+#include "SizePreset.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,13 +20,13 @@ public:
     struct Settings {
         int style = 0;
         int colorStyle = 0;
-        int sizePreset = 1;
+        int sizePreset = kDefaultSizePreset;
         QString format = QStringLiteral("png");
         //! Replace the files the plan chose among those already there; otherwise
         //! a file that appeared since the plan is left alone and the name fails.
         bool overwrite = false;
         bool fillMissing = false;
-        int dotsPerInch = 96;
+        int dotsPerInch = kDefaultDotsPerInch;
         bool trim = false;
         bool stamp = true;
     };
@@ -40,5 +44,8 @@ public:
     Report Run(const QList<BatchPlan::Entry>& entries, const Progress& progress) const;
 
 private:
+    CSignatureDesign::SaveOutcome RenderAndSave(CSignatureDesign& design,
+                                                const BatchPlan::Entry& entry) const;
+
     Settings m_settings;
 };

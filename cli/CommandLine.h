@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "PrintResolution.h"
+#include "SizePreset.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,7 +18,7 @@ struct CommandLine {
     QString text;
     int style = 0;
     int colorStyle = 0;
-    int sizePreset = 1;
+    int sizePreset = kDefaultSizePreset;
     QString output;    //!< Render: the file to write, a folder, or "-" for standard output
     QString batchFile; //!< Batch: names, one a line; "-" for standard input
     QString outputDir; //!< Batch: where the pictures go
@@ -23,7 +26,7 @@ struct CommandLine {
     QString format = QStringLiteral("png");
     bool fillMissing = false; //!< draw what the style lacks in the fill face
     bool strict = false;      //!< a name with characters missing is an error
-    int dotsPerInch = 96; //!< print resolution the file records
+    int dotsPerInch = kDefaultDotsPerInch; //!< print resolution the file records
     bool trim = false;    //!< cut the picture to what is drawn and a margin
     bool stamp = true;    //!< draw the maker's stamp
 

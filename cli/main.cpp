@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "CoverageReport.h"
 
+#include "CInvalidArgException.h"
 #include "CSignatureDesign.h"
 #include "ColorStyle.h"
 #include "SizePreset.h"
@@ -50,7 +51,7 @@ void Print(FILE* stream, const QString& text)
 
 QString DefaultedText(const QString& text)
 {
-    return text.isEmpty() ? QStringLiteral("艺术签名") : text;
+    return text.isEmpty() ? CSignatureDesign::DefaultName() : text;
 }
 
 QStringList StyleNames(const CSignatureDesign& design)
@@ -243,6 +244,10 @@ int FlushStandardOutput(int status)
 int Run(const QStringList& arguments)
 {
     CSignatureDesign design;
+    for (const CSignatureDesign::DroppedStyle& dropped : design.DroppedStyles()) {
+        Print(stderr, QStringLiteral("velqua-sign: warning: the style %1 is missing: %2\n")
+                          .arg(dropped.strName, dropped.strReason));
+    }
     QString error;
     const auto line = CommandLine::Parse(arguments, StyleNames(design), &error);
     if (!line) {
@@ -289,7 +294,15 @@ int main(int argc, char** argv)
     int qtArgumentCount = 1;
     QGuiApplication app(qtArgumentCount, argv);
     const imaging::StartupToken token = imaging::Startup();
-    const int status = FlushStandardOutput(Run(arguments));
+    int status = 0;
+    try {
+        status = Run(arguments);
+    } catch (const CInvalidArgException& error) {
+        // A style or colour style the checks above let through: said, not a crash.
+        Print(stderr, QStringLiteral("velqua-sign: %1\n").arg(QString::fromUtf8(error.what())));
+        status = kExitBadInput;
+    }
+    status = FlushStandardOutput(status);
     imaging::Shutdown(token);
     return status;
 }

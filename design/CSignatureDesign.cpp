@@ -11,8 +11,6 @@
 
 namespace {
 
-// Catalogue order fixes the style indices used by the list, the menu and the renderer.
-constexpr const char* kStyleNames[] = {"合文签", "艺术签", "篆体签", "草书签", "行书签", "商务签"};
 // The one face that has the traditional, kana, Hangul, accented Latin and rare name characters.
 constexpr const char* kFillStyleName = "行书签";
 
@@ -31,9 +29,25 @@ CSignatureDesign::CSignatureDesign()
 
 CSignatureDesign::CSignatureDesign(std::span<const res::EmbeddedFont> fonts)
 {
-    const size_t count = std::min(fonts.size(), std::size(kStyleNames));
+    const QStringList& names = StyleNames();
+    const size_t count = std::min(fonts.size(), size_t(names.size()));
     for (size_t i = 0; i < count; ++i)
-        AddFontStyle(QString::fromUtf8(kStyleNames[i]), fonts[i].data, fonts[i].length);
+        AddFontStyle(names[qsizetype(i)], fonts[i].data, fonts[i].length);
+}
+
+const QStringList& CSignatureDesign::StyleNames()
+{
+    // Catalogue order fixes the style indices used by the list, the menu and the renderer.
+    static const QStringList names = {QStringLiteral("合文签"), QStringLiteral("艺术签"),
+                                      QStringLiteral("篆体签"), QStringLiteral("草书签"),
+                                      QStringLiteral("行书签"), QStringLiteral("商务签")};
+    return names;
+}
+
+const QString& CSignatureDesign::DefaultName()
+{
+    static const QString name = QStringLiteral("艺术签名");
+    return name;
 }
 
 CSignatureDesign::~CSignatureDesign()
@@ -46,9 +60,10 @@ void CSignatureDesign::AddFontStyle(const QString& name, const void* data, int l
     auto* entry = new tagFontStyleEx;
     entry->strName = name;
     // Only the family count decides: a font that loads but names no family is as unusable.
-    entry->fontCollection.AddMemoryFont(data, length);
+    const imaging::Result added = entry->fontCollection.AddMemoryFont(data, length);
     entry->nFamilyCount = entry->fontCollection.GetFamilies(1, &entry->fontFamily);
     if (entry->nFamilyCount == 0) {
+        m_dropped.append({name, added ? QStringLiteral("the font names no family") : added.Error()});
         delete entry;
         return;
     }

@@ -67,9 +67,24 @@ public:
     CSignatureDesign(const CSignatureDesign&) = delete;
     CSignatureDesign& operator=(const CSignatureDesign&) = delete;
 
+    //! One style whose font did not load, and why.
+    struct DroppedStyle {
+        QString strName;
+        QString strReason;
+    };
+
+    //! The six style names in catalogue order, whether or not their fonts load.
+    static const QStringList& StyleNames();
+    //! What is drawn when no name is given.
+    static const QString& DefaultName();
+
     //! Registers one style from a TrueType file in memory; a font that yields
-    //! no family is dropped and later styles move up.
+    //! no family is dropped, with its reason kept in DroppedStyles(), and later
+    //! styles move up.
     void AddFontStyle(const QString& name, const void* data, int length);
+
+    //! The styles dropped so far, in registration order.
+    const QList<DroppedStyle>& DroppedStyles() const { return m_dropped; }
 
     //! The catalogue entry at index; throws CInvalidArgException outside 0 to m_nStyleCount - 1.
     const tagFontStyleEx& StyleAt(int index) const;
@@ -86,7 +101,8 @@ public:
 
     //! Renders the design into m_pSignature (lowering m_nStyle past the
     //! catalogue's end) and tells the preview. Throws CInvalidArgException for
-    //! a negative style, leaving a blank picture.
+    //! a negative style or a colour style outside the table, before touching
+    //! the picture: the last one stays, as the preview shows it.
     void RenderSignature();
 
     //! The design drawn into a new picture of size pixels, everything scaled
@@ -114,7 +130,7 @@ public:
     int m_nHeight = 0;
     int m_nStampWidth = 0;
     int m_nStampHeight = 0;
-    int m_nSizePreset = 0;
+    int m_nSizePreset = kDefaultSizePreset;
     int m_nFontSize = 0;
     //! Draw characters the style lacks in the fill face. Off by default.
     bool m_bFillMissing = false;
@@ -158,6 +174,8 @@ private:
     SaveOutcome SavePicture(const ExportDestination& destination, const QRect& area,
                             Existing existing);
     imaging::Result DrawVector(imaging::VectorDocument& document, const QRect& area);
+
+    QList<DroppedStyle> m_dropped;
 
     //! Decoded on first use, one size of each art at a time: decoding the
     //! scroll costs a start-up of the command line more than everything else together.

@@ -2,6 +2,8 @@
 // Rendering: the design becomes the signature picture.
 #include "CSignatureDesign.h"
 
+#include "CInvalidArgException.h"
+
 #include "Brush.h"
 #include "Graphics.h"
 #include "ResourceIds.h"
@@ -17,10 +19,12 @@ void CSignatureDesign::RenderSignature()
 {
     const int width = m_nWidth;
     const int height = m_nHeight;
-    const ColorStyleInfo* colors = ColorStyleRow(m_nColorStyle);
-    Q_ASSERT_X(colors, "RenderSignature", "the colour style is one of the four");
-    if (colors == nullptr)
-        return;
+    // Everything that can be wrong is found before the last picture is touched.
+    if (ColorStyleRow(m_nColorStyle) == nullptr)
+        throw CInvalidArgException();
+    if (m_nStyle >= m_nStyleCount)
+        m_nStyle = m_nStyleCount - 1;
+    StyleAt(m_nStyle); // throws for a style the catalogue does not hold
 
     // A new picture each time, but the memory of the last one when the size
     // is the same: clearing 50 MB in place costs 1.5 ms, fresh memory 100.

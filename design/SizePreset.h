@@ -13,6 +13,8 @@ enum SizePreset : std::int32_t {
 };
 
 constexpr int kSizePresetCount = 3;
+//! The size a new design, the window and the command line start with.
+constexpr SizePreset kDefaultSizePreset = Medium;
 
 //! One row of the size-preset table.
 struct SizePresetInfo {

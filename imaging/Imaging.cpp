@@ -1,31 +1,50 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Imaging.h"
 
-#include "ImageEncoders.h"
-
 #include <QGuiApplication>
+#include <QSet>
 
 #include <atomic>
+#include <mutex>
 
 namespace imaging {
 
 namespace {
 std::atomic<int> g_liveObjects{0};
-std::atomic<StartupToken> g_nextToken{1};
+
+// The tokens handed out and not yet given back.
+struct Tokens {
+    std::mutex lock;
+    StartupToken next = 1;
+    QSet<StartupToken> running;
+};
+Tokens& RunningTokens()
+{
+    static Tokens tokens;
+    return tokens;
+}
 } // namespace
 
 StartupToken Startup()
 {
     Q_ASSERT_X(QGuiApplication::instance(), "imaging::Startup",
                "the font database needs a QGuiApplication");
-    GetImageEncoders(); // builds the codec table once, before any save
-    return g_nextToken++;
+    Tokens& tokens = RunningTokens();
+    const std::lock_guard lock(tokens.lock);
+    tokens.running.insert(tokens.next);
+    return tokens.next++;
 }
 
-void Shutdown(StartupToken token)
+bool Shutdown(StartupToken token)
 {
-    Q_UNUSED(token);
-    Q_ASSERT_X(g_liveObjects == 0, "imaging::Shutdown", "imaging objects still alive");
+    Tokens& tokens = RunningTokens();
+    const std::lock_guard lock(tokens.lock);
+    if (!tokens.running.remove(token))
+        return false;
+    // The layer stops with its last user.
+    Q_ASSERT_X(!tokens.running.isEmpty() || g_liveObjects == 0, "imaging::Shutdown",
+               "imaging objects still alive");
+    return true;
 }
 
 int LiveObjectCount() { return g_liveObjects; }

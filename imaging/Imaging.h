@@ -12,9 +12,11 @@ using StartupToken = quintptr;
 //! fonts and text layout come from Qt's font database.
 StartupToken Startup();
 
-//! Stops the imaging layer. Every picture, font and font collection must have
-//! been released before; a debug build asserts it.
-void Shutdown(StartupToken token);
+//! Stops the imaging layer started with token; false, and nothing stopped,
+//! for a token Startup() never handed out or one given back already. Every
+//! picture, font and font collection must have been released before the last
+//! token is given back; a debug build asserts it.
+bool Shutdown(StartupToken token);
 
 //! Number of imaging objects (pictures, fonts, collections) alive right now.
 int LiveObjectCount();

@@ -17,7 +17,7 @@ packages=(
   libdeflate-dev libturbojpeg0-dev libgif-dev libimagequant-dev
   googletest libgtest-dev libbenchmark-dev
   librsvg2-dev libcairo2-dev librsvg2-bin poppler-utils libxml2-utils woff-tools fonts-lxgw-wenkai fonts-noto-cjk
-  xvfb xauth libx11-dev imagemagick pango1.0-tools npm ca-certificates
+  xvfb xauth libx11-dev imagemagick pango1.0-tools npm ca-certificates clang-format-14
   scdoc groff-base bash-completion desktop-file-utils appstream lintian dpkg-dev file
 )
 
@@ -25,7 +25,7 @@ packages=(
 # database cannot be asked.
 commands=(cmake ninja c++ pkg-config rsvg-convert npm woff2sfnt scdoc groff
           desktop-file-validate appstreamcli)
-modules=(Qt6Widgets Qt6Concurrent Qt6Test libdeflate libturbojpeg imagequant gtest benchmark)
+modules=(Qt6Widgets Qt6Test libdeflate libturbojpeg imagequant gtest benchmark)
 
 install_on_debian() {
   local missing=() installed

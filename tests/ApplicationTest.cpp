@@ -3,13 +3,14 @@
 // the user and the program goes on; the main window runs as the only loop and
 // every picture is gone before the imaging layer stops. The application
 // object is this test's QApplication, so the test has its own main().
-#include "CInvalidArgException.h"
 #include "CMainDialog.h"
 #include "CVelquaSignatureApp.h"
 #include "IsolatedSettings.h"
+#include "ModalScript.h"
 #include "ResourceIds.h"
 
 #include <QAction>
+#include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
 #include <QSettings>
@@ -19,46 +20,32 @@
 
 namespace {
 
-// Fails the way a handler fails on a style outside the catalogue.
-class FailingReceiver final : public QObject {
-public:
-    int handled = 0;
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() != QEvent::User)
-            return QObject::event(event);
-        ++handled;
-        if (handled == 1)
-            throw CInvalidArgException();
-        return true;
-    }
-};
-
-// Reads and closes the next modal message box once its loop runs.
-void ReadNextMessageBox(QString& text)
-{
-    QTimer::singleShot(0, [&text] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            text = box->text();
-            box->close();
-        }
-    });
-}
-
+// The running program, with nothing chosen in the style list, is asked for a
+// preview: the stock box tells of it, and the window goes on to render and close.
 TEST(ApplicationTest, ReportsAnImproperArgumentAndCarriesOn)
 {
-    FailingReceiver receiver;
-    QEvent first(QEvent::User);
+    auto& app = *static_cast<CVelquaSignatureApp*>(QCoreApplication::instance());
     QString shown;
-    ReadNextMessageBox(shown);
-    EXPECT_FALSE(QCoreApplication::sendEvent(&receiver, &first));
+    bool renderedAfter = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<CMainDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        QCoreApplication::sendPostedEvents(dlg);
+        auto* list = qobject_cast<QListWidget*>(dlg->GetDlgItem(IDC_LIST_STYLE));
+        ModalScript script({[&](QWidget& box) {
+            shown = qobject_cast<QMessageBox*>(&box)->text();
+            box.close();
+        }});
+        list->clearSelection();
+        auto& panel = *dlg->findChild<CDrawPanel*>();
+        panel.m_pSignature.reset();
+        list->setCurrentRow(2);
+        renderedAfter = panel.m_pSignature != nullptr && panel.m_nStyle == 2;
+        dlg->GetCommand(ID_FILE_EXIT)->trigger();
+    });
+    app.InitInstance();
     EXPECT_EQ(shown, "Encountered an improper argument.");
-
-    QEvent second(QEvent::User);
-    EXPECT_TRUE(QCoreApplication::sendEvent(&receiver, &second));
-    EXPECT_EQ(receiver.handled, 2);
+    EXPECT_TRUE(renderedAfter);
 }
 
 TEST(ApplicationTest, RunsTheMainWindowUntilItClosesThenStopsImaging)

@@ -293,7 +293,7 @@ TEST_F(Cli, OutputNamesAFileAFolderAPipeOrStandardOutput)
          {"out:folder", "out/签名设计_Dr. Wang.jpg:file"}},
         {"a folder with a slash", folder("out/"), {}, false, false, 0, "out/签名设计_Dr. Wang.png",
          "out/签名设计_Dr. Wang.png", "png", {"out:folder", "out/签名设计_Dr. Wang.png:file"}},
-        {"a missing folder with a slash", [](QDir& dir) { return dir.filePath("none") + "/"; }, {},
+        {"a missing folder with a slash", [](QDir& dir) { return QString(dir.filePath("none") + "/"); }, {},
          false, false, 1, "", "", "", {}},
         {"the empty path", given(""), {}, false, false, 2, "", "", "", {}},
         {"a link to a null device", linkToNull, {}, false, false, 0, "sink", "", "", {"sink:link"}},

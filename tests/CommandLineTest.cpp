@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velqua-sign's command line, read as the program reads it.
+#include "BatchRenderer.h"
 #include "CommandLine.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,30 @@ TEST(CommandLine, UsageNamesEveryOptionOnce)
         EXPECT_EQ(usage.count(QString("  ") + option), 1) << option;
     }
     EXPECT_FALSE(usage.contains("--help-all"));
+}
+
+} // namespace
+
+namespace {
+
+// A style the checks let through stops at the worker that meets it: each name
+// fails with the reason and the others' threads go on, rather than the
+// exception ending the process.
+TEST(BatchRendererErrors, AnImproperStyleFailsEachNameWithTheReason)
+{
+    QTemporaryDir dir;
+    const QList<BatchPlan::Entry> entries = {{1, "王五", dir.filePath("a.png")},
+                                             {2, "李四", dir.filePath("b.png")}};
+    BatchRenderer::Settings settings;
+    settings.style = -1;
+    settings.sizePreset = Small;
+    BatchRenderer::Report report = BatchRenderer(settings).Run(entries, {});
+    EXPECT_TRUE(report.written.isEmpty());
+    report.failures.sort(); // in the order the workers finished
+    EXPECT_EQ(report.failures,
+              QStringList({dir.filePath("a.png") + ": Encountered an improper argument.",
+                           dir.filePath("b.png") + ": Encountered an improper argument."}));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
 } // namespace

@@ -230,7 +230,7 @@ TEST_F(DesktopTest, TheSaveDialogOpensWhereTheLastPictureWentAsItsType)
     // Pictures a save writes into a file; a device is no folder to come back to.
     QDir(m_dir.path()).mkpath("kept/最近");
     const QString folder = m_dir.filePath("kept/最近");
-    for (const QString& path : {folder + "/a.jpg", QStringLiteral("/dev/null")}) {
+    for (const QString& path : {QString(folder + "/a.jpg"), QStringLiteral("/dev/null")}) {
         savePath = path;
         dlg.GetCommand(ID_FILE_SAVE)->trigger();
     }

@@ -526,10 +526,10 @@ TEST_F(Export, NothingButARegularFileIsEverReplaced)
         {"a folder with a slash",
          [](QDir& dir) {
              dir.mkdir("out");
-             return dir.filePath("out") + "/";
+             return QString(dir.filePath("out") + "/");
          },
          "png", false, true, "out/签名设计_Dr. Wang.png", "\x89PNG", {"out:folder"}},
-        {"a missing folder with a slash", [](QDir& dir) { return dir.filePath("none") + "/"; },
+        {"a missing folder with a slash", [](QDir& dir) { return QString(dir.filePath("none") + "/"); },
          "png", false, false, "none/签名设计_Dr. Wang.png", "", {}},
         {"the empty path", [](QDir&) { return QString(); }, "png", false, false, "", "", {}},
     };

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -46,11 +47,17 @@ TEST(FuzzCorpus, RenderedNamesHoldOnlyTheBackgroundAndTheInk)
 {
     CSignatureDesign design;
     RenderInvariants invariants(design, Small);
-    const int count = ReplayAll("render_text", [&](fuzz::Bytes bytes) {
+    QSet<int> styles;
+    QSet<int> colorStyles;
+    ReplayAll("render_text", [&](fuzz::Bytes bytes) {
         const fuzz::RenderInput input = fuzz::DecodeRenderInput(bytes);
+        styles.insert(input.style);
+        colorStyles.insert(input.colorStyle);
         return invariants.Check(input.text, input.style, input.colorStyle);
     });
-    EXPECT_GE(count, 24) << "the seeds cover every style and colour style";
+    // The seeds cover every style and every colour style.
+    EXPECT_EQ(styles, QSet<int>({0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(colorStyles, QSet<int>({Classic, BlackOnWhite, WhiteOnBlack, Transparent}));
 }
 
 TEST(FuzzCorpus, PathsAndProposalsKeepTheExportRules)

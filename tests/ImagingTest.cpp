@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The imaging layer's pictures and text, as the renderer relies on them.
+#include "Imaging.h"
 #include "PixelProbe.h"
 
 #include "Bitmap.h"
@@ -195,7 +196,7 @@ TEST_F(TextDrawing, LongRunsWithoutBreaksWrapWhereQtWould)
         {"combining marks on one character", "签" + QString(800, QChar(0x301)) + " 名"},
         {"right to left", QStringLiteral("محمد").repeated(400)},
         {"spaces and tabs", QStringLiteral(" \t").repeated(800) + QString(900, 'z')},
-        {"line separators", (QString(400, 'q') + QChar(QChar::LineSeparator)).repeated(3)},
+        {"line separators", QString(QString(400, 'q') + QChar(QChar::LineSeparator)).repeated(3)},
     };
     const imaging::Font font(m_families[4], 20);
     for (const LineCase& c : cases) {
@@ -226,6 +227,21 @@ TEST(Graphics, ShrunkPicturesKeepThinStrokes)
         graphics.DrawImage(*source, QRectF(0, 0, 100, 10), QRectF(0, 0, 600, 60));
     }
     EXPECT_EQ(probe::Count(target->Image(), probe::Visible), 100 * 10);
+}
+
+} // namespace
+
+namespace {
+
+// The token is what Shutdown() checks: one never handed out, or one given back
+// already, stops nothing.
+TEST(ImagingLifetime, ShutdownTakesOnlyATokenStartupHandedOut)
+{
+    const imaging::StartupToken token = imaging::Startup();
+    EXPECT_FALSE(imaging::Shutdown(0));
+    EXPECT_FALSE(imaging::Shutdown(token + 1000));
+    EXPECT_TRUE(imaging::Shutdown(token));
+    EXPECT_FALSE(imaging::Shutdown(token));
 }
 
 } // namespace

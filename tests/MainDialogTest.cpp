@@ -8,7 +8,9 @@
 #include "PixelProbe.h"
 #include "ProductInfo.h"
 #include "ResourceIds.h"
+#include "EmbeddedFonts.h"
 #include "SignatureExport.h"
+#include "WindowSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 // Failures show texts as texts.
 void PrintTo(const QString& text, std::ostream* os)
@@ -269,10 +273,58 @@ TEST_F(MainDialogTest, TheSaveDialogOffersVectorFilesAfterThePictures)
     EXPECT_EQ(selected, "PNG图片(*.png)");
 }
 
-TEST_F(MainDialogTest, StyleCommandsPastTheCatalogueAreDisabled)
+// A font that does not load takes its style out of the list and the menu alike:
+// every other command keeps its text and number and selects that style.
+TEST(MainDialogCatalogue, TheStyleMenuFollowsACatalogueWithAFontMissing)
 {
-    for (int nID = ID_STYLE_FIRST; nID <= ID_STYLE_LAST; ++nID)
-        EXPECT_EQ(dlg.GetCommand(nID)->isEnabled(), nID - ID_STYLE_FIRST < List().count()) << nID;
+    std::vector<res::EmbeddedFont> fonts(res::EmbeddedFonts().begin(), res::EmbeddedFonts().end());
+    static const unsigned char garbage[4096] = {1, 2, 3};
+    fonts[2] = {garbage, int(sizeof garbage)};
+    CMainDialog dlg(fonts);
+    dlg.show();
+    QCoreApplication::sendPostedEvents(&dlg);
+    auto& list = *qobject_cast<CStyleListBox*>(dlg.GetDlgItem(IDC_LIST_STYLE));
+    const CDrawPanel& panel = *dlg.findChild<CDrawPanel*>();
+    QMenu& styles = *dlg.findChild<QMenuBar*>()->actions().at(1)->menu();
+
+    const QStringList loaded = {"合文签", "艺术签", "草书签", "行书签", "商务签"};
+    EXPECT_EQ(Items(styles).first(loaded.size() + 1), loaded + QStringList("-"));
+    EXPECT_EQ(dlg.GetCommand(ID_STYLE_FIRST + 2), nullptr) << "篆体签 did not load";
+    const int numbers[] = {32790, 32791, 32793, 32794, 32795};
+    for (qsizetype row = 0; row < loaded.size(); ++row) {
+        SCOPED_TRACE(loaded[row].toStdString());
+        QAction* command = dlg.GetCommand(numbers[row]);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->text(), loaded[row]);
+        command->trigger();
+        EXPECT_EQ(list.currentItem()->text(), loaded[row]);
+        EXPECT_EQ(panel.m_nStyle, row);
+        EXPECT_TRUE(command->isChecked());
+    }
+}
+
+// Nothing chosen in the list makes the style -1, which the catalogue refuses:
+// the window says so in the stock box, keeps the last picture and carries on.
+TEST_F(MainDialogTest, AnImproperArgumentFromAMenuCommandIsToldAndTheWindowCarriesOn)
+{
+    const QImage last = panel.m_pSignature->Image().copy();
+    {
+        const QSignalBlocker quiet(List());
+        List().clearSelection();
+    }
+    QStringList shown;
+    ModalScript script({[&](QWidget& box) {
+        shown << qobject_cast<QMessageBox*>(&box)->text() << box.windowTitle();
+        box.close();
+    }});
+    dlg.GetCommand(ID_FILE_PREVIEW)->trigger();
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(shown, QStringList({"Encountered an improper argument.", dlg.windowTitle()}));
+    EXPECT_EQ(probe::Difference(panel.m_pSignature->Image(), last), QRect());
+
+    dlg.GetCommand(ID_STYLE_FIRST + 1)->trigger();
+    EXPECT_EQ(panel.m_nStyle, 1);
+    EXPECT_NE(probe::Difference(panel.m_pSignature->Image(), last), QRect());
 }
 
 TEST_F(MainDialogTest, ChoosingInTheControlsUpdatesTheDesign)
@@ -561,12 +613,46 @@ TEST_F(MainDialogTest, SavingAChangedNameUpdatesTheDesignFirst)
     EXPECT_FALSE(probe::Difference(saved, before).isEmpty());
 }
 
+// The real dialog, opened in the folder of the last save with a name typed in,
+// then cancelled.
 TEST_F(MainDialogTest, CancellingTheSaveDialogWritesNothing)
 {
     QTemporaryDir dir;
+    {
+        QFile earlier(dir.filePath("earlier.png"));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    }
+    WindowSettings::RememberSave(dir.filePath("earlier.png"));
+    CMainDialog window;
+    window.show();
+    QCoreApplication::sendPostedEvents(&window);
+    QString folder;
+    ModalScript script({[&](QWidget& dialog) {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        ASSERT_NE(files, nullptr);
+        folder = files->directory().absolutePath();
+        dialog.findChild<QLineEdit*>("fileNameEdit")->setText("cancelled.png");
+        files->reject();
+    }});
+    window.GetCommand(ID_FILE_SAVE)->trigger();
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(folder, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"earlier.png"}));
+}
+
+// An empty box draws the default name, which the picture already carries:
+// saving renders nothing again.
+TEST_F(MainDialogTest, SavingWithAnEmptyBoxDoesNotRenderAgain)
+{
+    Edit().clear();
+    QTest::keyClick(&Edit(), Qt::Key_Return);
+    EXPECT_EQ(panel.m_strText, "艺术签名");
+    const int renders = panel.PictureScaleCount();
+    const uchar* picture = panel.m_pSignature->Image().constBits();
     dlg.GetCommand(ID_FILE_SAVE)->trigger();
-    EXPECT_EQ(proposals.size(), 1);
-    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    EXPECT_EQ(proposals, QStringList({ProposedFileName("艺术签名")}));
+    EXPECT_EQ(panel.PictureScaleCount(), renders);
+    EXPECT_EQ(panel.m_pSignature->Image().constBits(), picture);
 }
 
 TEST_F(MainDialogTest, AFailedSaveIsReportedWithTheFileAndTheReason)
@@ -574,13 +660,10 @@ TEST_F(MainDialogTest, AFailedSaveIsReportedWithTheFileAndTheReason)
     QTemporaryDir dir;
     savePath = dir.filePath("missing-folder/signature.png");
     QString shown;
-    // The report is a modal box; read and close it from inside its own loop.
-    QTimer::singleShot(0, [&shown] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            box->close();
-        }
-    });
+    ModalScript script({[&shown](QWidget& box) {
+        shown = qobject_cast<QMessageBox*>(&box)->text();
+        box.close();
+    }});
     dlg.GetCommand(ID_FILE_SAVE)->trigger();
 
     const CSignatureDesign::SaveOutcome outcome = panel.SaveSignatureTo(savePath);

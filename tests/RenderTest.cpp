@@ -5,6 +5,7 @@
 
 #include "CInvalidArgException.h"
 #include "CSignatureDesign.h"
+#include "EmbeddedFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,24 @@ TEST_F(Render, SizePresetsSetPictureFontAndStampSizes)
     EXPECT_EQ(design.m_nWidth, 1200);
     EXPECT_EQ(design.m_nFontSize, 110);
     EXPECT_EQ(design.m_nStampWidth, 128);
+}
+
+// Read from the painting, not from the renderer's rectangle: the ink of a name
+// stays on the paper, clear of the border, the seal and the blossoms.
+TEST_F(Render, ClassicInkStaysOnThePaperClearOfThePainting)
+{
+    const QString names[] = {"王", "艺术签名", "签名设计艺术王李张三欧阳"};
+    for (int preset : {Small, Medium}) {
+        const QImage blank = Rendered("", Classic, preset);
+        for (const QString& name : names) {
+            for (int style = 0; style < s_design->m_nStyleCount; ++style) {
+                const QImage signed_ = Rendered(name, Classic, preset, style);
+                ASSERT_FALSE(probe::Difference(blank, signed_).isEmpty());
+                EXPECT_EQ(probe::InkOffThePaper(blank, signed_), 0)
+                    << "preset " << preset << ", " << name.size() << " characters, style " << style;
+            }
+        }
+    }
 }
 
 TEST_F(Render, ClassicTextRectangleLeavesRoomForRollersAndPainting)
@@ -207,16 +226,37 @@ TEST_F(Render, SameSizeReusesThePictureAndStartsItTransparent)
         << "the previous text left ink behind";
 }
 
-TEST_F(Render, NegativeStyleRaisesAndLeavesABlankPicture)
+// Found before the last picture is touched: it stays whole, as the preview shows it.
+TEST_F(Render, AnImproperStyleOrColourStyleRaisesAndKeepsTheLastPicture)
 {
+    const struct {
+        const char* label;
+        int style;
+        int colorStyle;
+    } cases[] = {
+        {"no style chosen", -1, Transparent},
+        {"a colour style past the table", 0, Transparent + 1},
+        {"a negative colour style", 0, -1},
+    };
     CSignatureDesign& design = *s_design;
-    design.m_strText = "签名";
-    design.m_nStyle = -1;
-    design.m_nColorStyle = Transparent;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QImage last = Rendered("签名", BlackOnWhite, Small);
+        design.m_nStyle = c.style;
+        design.m_nColorStyle = c.colorStyle;
+        EXPECT_THROW(design.RenderSignature(), CInvalidArgException);
+        ASSERT_TRUE(design.m_pSignature);
+        EXPECT_EQ(probe::Difference(design.m_pSignature->Image(), last), QRect());
+    }
+}
+
+TEST(RenderEmptyCatalogue, RaisesWithoutMakingAPicture)
+{
+    CSignatureDesign design(std::span<const res::EmbeddedFont>{});
     design.SetSizePreset(Small);
     EXPECT_THROW(design.RenderSignature(), CInvalidArgException);
-    ASSERT_TRUE(design.m_pSignature);
-    EXPECT_EQ(probe::Count(design.m_pSignature->Image(), probe::Visible), 0);
+    EXPECT_EQ(design.m_nStyle, -1);
+    EXPECT_EQ(design.m_pSignature, nullptr);
 }
 
 } // namespace

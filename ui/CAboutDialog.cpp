@@ -5,6 +5,7 @@
 #include "ProductInfo.h"
 #include "ResourceIds.h"
 #include "Resources.h"
+#include "StaticControl.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -20,13 +21,6 @@ constexpr char kUsageNote[] =
 
 // A tab stop every eight average characters, as in a classic edit box.
 constexpr int kTabStopChars = 8;
-
-QLabel* NewStatic(QWidget& parent, const QString& text)
-{
-    auto* label = new QLabel(text, &parent);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return label;
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "CDrawPanel.h"
 
 #include "Brush.h"
+#include "EmbeddedFonts.h"
 #include "Graphics.h"
 #include "ResourceIds.h"
 #include "Resources.h"
@@ -18,7 +19,13 @@ constexpr qsizetype kLongestRedrawnText = 1000;
 } // namespace
 
 CDrawPanel::CDrawPanel(QWidget* parent)
+    : CDrawPanel(res::EmbeddedFonts(), parent)
+{
+}
+
+CDrawPanel::CDrawPanel(std::span<const res::EmbeddedFont> fonts, QWidget* parent)
     : QWidget(parent)
+    , CSignatureDesign(fonts)
     , m_hChecker(res::LoadBitmapResource(IDB_CHECKER))
 {
     // Every paint covers the whole panel from the back buffer: nothing to erase first.

@@ -21,6 +21,8 @@ class CDrawPanel final : public QWidget, public CSignatureDesign {
 
 public:
     explicit CDrawPanel(QWidget* parent = nullptr);
+    //! The same with other catalogue fonts (for tests).
+    explicit CDrawPanel(std::span<const res::EmbeddedFont> fonts, QWidget* parent = nullptr);
     ~CDrawPanel() override;
 
     //! Rebuilds the back buffer when the panel's size changed since the last

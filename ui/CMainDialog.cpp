@@ -2,6 +2,8 @@
 // Construction, initialisation, the design update and the key filter.
 #include "CMainDialog.h"
 
+#include "EmbeddedFonts.h"
+#include "GuardedHandler.h"
 #include "LinkOpener.h"
 #include "ProductInfo.h"
 #include "ResourceIds.h"
@@ -23,21 +25,20 @@
 
 namespace {
 
-// What is drawn while the name box is empty; the box itself stays empty.
-const QString& DefaultName()
-{
-    static const QString name = QStringLiteral("艺术签名");
-    return name;
-}
-
 // The smallest window: the layout's fixed columns need 640 pixels.
 constexpr QSize kMinimumSize(640, 480);
 
 } // namespace
 
 CMainDialog::CMainDialog(QWidget* parent)
+    : CMainDialog(res::EmbeddedFonts(), parent)
+{
+}
+
+CMainDialog::CMainDialog(std::span<const res::EmbeddedFont> fonts, QWidget* parent)
     : QDialog(parent, Qt::Window)
     , m_hIcon(res::LoadProgramIcon())
+    , m_wndPanel(fonts)
     , m_askSavePath(AskSavePathWithDialog)
 {
     setWindowTitle(QCoreApplication::translate("product", product::kProductName));
@@ -72,7 +73,7 @@ void CMainDialog::OnInitDialog()
     setWindowIcon(m_hIcon);
     LoadMenu();
     AssignShortcuts();
-    m_editName->setText(DefaultName());
+    m_editName->setText(CSignatureDesign::DefaultName());
 
     m_wndPanel.setParent(&m_wndClient);
     m_wndPanel.setGeometry(0, 0, 50, 50);
@@ -89,7 +90,6 @@ void CMainDialog::OnInitDialog()
     for (const CSignatureDesign::tagFontStyleEx* style : std::as_const(m_wndPanel.m_arrStyles))
         m_listStyle.AddStyle(style->strName, &style->fontFamily);
     SelectStyle(0);
-    EnableStyleCommands();
 
     // QDialog centres the window on the screen when it is first shown.
     LayoutControls();
@@ -98,20 +98,23 @@ void CMainDialog::OnInitDialog()
 
 void CMainDialog::ConnectHandlers()
 {
-    connect(m_buttonPreview, &QPushButton::clicked, this, &CMainDialog::UpdateDesign);
-    connect(m_comboColor, &QComboBox::activated, this, &CMainDialog::UpdateDesign);
-    connect(m_buttonSave, &QPushButton::clicked, this, &CMainDialog::OnSave);
+    // Every handler that reaches the design runs guarded (GuardedHandler.h).
+    connect(m_buttonPreview, &QPushButton::clicked, this,
+            Guarded(*this, &CMainDialog::UpdateDesign));
+    connect(m_comboColor, &QComboBox::activated, this, Guarded(*this, &CMainDialog::UpdateDesign));
+    connect(m_buttonSave, &QPushButton::clicked, this, Guarded(*this, &CMainDialog::OnSave));
     ConnectCommands();
     connect(&m_ctrlLink, &QLabel::linkActivated, this, &CMainDialog::OnWebsite);
-    connect(&m_listStyle, &QListWidget::itemSelectionChanged, this, &CMainDialog::UpdateDesign);
+    connect(&m_listStyle, &QListWidget::itemSelectionChanged, this,
+            Guarded(*this, &CMainDialog::UpdateDesign));
     // The marks follow the name as it is typed; the picture waits for the update.
-    connect(m_editName, &QLineEdit::textChanged, this, &CMainDialog::ShowCoverage);
+    connect(m_editName, &QLineEdit::textChanged, this, Guarded(*this, &CMainDialog::ShowCoverage));
 }
 
 bool CMainDialog::event(QEvent* event)
 {
     if (event->type() == WM_UPDATE_DESIGN) {
-        UpdateDesign();
+        RunGuarded(*this, [this] { UpdateDesign(); });
         return true;
     }
     return QDialog::event(event);
@@ -138,7 +141,7 @@ bool CMainDialog::PreTranslateMessage(const QKeyEvent& key)
     switch (key.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        UpdateDesign();
+        RunGuarded(*this, [this] { UpdateDesign(); });
         return true;
     case Qt::Key_Escape:
         // The window never closes on Escape.
@@ -226,7 +229,7 @@ const imaging::FontFamily* CMainDialog::FillFamily() const
 QString CMainDialog::NameToDraw() const
 {
     const QString text = m_editName->text();
-    return text.isEmpty() ? DefaultName() : text;
+    return text.isEmpty() ? CSignatureDesign::DefaultName() : text;
 }
 
 QString CMainDialog::SizeText(int width, int height)

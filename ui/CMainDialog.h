@@ -44,6 +44,8 @@ public:
     using SavePathPrompt = std::function<QString(QWidget& owner, const QString& proposal)>;
 
     explicit CMainDialog(QWidget* parent = nullptr);
+    //! The same with other catalogue fonts (for tests).
+    explicit CMainDialog(std::span<const res::EmbeddedFont> fonts, QWidget* parent = nullptr);
     ~CMainDialog() override;
 
     //! Copies the name, style, colour style and size into the panel, sets the
@@ -85,9 +87,9 @@ private:
     QMenu* AddPopup(const QString& title);
     QAction* AddCommand(QMenu& popup, int nID, const QString& text);
     void ConnectCommands();
-    void EnableStyleCommands();
+    int StyleCommand(int index) const;
     void CheckMenuItems();
-    void OnSelectStyle(int nID);
+    void OnSelectStyle(int index);
     void OnSelectColorStyle(int nID);
     void OnSelectSize(int nID);
     void OnFillMissing(bool checked);
@@ -136,7 +138,7 @@ private:
     CElidedLabel m_paneCoverage; //!< beside pane 0, the characters the chosen style lacks
     QLabel m_paneLink; //!< pane 1, empty, under the link
     QMenuBar m_menu;
-    int m_nSizePreset = Medium;
+    int m_nSizePreset = kDefaultSizePreset;
     CAboutDialog m_dlgAbout;
     QLabel m_ctrlLink;
     CStyleListBox m_listStyle;

@@ -3,6 +3,7 @@
 #include "CMainDialog.h"
 
 #include "ResourceIds.h"
+#include "StaticControl.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -11,13 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-QLabel* NewStatic(QWidget& parent, const QString& text)
-{
-    auto* label = new QLabel(text, &parent);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return label;
-}
 
 QPushButton* NewButton(QWidget& parent, const QString& text)
 {

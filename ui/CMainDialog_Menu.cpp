@@ -2,6 +2,7 @@
 // The menu: its pop-ups and commands, check marks and command handlers.
 #include "CMainDialog.h"
 
+#include "GuardedHandler.h"
 #include "PrintResolution.h"
 #include "ResourceIds.h"
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -30,13 +32,6 @@ constexpr MenuItem kFileItems[] = {
     {ID_FILE_EXIT, QT_TRANSLATE_NOOP("CMainDialog", "退出(&X)")},
 };
 
-// The style commands name fixed list positions, whatever the catalogue holds.
-// The names are the product's own, the same in every language.
-constexpr MenuItem kStyleItems[] = {
-    {ID_STYLE_FIRST + 0, "合文签"}, {ID_STYLE_FIRST + 1, "艺术签"}, {ID_STYLE_FIRST + 2, "篆体签"},
-    {ID_STYLE_FIRST + 3, "草书签"}, {ID_STYLE_FIRST + 4, "行书签"}, {ID_STYLE_FIRST + 5, "商务签"},
-};
-static_assert(std::size(kStyleItems) == ID_STYLE_LAST - ID_STYLE_FIRST + 1);
 static_assert(std::size(kPrintResolutions) == ID_DPI_LAST - ID_DPI_FIRST + 1);
 
 constexpr MenuItem kHelpItems[] = {
@@ -70,9 +65,13 @@ void CMainDialog::LoadMenu()
     }
     GetCommand(ID_FILE_TRIM)->setCheckable(true);
 
+    // One command for each style that loaded, named as the catalogue names it
+    // (the same in every language) and numbered by its place among the six.
     m_popupStyle = AddPopup(tr("签名样式(&Y)"));
-    for (const MenuItem& item : kStyleItems)
-        AddCommand(*m_popupStyle, item.nID, QString::fromUtf8(item.text))->setCheckable(true);
+    for (int index = 0; index < m_wndPanel.m_nStyleCount; ++index) {
+        AddCommand(*m_popupStyle, StyleCommand(index), m_wndPanel.StyleAt(index).strName)
+            ->setCheckable(true);
+    }
     m_popupStyle->addSeparator();
     AddCommand(*m_popupStyle, ID_STYLE_FILL_MISSING, tr("缺字补全(&B)"))
         ->setCheckable(true);
@@ -126,41 +125,43 @@ QAction* CMainDialog::AddCommand(QMenu& popup, int nID, const QString& text)
 
 void CMainDialog::ConnectCommands()
 {
-    connect(GetCommand(ID_FILE_PREVIEW), &QAction::triggered, this, &CMainDialog::UpdateDesign);
-    connect(GetCommand(ID_FILE_SAVE), &QAction::triggered, this, &CMainDialog::OnSave);
-    connect(GetCommand(ID_FILE_COPY), &QAction::triggered, this, &CMainDialog::OnCopy);
+    // Every command that reaches the design runs guarded (GuardedHandler.h).
+    const auto on = [this](int nID, auto handler) {
+        connect(GetCommand(nID), &QAction::triggered, this, Guarded(*this, std::move(handler)));
+    };
+    on(ID_FILE_PREVIEW, [this] { UpdateDesign(); });
+    on(ID_FILE_SAVE, [this] { OnSave(); });
+    on(ID_FILE_COPY, [this] { OnCopy(); });
     connect(GetCommand(ID_FILE_EXIT), &QAction::triggered, this,
             [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
-    for (int nID = ID_STYLE_FIRST; nID <= ID_STYLE_LAST; ++nID)
-        connect(GetCommand(nID), &QAction::triggered, this, [this, nID] { OnSelectStyle(nID); });
-    connect(GetCommand(ID_STYLE_FILL_MISSING), &QAction::triggered, this,
-            &CMainDialog::OnFillMissing);
+    for (int index = 0; index < m_wndPanel.m_nStyleCount; ++index)
+        on(StyleCommand(index), [this, index] { OnSelectStyle(index); });
+    on(ID_STYLE_FILL_MISSING,
+       [this] { OnFillMissing(GetCommand(ID_STYLE_FILL_MISSING)->isChecked()); });
     for (int nID = ID_COLOR_FIRST; nID <= ID_COLOR_LAST; ++nID)
-        connect(GetCommand(nID), &QAction::triggered, this,
-                [this, nID] { OnSelectColorStyle(nID); });
+        on(nID, [this, nID] { OnSelectColorStyle(nID); });
     connect(GetCommand(ID_HELP_WEBSITE), &QAction::triggered, this, &CMainDialog::OnWebsite);
     connect(GetCommand(ID_HELP_MICROBLOG), &QAction::triggered, this, &CMainDialog::OnMicroblog);
     connect(GetCommand(ID_HELP_ABOUT), &QAction::triggered, this, &CMainDialog::OnAbout);
     for (int nID = ID_SIZE_SMALL; nID <= ID_SIZE_LARGE; ++nID)
-        connect(GetCommand(nID), &QAction::triggered, this, [this, nID] { OnSelectSize(nID); });
+        on(nID, [this, nID] { OnSelectSize(nID); });
     connect(GetCommand(ID_FILE_TRIM), &QAction::triggered, this, &CMainDialog::OnTrim);
-    connect(GetCommand(ID_COLOR_STAMP), &QAction::triggered, this, &CMainDialog::OnStamp);
+    on(ID_COLOR_STAMP, [this] { OnStamp(); });
     for (int nID = ID_DPI_FIRST; nID <= ID_DPI_LAST; ++nID)
         connect(GetCommand(nID), &QAction::triggered, this, [this, nID] { OnSelectDpi(nID); });
 }
 
-void CMainDialog::EnableStyleCommands()
+int CMainDialog::StyleCommand(int index) const
 {
-    // A command past the catalogue's end would select nothing in the list.
-    for (int nID = ID_STYLE_FIRST; nID <= ID_STYLE_LAST; ++nID)
-        GetCommand(nID)->setEnabled(nID - ID_STYLE_FIRST < m_listStyle.count());
+    return ID_STYLE_FIRST +
+           int(CSignatureDesign::StyleNames().indexOf(m_wndPanel.StyleAt(index).strName));
 }
 
 void CMainDialog::CheckMenuItems()
 {
     // The style pop-up ends in the fill command, which keeps a check of its own.
-    for (int nID = ID_STYLE_FIRST; nID <= ID_STYLE_LAST; ++nID)
-        GetCommand(nID)->setChecked(nID - ID_STYLE_FIRST == m_wndPanel.m_nStyle);
+    for (int index = 0; index < m_wndPanel.m_nStyleCount; ++index)
+        GetCommand(StyleCommand(index))->setChecked(index == m_wndPanel.m_nStyle);
     GetCommand(ID_STYLE_FILL_MISSING)->setChecked(m_wndPanel.m_bFillMissing);
     CheckOnly(*m_popupColor, m_wndPanel.m_nColorStyle, kColorStyleCount);
     CheckOnly(*m_popupSize, m_wndPanel.m_nSizePreset, kSizePresetCount);
@@ -181,9 +182,9 @@ void CMainDialog::CheckMenuItems()
     }
 }
 
-void CMainDialog::OnSelectStyle(int nID)
+void CMainDialog::OnSelectStyle(int index)
 {
-    SelectStyle(nID - ID_STYLE_FIRST);
+    SelectStyle(index);
     UpdateDesign();
 }
 

@@ -96,13 +96,12 @@ QString CMainDialog::AskSavePathWithDialog(QWidget& owner, const QString& propos
     return dialog.selectedFiles().value(0);
 }
 
+// Compared as the update would draw it: an empty box draws the default name,
+// which the picture already carries.
 void CMainDialog::UpdateNameIfChanged()
 {
-    const QString text = m_editName->text();
-    if (text != m_wndPanel.m_strText) {
-        m_wndPanel.m_strText = text;
+    if (NameToDraw() != m_wndPanel.m_strText)
         UpdateDesign();
-    }
 }
 
 void CMainDialog::OnSave()

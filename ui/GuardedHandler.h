@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <functional>
+#include <utility>
+
+class QWidget;
+
+//! Runs a handler of owner's window. A style number outside the catalogue,
+//! raised inside it, stops here, at the handler's entry: Qt does not let an
+//! exception cross its event loop. The user is told in the stock box
+//! "Encountered an improper argument." and the program carries on.
+void RunGuarded(QWidget& owner, const std::function<void()>& handler);
+
+//! A slot for connect() that runs handler through RunGuarded(); the signal's
+//! arguments are not passed on.
+template <typename Handler>
+auto Guarded(QWidget& owner, Handler handler)
+{
+    return [&owner, handler = std::move(handler)] { RunGuarded(owner, handler); };
+}
+
+//! The same for a member function of the owner itself.
+template <typename Owner>
+auto Guarded(Owner& owner, void (Owner::*handler)())
+{
+    return Guarded(owner, [&owner, handler] { (owner.*handler)(); });
+}
