@@ -163,23 +163,6 @@ TEST_F(DrawPanelTest, ScalesTheLargePictureOncePerRenderOrResizeNeverOnARepaint)
     EXPECT_EQ(m_panel.PictureScaleCount(), afterRender + 2);
 }
 
-// Mean difference per colour channel, 0 to 255, of two pictures of one size.
-double MeanDifference(const QImage& a, const QImage& b)
-{
-    const QImage sa = a.convertToFormat(QImage::Format_RGB32);
-    const QImage sb = b.convertToFormat(QImage::Format_RGB32);
-    long long sum = 0;
-    for (int y = 0; y < sa.height(); ++y) {
-        for (int x = 0; x < sa.width(); ++x) {
-            const QRgb pa = sa.pixel(x, y);
-            const QRgb pb = sb.pixel(x, y);
-            sum += std::abs(qRed(pa) - qRed(pb)) + std::abs(qGreen(pa) - qGreen(pb)) +
-                   std::abs(qBlue(pa) - qBlue(pb));
-        }
-    }
-    return double(sum) / (3.0 * sa.width() * sa.height());
-}
-
 // The preview draws the design again at its own size rather than shrinking
 // the large picture; what it shows must still be that picture shrunk, and
 // what is saved the full render, as a design rendered on its own makes it.
@@ -222,8 +205,9 @@ TEST_F(DrawPanelTest, ShowsTheFullPictureShrunkAndSavesTheFullRender)
         expected = expected.scaled(fit.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         // The scroll is shrunk from its own 1200 x 600 painting, the text drawn at the
         // preview's scale: a fraction of a level off, more on the scroll's fibres.
-        EXPECT_LT(MeanDifference(shown, expected), style == Classic ? 2.5 : 0.5);
-        EXPECT_GT(MeanDifference(shown, ground), 2 * MeanDifference(shown, expected));
+        EXPECT_LT(probe::MeanDifference(shown, expected), style == Classic ? 2.5 : 0.5);
+        EXPECT_GT(probe::MeanDifference(shown, ground),
+                  2 * probe::MeanDifference(shown, expected));
     }
 }
 

@@ -35,23 +35,6 @@ int EdgePixels(const QImage& image, const QRect& area, QRgb ground, QRgb ink)
     return probe::Count(image, [&](QRgb p) { return p != ground && p != ink; }, area);
 }
 
-// How far two pictures of one size are apart: the mean of their channels' differences.
-double MeanDifference(const QImage& a, const QImage& b)
-{
-    const QImage sa = a.convertToFormat(QImage::Format_RGB32);
-    const QImage sb = b.convertToFormat(QImage::Format_RGB32);
-    long long sum = 0;
-    for (int y = 0; y < sa.height(); ++y) {
-        for (int x = 0; x < sa.width(); ++x) {
-            const QRgb pa = sa.pixel(x, y);
-            const QRgb pb = sb.pixel(x, y);
-            sum += std::abs(qRed(pa) - qRed(pb)) + std::abs(qGreen(pa) - qGreen(pb)) +
-                   std::abs(qBlue(pa) - qBlue(pb));
-        }
-    }
-    return double(sum) / (3.0 * sa.width() * sa.height());
-}
-
 TEST(HighDpi, CardSampleIsDrawnAtTwiceThePixels)
 {
     RequireScale();
@@ -144,8 +127,8 @@ TEST(HighDpi, PreviewFitsThePictureToTwiceThePixels)
     const QImage enlarged =
         flat.scaled(fit.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
             .scaled(fitAtScale.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const double fromSharp = MeanDifference(shown, sharp);
-    const double fromEnlarged = MeanDifference(shown, enlarged);
+    const double fromSharp = probe::MeanDifference(shown, sharp);
+    const double fromEnlarged = probe::MeanDifference(shown, enlarged);
     EXPECT_LT(fromSharp, 0.1);
     EXPECT_LT(fromSharp * 3, fromEnlarged) << fromSharp << " against " << fromEnlarged;
 

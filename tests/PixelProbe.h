@@ -131,4 +131,22 @@ inline int InkOffThePaper(const QImage& blank, const QImage& picture)
     return off;
 }
 
+// How far two pictures of one size are apart: the mean difference of their
+// colour channels, 0 to 255.
+inline double MeanDifference(const QImage& a, const QImage& b)
+{
+    const QImage sa = a.convertToFormat(QImage::Format_RGB32);
+    const QImage sb = b.convertToFormat(QImage::Format_RGB32);
+    long long sum = 0;
+    for (int y = 0; y < sa.height(); ++y) {
+        for (int x = 0; x < sa.width(); ++x) {
+            const QRgb pa = sa.pixel(x, y);
+            const QRgb pb = sb.pixel(x, y);
+            sum += std::abs(qRed(pa) - qRed(pb)) + std::abs(qGreen(pa) - qGreen(pb)) +
+                   std::abs(qBlue(pa) - qBlue(pb));
+        }
+    }
+    return double(sum) / (3.0 * sa.width() * sa.height());
+}
+
 } // namespace probe
