@@ -109,8 +109,22 @@ public:
     //! from m_nWidth x m_nHeight and the lines broken where the full picture
     //! breaks them: the full picture shrunk, at a fraction of the cost of
     //! making and shrinking it. Null when no picture of that size can be made.
-    //! Throws as RenderSignature.
+    //! Null too for a design RenderSignature would refuse.
     std::unique_ptr<imaging::Bitmap> RenderScaled(QSize size);
+
+    //! False for a design RenderSignature would refuse.
+    bool CanRender() const;
+
+    //! Checks the design as RenderSignature does and tells the preview, which
+    //! draws it at its own size; the full picture waits for the first
+    //! Signature() or save. For the window, where most designs are only looked at.
+    void DeferRender();
+    //! True from DeferRender() until the full picture is rendered.
+    bool RenderDeferred() const { return m_bRenderDeferred; }
+    //! The full picture of the design, rendered first when a render was
+    //! deferred or none was made; null when no picture of the size can be made.
+    //! Throws as RenderSignature.
+    const imaging::Bitmap* Signature();
 
     //! Writes the picture to path as the export rules say: finds where it
     //! goes (ExportDestination: folders, devices, standard output, the
@@ -118,7 +132,8 @@ public:
     //! transparency and flattens the rest; SVG and PDF draw the design again
     //! as vectors. Cuts the picture to what is drawn when m_bTrim is set, and
     //! records m_nDpi. format is for a path that names none: standard
-    //! output, a device, a pipe, a folder. Renders first if there is no picture yet.
+    //! output, a device, a pipe, a folder. Renders first if there is no
+    //! picture yet or its render was deferred.
     SaveOutcome SaveSignatureTo(const QString& path, const QString& format = QStringLiteral("png"),
                                 Existing existing = Existing::Replace);
 
@@ -163,6 +178,9 @@ private:
     };
     imaging::TextFaces Faces(const tagFontStyleEx& style) const;
 
+    void CheckDesign();
+    void DrawPicture();
+
     void DrawDesign(imaging::Bitmap& picture, bool scaled);
     std::optional<UnderlayArt> UnderlayArtwork() const;
     bool ArtCoversPicture();
@@ -176,6 +194,7 @@ private:
     imaging::Result DrawVector(imaging::VectorDocument& document, const QRect& area);
 
     QList<DroppedStyle> m_dropped;
+    bool m_bRenderDeferred = false;
 
     //! Decoded on first use, one size of each art at a time: decoding the
     //! scroll costs a start-up of the command line more than everything else together.

@@ -48,9 +48,7 @@ CSignatureDesign::SaveOutcome CSignatureDesign::SaveSignatureTo(const QString& p
                                                                 const QString& format,
                                                                 Existing existing)
 {
-    if (!m_pSignature)
-        RenderSignature();
-    if (!m_pSignature)
+    if (!Signature())
         return {imaging::Result::Failure(QStringLiteral("there is no picture to save")), path};
     if (path.isEmpty())
         return {imaging::Result::Failure(QStringLiteral("no file name was given")), path};

@@ -17,32 +17,60 @@ constexpr int kStampMargin = 10;
 
 void CSignatureDesign::RenderSignature()
 {
-    const int width = m_nWidth;
-    const int height = m_nHeight;
+    CheckDesign();
+    DrawPicture();
+    if (m_pSignature)
+        SignatureRendered();
+}
+
+void CSignatureDesign::DeferRender()
+{
+    CheckDesign();
+    m_bRenderDeferred = true;
+    SignatureRendered();
+}
+
+const imaging::Bitmap* CSignatureDesign::Signature()
+{
+    if (!m_pSignature || m_bRenderDeferred) {
+        CheckDesign();
+        DrawPicture();
+    }
+    return m_pSignature.get();
+}
+
+bool CSignatureDesign::CanRender() const
+{
+    return ColorStyleRow(m_nColorStyle) != nullptr && m_nStyle >= 0 && m_nStyleCount > 0;
+}
+
+void CSignatureDesign::CheckDesign()
+{
     // Everything that can be wrong is found before the last picture is touched.
-    if (ColorStyleRow(m_nColorStyle) == nullptr)
+    if (!CanRender())
         throw CInvalidArgException();
     if (m_nStyle >= m_nStyleCount)
         m_nStyle = m_nStyleCount - 1;
-    StyleAt(m_nStyle); // throws for a style the catalogue does not hold
+}
 
+void CSignatureDesign::DrawPicture()
+{
+    m_bRenderDeferred = false;
     // A new picture each time, but the memory of the last one when the size
     // is the same: clearing 50 MB in place costs 1.5 ms, fresh memory 100.
     // A scroll painted for this size is copied over every pixel: no need to clear.
-    if (m_pSignature && m_pSignature->Width() == width && m_pSignature->Height() == height) {
+    if (m_pSignature && m_pSignature->Width() == m_nWidth && m_pSignature->Height() == m_nHeight) {
         if (!ArtCoversPicture())
             m_pSignature->Clear();
     } else
-        m_pSignature = imaging::Bitmap::Create(width, height);
-    if (!m_pSignature)
-        return;
-    DrawDesign(*m_pSignature, false);
-    SignatureRendered();
+        m_pSignature = imaging::Bitmap::Create(m_nWidth, m_nHeight);
+    if (m_pSignature)
+        DrawDesign(*m_pSignature, false);
 }
 
 std::unique_ptr<imaging::Bitmap> CSignatureDesign::RenderScaled(QSize size)
 {
-    if (ColorStyleRow(m_nColorStyle) == nullptr || m_nWidth <= 0 || m_nHeight <= 0)
+    if (!CanRender() || m_nWidth <= 0 || m_nHeight <= 0)
         return nullptr;
     auto picture = imaging::Bitmap::Create(size.width(), size.height());
     if (picture)

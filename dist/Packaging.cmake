@@ -31,8 +31,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own dialogs and buttons speak the window's language, Chinese unless
 # the locale asks for English, from Qt's translations; dpkg-shlibdeps adds
 # the shared libraries to this. The window's texts want a Chinese interface
-# font, and work without one in a fallback font.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
+# font, and work without one in a fallback font. cairo and librsvg are loaded
+# only when an SVG or PDF is saved, so dpkg-shlibdeps cannot see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-translations-l10n, libcairo2 (>= 1.16.0), librsvg2-2 (>= 2.46.0)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 # gzip: xz saves a sixth of the size but takes seven times as long on the
 # 80 MB of executables, most of it the embedded fonts.

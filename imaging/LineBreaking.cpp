@@ -58,7 +58,7 @@ void BreakLine(QTextLine& line, qreal width, qsizetype runEnd, QTextLayout& layo
 
 } // namespace
 
-qreal BreakLines(QTextLayout& layout, qreal width)
+qreal BreakLines(QTextLayout& layout, qreal width, qreal tallest)
 {
     const bool wordsOrAnywhere =
         layout.textOption().wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
@@ -67,7 +67,10 @@ qreal BreakLines(QTextLayout& layout, qreal width)
         wordsOrAnywhere ? NextBreaks(text) : std::vector<qsizetype>();
     qreal height = 0;
     layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    while (height <= tallest) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
         const qsizetype start = line.textStart();
         if (wordsOrAnywhere && start < text.size() && !text[start].isSpace())
             BreakLine(line, width, next[size_t(start) + 1], layout);

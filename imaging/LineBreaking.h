@@ -3,6 +3,8 @@
 
 #include <QtGlobal>
 
+#include <limits>
+
 class QTextLayout;
 
 namespace imaging {
@@ -12,6 +14,10 @@ namespace imaging {
 //! lines are the ones Qt's own line breaking makes; the time grows with the
 //! text's length alone, where Qt's grows with the square of the longest run
 //! that offers no break, such as a pasted name without spaces.
-qreal BreakLines(QTextLayout& layout, qreal width);
+//!
+//! Stops after the first line that ends below tallest: the block is then
+//! known to be taller than that, and the rest of the text has no lines.
+qreal BreakLines(QTextLayout& layout, qreal width,
+                 qreal tallest = std::numeric_limits<qreal>::infinity());
 
 } // namespace imaging

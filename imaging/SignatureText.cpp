@@ -49,7 +49,8 @@ SignatureText::SignatureText(const QString& text, const TextFaces& faces, float 
     const auto whole = [this](auto& layout, qreal height) { return LinesWhole(layout, height); };
     if (Try(m_asked, keepsLines))
         return;
-    // A text far too long for the rectangle skips the sizes that cannot hold it.
+    // A text far too long for the rectangle skips the sizes that cannot hold
+    // it. Its lines past the rectangle are not laid out: the area is at least this.
     m_area = LinesArea(*m_layout);
     const float floor = m_asked * kFloor;
     if (Plausible(kFloor) && Search(floor, m_asked, keepsLines))
@@ -114,21 +115,24 @@ QList<QTextLayout::FormatRange> SignatureText::MissingFormats(float size) const
     return formats;
 }
 
-std::unique_ptr<QTextLayout> SignatureText::LayOut(float size, qreal& height) const
+std::unique_ptr<QTextLayout> SignatureText::LayOut(float size, qreal& height, qreal tallest) const
 {
     auto layout =
         std::make_unique<QTextLayout>(m_text, Font(*m_faces.face, size).QtFont(), m_device);
     layout->setTextOption(m_format.Option());
     layout->setFormats(MissingFormats(size));
-    height = BreakLines(*layout, m_rect.width());
+    height = BreakLines(*layout, m_rect.width(), tallest);
     return layout;
 }
 
 // Keeps the layout at size when it fits, or when there is none yet.
 bool SignatureText::Try(float size, const Fits& fits)
 {
+    // A layout taller than the rectangle fits no test: past its bottom, the
+    // rest of the text need not be broken into lines. The one kept when
+    // nothing fits is laid out again whole.
     qreal height = 0;
-    auto layout = LayOut(size, height);
+    auto layout = LayOut(size, height, m_rect.height());
     const bool fit = fits(*layout, height);
     if (fit || m_layout == nullptr) {
         m_layout = std::move(layout);

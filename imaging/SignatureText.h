@@ -10,6 +10,7 @@
 #include <QTextLayout>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 class QPaintDevice;
@@ -67,7 +68,9 @@ private:
 
     void FindMissing();
     QList<QTextLayout::FormatRange> MissingFormats(float size) const;
-    std::unique_ptr<QTextLayout> LayOut(float size, qreal& height) const;
+    std::unique_ptr<QTextLayout> LayOut(
+        float size, qreal& height,
+        qreal tallest = std::numeric_limits<qreal>::infinity()) const;
     bool Try(float size, const Fits& fits);
     bool Search(float low, float high, const Fits& fits);
     bool Plausible(float share) const;

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// GLib's headers name struct members "signals", which Qt defines as a keyword:
-// they come first.
-#include <cairo-pdf.h>
-#include <cairo-svg.h>
-#include <librsvg/rsvg.h>
+// First: it brings GLib's headers, which must come before Qt's.
+#include "CairoLibrary.h"
 
 #include "VectorDocument.h"
 
@@ -34,27 +31,27 @@ cairo_status_t WriteToDevice(void* closure, const unsigned char* data, unsigned 
     return CAIRO_STATUS_SUCCESS;
 }
 
-void SetColor(cairo_t* cr, QRgb color)
+void SetColor(const CairoLibrary& lib, cairo_t* cr, QRgb color)
 {
-    cairo_set_source_rgba(cr, qRed(color) / 255.0, qGreen(color) / 255.0, qBlue(color) / 255.0,
+    lib.cairo_set_source_rgba(cr, qRed(color) / 255.0, qGreen(color) / 255.0, qBlue(color) / 255.0,
                           qAlpha(color) / 255.0);
 }
 
-void AddPath(cairo_t* cr, const QPainterPath& path)
+void AddPath(const CairoLibrary& lib, cairo_t* cr, const QPainterPath& path)
 {
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element& e = path.elementAt(i);
         switch (e.type) {
         case QPainterPath::MoveToElement:
-            cairo_move_to(cr, e.x, e.y);
+            lib.cairo_move_to(cr, e.x, e.y);
             break;
         case QPainterPath::LineToElement:
-            cairo_line_to(cr, e.x, e.y);
+            lib.cairo_line_to(cr, e.x, e.y);
             break;
         case QPainterPath::CurveToElement: {
             const QPainterPath::Element& c2 = path.elementAt(i + 1);
             const QPainterPath::Element& end = path.elementAt(i + 2);
-            cairo_curve_to(cr, e.x, e.y, c2.x, c2.y, end.x, end.y);
+            lib.cairo_curve_to(cr, e.x, e.y, c2.x, c2.y, end.x, end.y);
             i += 2;
             break;
         }
@@ -67,6 +64,7 @@ void AddPath(cairo_t* cr, const QPainterPath& path)
 } // namespace
 
 struct VectorDocument::Cairo {
+    const CairoLibrary* lib = nullptr; //!< null when cairo could not be loaded
     Sink sink;
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
@@ -75,9 +73,9 @@ struct VectorDocument::Cairo {
     ~Cairo()
     {
         if (cr)
-            cairo_destroy(cr);
+            lib->cairo_destroy(cr);
         if (surface)
-            cairo_surface_destroy(surface);
+            lib->cairo_surface_destroy(surface);
     }
 };
 
@@ -86,6 +84,10 @@ VectorDocument::VectorDocument(Format format, QIODevice& device, const QRectF& a
     : m_cairo(std::make_unique<Cairo>())
 {
     m_cairo->sink.device = &device;
+    m_cairo->lib = CairoLibrary::Get(&m_cairo->drawError);
+    const CairoLibrary* lib = m_cairo->lib;
+    if (!lib)
+        return;
     // Cairo takes a PDF page in points; an SVG's size is written in the
     // document unit as given, millimetres here, with a viewBox of the same numbers.
     const double unitsPerInch = format == Format::Pdf ? kPointsPerInch : kMillimetresPerInch;
@@ -93,46 +95,54 @@ VectorDocument::VectorDocument(Format format, QIODevice& device, const QRectF& a
     const double width = area.width() * scale;
     const double height = area.height() * scale;
     if (format == Format::Pdf) {
-        m_cairo->surface =
-            cairo_pdf_surface_create_for_stream(&WriteToDevice, &m_cairo->sink, width, height);
+        m_cairo->surface = lib->cairo_pdf_surface_create_for_stream(&WriteToDevice, &m_cairo->sink,
+                                                                    width, height);
     } else {
-        m_cairo->surface =
-            cairo_svg_surface_create_for_stream(&WriteToDevice, &m_cairo->sink, width, height);
-        cairo_svg_surface_set_document_unit(m_cairo->surface, CAIRO_SVG_UNIT_MM);
+        m_cairo->surface = lib->cairo_svg_surface_create_for_stream(&WriteToDevice, &m_cairo->sink,
+                                                                    width, height);
+        lib->cairo_svg_surface_set_document_unit(m_cairo->surface, CAIRO_SVG_UNIT_MM);
     }
-    m_cairo->cr = cairo_create(m_cairo->surface);
-    cairo_scale(m_cairo->cr, scale, scale);
-    cairo_translate(m_cairo->cr, -area.left(), -area.top());
+    m_cairo->cr = lib->cairo_create(m_cairo->surface);
+    lib->cairo_scale(m_cairo->cr, scale, scale);
+    lib->cairo_translate(m_cairo->cr, -area.left(), -area.top());
 }
 
 VectorDocument::~VectorDocument() = default;
 
 void VectorDocument::FillRectangle(const QRectF& rect, QRgb color)
 {
-    cairo_rectangle(m_cairo->cr, rect.x(), rect.y(), rect.width(), rect.height());
-    SetColor(m_cairo->cr, color);
-    cairo_fill(m_cairo->cr);
+    const CairoLibrary* lib = m_cairo->lib;
+    if (!lib)
+        return;
+    lib->cairo_rectangle(m_cairo->cr, rect.x(), rect.y(), rect.width(), rect.height());
+    SetColor(*lib, m_cairo->cr, color);
+    lib->cairo_fill(m_cairo->cr);
 }
 
 void VectorDocument::FillPath(const QPainterPath& path, QRgb color)
 {
-    if (path.isEmpty())
+    const CairoLibrary* lib = m_cairo->lib;
+    if (!lib || path.isEmpty())
         return;
-    AddPath(m_cairo->cr, path);
-    cairo_set_fill_rule(m_cairo->cr, path.fillRule() == Qt::WindingFill ? CAIRO_FILL_RULE_WINDING
-                                                                        : CAIRO_FILL_RULE_EVEN_ODD);
-    SetColor(m_cairo->cr, color);
-    cairo_fill(m_cairo->cr);
+    AddPath(*lib, m_cairo->cr, path);
+    lib->cairo_set_fill_rule(m_cairo->cr, path.fillRule() == Qt::WindingFill
+                                              ? CAIRO_FILL_RULE_WINDING
+                                              : CAIRO_FILL_RULE_EVEN_ODD);
+    SetColor(*lib, m_cairo->cr, color);
+    lib->cairo_fill(m_cairo->cr);
 }
 
 void VectorDocument::DrawSvg(QByteArrayView svg, const QRectF& rect)
 {
+    const CairoLibrary* lib = m_cairo->lib;
+    if (!lib)
+        return;
     GError* error = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()),
-                                                   gsize(svg.size()), &error);
+    RsvgHandle* handle = lib->rsvg_handle_new_from_data(
+        reinterpret_cast<const guint8*>(svg.data()), gsize(svg.size()), &error);
     const RsvgRectangle viewport{rect.x(), rect.y(), rect.width(), rect.height()};
-    if (handle && rsvg_handle_render_document(handle, m_cairo->cr, &viewport, &error)) {
-        g_object_unref(handle);
+    if (handle && lib->rsvg_handle_render_document(handle, m_cairo->cr, &viewport, &error)) {
+        lib->g_object_unref(handle);
         return;
     }
     if (m_cairo->drawError.isEmpty()) {
@@ -140,21 +150,24 @@ void VectorDocument::DrawSvg(QByteArrayView svg, const QRectF& rect)
                                  .arg(QString::fromUtf8(error ? error->message : "no drawing"));
     }
     if (error)
-        g_error_free(error);
+        lib->g_error_free(error);
     if (handle)
-        g_object_unref(handle);
+        lib->g_object_unref(handle);
 }
 
 Result VectorDocument::Finish()
 {
-    cairo_destroy(m_cairo->cr);
+    const CairoLibrary* lib = m_cairo->lib;
+    if (!lib)
+        return Result::Failure(m_cairo->drawError);
+    lib->cairo_destroy(m_cairo->cr);
     m_cairo->cr = nullptr;
-    cairo_surface_finish(m_cairo->surface);
-    const cairo_status_t status = cairo_surface_status(m_cairo->surface);
+    lib->cairo_surface_finish(m_cairo->surface);
+    const cairo_status_t status = lib->cairo_surface_status(m_cairo->surface);
     if (!m_cairo->sink.error.isEmpty())
         return Result::Failure(m_cairo->sink.error);
     if (status != CAIRO_STATUS_SUCCESS)
-        return Result::Failure(QString::fromUtf8(cairo_status_to_string(status)));
+        return Result::Failure(QString::fromUtf8(lib->cairo_status_to_string(status)));
     if (!m_cairo->drawError.isEmpty())
         return Result::Failure(m_cairo->drawError);
     return Result::Ok();

@@ -36,11 +36,11 @@ TEST(ApplicationTest, ReportsAnImproperArgumentAndCarriesOn)
             shown = qobject_cast<QMessageBox*>(&box)->text();
             box.close();
         }});
-        list->clearSelection();
         auto& panel = *dlg->findChild<CDrawPanel*>();
-        panel.m_pSignature.reset();
+        panel.Signature(); // the full picture, so that only a new render defers one
+        list->clearSelection();
         list->setCurrentRow(2);
-        renderedAfter = panel.m_pSignature != nullptr && panel.m_nStyle == 2;
+        renderedAfter = panel.RenderDeferred() && panel.m_nStyle == 2;
         dlg->GetCommand(ID_FILE_EXIT)->trigger();
     });
     app.InitInstance();
@@ -61,7 +61,7 @@ TEST(ApplicationTest, RunsTheMainWindowUntilItClosesThenStopsImaging)
         EXPECT_EQ(QApplication::activeModalWidget(), dlg);
         title = dlg->windowTitle();
         QCoreApplication::sendPostedEvents(dlg);
-        rendered = dlg->findChild<CDrawPanel*>()->m_pSignature != nullptr;
+        rendered = dlg->findChild<CDrawPanel*>()->RenderDeferred();
         dlg->GetCommand(ID_FILE_EXIT)->trigger();
     });
     app.InitInstance();

@@ -165,7 +165,7 @@ TEST(HostileNamesInTheWindow, TheLongestNameReachesThePictureAndEveryCard)
     QCoreApplication::sendPostedEvents(&dialog);
     auto& edit = *qobject_cast<QLineEdit*>(dialog.GetDlgItem(IDC_EDIT_NAME));
     auto& list = *qobject_cast<CStyleListBox*>(dialog.GetDlgItem(IDC_LIST_STYLE));
-    const CDrawPanel& panel = *dialog.findChild<CDrawPanel*>();
+    CDrawPanel& panel = *dialog.findChild<CDrawPanel*>();
     edit.setText(Filled(u"签名"_s, kLongest + 1000));
     ASSERT_EQ(edit.text().size(), kLongest);
 
@@ -176,7 +176,7 @@ TEST(HostileNamesInTheWindow, TheLongestNameReachesThePictureAndEveryCard)
     EXPECT_EQ(panel.m_strText, edit.text());
     EXPECT_EQ(list.SampleText(), edit.text());
     EXPECT_EQ(list.RenderCount() - cardsBefore, list.count()) << "every card drawn once";
-    EXPECT_GT(probe::Count(panel.m_pSignature->Image(), probe::DarkInk), 10000);
+    EXPECT_GT(probe::Count(panel.Signature()->Image(), probe::DarkInk), 10000);
     // The selected card writes in the highlight's text colour, white here.
     for (int row = 0; row < list.count(); ++row) {
         const QSize card(list.viewport()->width(), CStyleListBox::kItemHeight);

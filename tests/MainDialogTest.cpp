@@ -103,10 +103,16 @@ TEST_F(MainDialogTest, RendersOnlyWhenThePostedUpdateArrives)
 {
     CMainDialog fresh;
     fresh.show();
-    const CDrawPanel& freshPanel = *fresh.findChild<CDrawPanel*>();
-    EXPECT_EQ(freshPanel.m_pSignature, nullptr);
+    CDrawPanel& freshPanel = *fresh.findChild<CDrawPanel*>();
+    EXPECT_FALSE(freshPanel.RenderDeferred());
     QCoreApplication::sendPostedEvents(&fresh, CMainDialog::WM_UPDATE_DESIGN);
-    ASSERT_NE(freshPanel.m_pSignature, nullptr);
+    EXPECT_TRUE(freshPanel.RenderDeferred());
+    // The preview draws the design at its own size; the full picture waits
+    // until it is saved, copied or dragged.
+    EXPECT_EQ(freshPanel.m_pSignature, nullptr);
+    EXPECT_GT(probe::Count(freshPanel.BackBuffer(), probe::DarkInk), 100);
+    ASSERT_NE(freshPanel.Signature(), nullptr);
+    EXPECT_FALSE(freshPanel.RenderDeferred());
 }
 
 TEST_F(MainDialogTest, StartsWithTheDefaultDesign)
@@ -125,8 +131,8 @@ TEST_F(MainDialogTest, StartsWithTheDefaultDesign)
     EXPECT_EQ(panel.m_strText, "艺术签名");
     EXPECT_EQ(panel.m_nSizePreset, Medium);
     EXPECT_EQ(List().SampleText(), "艺术签名");
-    ASSERT_NE(panel.m_pSignature, nullptr);
-    EXPECT_EQ(panel.m_pSignature->Image().size(), QSize(1200, 600));
+    ASSERT_NE(panel.Signature(), nullptr);
+    EXPECT_EQ(panel.Signature()->Image().size(), QSize(1200, 600));
 }
 
 TEST_F(MainDialogTest, MenuHasItsPopupsAndCommandsInOrder)
@@ -158,8 +164,8 @@ TEST_F(MainDialogTest, LargePictureUpdatesTheStatusAndRenders)
 {
     dlg.GetCommand(ID_SIZE_LARGE)->trigger();
     EXPECT_EQ(dlg.GetPaneText(0), "图片尺寸：5000 X 2500");
-    ASSERT_NE(panel.m_pSignature, nullptr);
-    EXPECT_EQ(panel.m_pSignature->Image().size(), QSize(5000, 2500));
+    ASSERT_NE(panel.Signature(), nullptr);
+    EXPECT_EQ(panel.Signature()->Image().size(), QSize(5000, 2500));
     EXPECT_EQ(Checked(3), QStringList({"大图片"}));
 }
 
@@ -190,7 +196,7 @@ TEST_F(MainDialogTest, EachMenuCommandSelectsAndChecksItsPosition)
             break;
         case 3:
             EXPECT_EQ(panel.m_nSizePreset, c.position);
-            EXPECT_EQ(panel.m_pSignature->Image().width(), SizePresetRow(c.position)->width);
+            EXPECT_EQ(panel.Signature()->Image().width(), SizePresetRow(c.position)->width);
             break;
         }
     }
@@ -233,11 +239,11 @@ TEST_F(MainDialogTest, PrintCommandsAreCheckMarksThatReachTheDesign)
 
     dlg.GetCommand(ID_COLOR_FIRST + 1)->trigger();
     const QRect stampArea(10, 462, 128, 128);
-    EXPECT_GT(probe::Count(panel.m_pSignature->Image(), probe::Red, stampArea), 1000);
+    EXPECT_GT(probe::Count(panel.Signature()->Image(), probe::Red, stampArea), 1000);
     stamp.trigger();
     EXPECT_FALSE(stamp.isChecked());
     EXPECT_FALSE(panel.m_bStamp);
-    EXPECT_EQ(probe::Count(panel.m_pSignature->Image(), probe::Red, stampArea), 0)
+    EXPECT_EQ(probe::Count(panel.Signature()->Image(), probe::Red, stampArea), 0)
         << "the picture is rendered again without it";
     EXPECT_EQ(Checked(2), QStringList({"白底黑字"}));
 
@@ -307,7 +313,7 @@ TEST(MainDialogCatalogue, TheStyleMenuFollowsACatalogueWithAFontMissing)
 // the window says so in the stock box, keeps the last picture and carries on.
 TEST_F(MainDialogTest, AnImproperArgumentFromAMenuCommandIsToldAndTheWindowCarriesOn)
 {
-    const QImage last = panel.m_pSignature->Image().copy();
+    const QImage last = panel.Signature()->Image().copy();
     {
         const QSignalBlocker quiet(List());
         List().clearSelection();
@@ -320,11 +326,11 @@ TEST_F(MainDialogTest, AnImproperArgumentFromAMenuCommandIsToldAndTheWindowCarri
     dlg.GetCommand(ID_FILE_PREVIEW)->trigger();
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(shown, QStringList({"Encountered an improper argument.", dlg.windowTitle()}));
-    EXPECT_EQ(probe::Difference(panel.m_pSignature->Image(), last), QRect());
+    EXPECT_EQ(probe::Difference(panel.Signature()->Image(), last), QRect());
 
     dlg.GetCommand(ID_STYLE_FIRST + 1)->trigger();
     EXPECT_EQ(panel.m_nStyle, 1);
-    EXPECT_NE(probe::Difference(panel.m_pSignature->Image(), last), QRect());
+    EXPECT_NE(probe::Difference(panel.Signature()->Image(), last), QRect());
 }
 
 TEST_F(MainDialogTest, ChoosingInTheControlsUpdatesTheDesign)
@@ -431,7 +437,7 @@ TEST_F(MainDialogTest, CoverageMessageHasAPlaceOfItsOwnAndIsCutToFit)
 
 TEST_F(MainDialogTest, TypingUpdatesTheMarksButRendersNothing)
 {
-    const QImage picture = panel.m_pSignature->Image().copy();
+    const QImage picture = panel.Signature()->Image().copy();
     Edit().setFocus();
     // A name typed through an input method arrives as committed text.
     QInputMethodEvent typed;
@@ -444,7 +450,7 @@ TEST_F(MainDialogTest, TypingUpdatesTheMarksButRendersNothing)
     EXPECT_TRUE(HasMissingBadge(List(), 0));
     EXPECT_EQ(panel.m_strText, "艺术签名");
     EXPECT_EQ(List().SampleText(), "艺术签名");
-    EXPECT_TRUE(probe::Difference(panel.m_pSignature->Image(), picture).isEmpty());
+    EXPECT_TRUE(probe::Difference(panel.Signature()->Image(), picture).isEmpty());
 
     QTest::keyClick(&Edit(), Qt::Key_Backspace);
     EXPECT_EQ(dlg.GetCoverageText(), "");
@@ -469,12 +475,12 @@ TEST_F(MainDialogTest, FillCommandEndsTheStyleMenuAndItsCheckFollowsItsState)
     Edit().setText("王玥");
     QTest::keyClick(&Edit(), Qt::Key_Return);
     const QRect band = TextRectangle(panel.m_nColorStyle, panel.m_nWidth, panel.m_nHeight).toRect();
-    const int pictureInk = probe::Count(panel.m_pSignature->Image(), probe::DarkInk, band);
+    const int pictureInk = probe::Count(panel.Signature()->Image(), probe::DarkInk, band);
     const int cardInk = SampleInk(List(), 0);
     fill->trigger();
     EXPECT_TRUE(panel.m_bFillMissing);
     EXPECT_EQ(panel.m_strText, "王玥") << "the command runs the design update";
-    EXPECT_GT(probe::Count(panel.m_pSignature->Image(), probe::DarkInk, band), pictureInk * 3 / 2)
+    EXPECT_GT(probe::Count(panel.Signature()->Image(), probe::DarkInk, band), pictureInk * 3 / 2)
         << "玥 drawn from the fill face";
     EXPECT_GT(SampleInk(List(), 0), cardInk * 3 / 2) << "and on the card too";
     EXPECT_EQ(Checked(1), QStringList({"合文签"}));
@@ -593,14 +599,14 @@ TEST_F(MainDialogTest, SavesTheRenderedPicture)
     EXPECT_EQ(proposals, QStringList({ProposedFileName("艺术签名")}));
     const QImage saved(savePath);
     ASSERT_FALSE(saved.isNull());
-    EXPECT_TRUE(probe::Difference(saved, panel.m_pSignature->Image()).isEmpty());
+    EXPECT_TRUE(probe::Difference(saved, panel.Signature()->Image()).isEmpty());
 }
 
 TEST_F(MainDialogTest, SavingAChangedNameUpdatesTheDesignFirst)
 {
     QTemporaryDir dir;
     savePath = dir.filePath("signature.png");
-    const QImage before = panel.m_pSignature->Image().copy();
+    const QImage before = panel.Signature()->Image().copy();
     Edit().setText("王五");
     QTest::mouseClick(dlg.GetDlgItem(IDC_BUTTON_SAVE), Qt::LeftButton);
 
@@ -609,7 +615,7 @@ TEST_F(MainDialogTest, SavingAChangedNameUpdatesTheDesignFirst)
     EXPECT_EQ(List().SampleText(), "王五");
     const QImage saved(savePath);
     ASSERT_FALSE(saved.isNull());
-    EXPECT_TRUE(probe::Difference(saved, panel.m_pSignature->Image()).isEmpty());
+    EXPECT_TRUE(probe::Difference(saved, panel.Signature()->Image()).isEmpty());
     EXPECT_FALSE(probe::Difference(saved, before).isEmpty());
 }
 
@@ -647,12 +653,15 @@ TEST_F(MainDialogTest, SavingWithAnEmptyBoxDoesNotRenderAgain)
     Edit().clear();
     QTest::keyClick(&Edit(), Qt::Key_Return);
     EXPECT_EQ(panel.m_strText, "艺术签名");
-    const int renders = panel.PictureScaleCount();
-    const uchar* picture = panel.m_pSignature->Image().constBits();
     dlg.GetCommand(ID_FILE_SAVE)->trigger();
-    EXPECT_EQ(proposals, QStringList({ProposedFileName("艺术签名")}));
+    ASSERT_NE(panel.Signature(), nullptr);
+    const int renders = panel.PictureScaleCount();
+    const uchar* picture = panel.Signature()->Image().constBits();
+    dlg.GetCommand(ID_FILE_SAVE)->trigger();
+    EXPECT_EQ(proposals, QStringList(2, ProposedFileName("艺术签名")));
     EXPECT_EQ(panel.PictureScaleCount(), renders);
-    EXPECT_EQ(panel.m_pSignature->Image().constBits(), picture);
+    EXPECT_FALSE(panel.RenderDeferred());
+    EXPECT_EQ(panel.Signature()->Image().constBits(), picture);
 }
 
 TEST_F(MainDialogTest, AFailedSaveIsReportedWithTheFileAndTheReason)

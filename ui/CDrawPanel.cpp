@@ -113,21 +113,25 @@ void CDrawPanel::FillBackground(imaging::Graphics& graphics) const
 
 void CDrawPanel::DrawSignature(imaging::Graphics& graphics)
 {
-    if (!m_pSignature)
-        return;
-    const QSize picture(m_pSignature->Width(), m_pSignature->Height());
+    // The design itself is shown after a render, and until its full picture
+    // is made when the render was deferred; otherwise, or when a later change
+    // made it one that cannot be drawn, the picture as it is.
+    const bool design = (m_bJustRendered || RenderDeferred()) && CanRender();
+    const QSize picture = design ? QSize(m_nWidth, m_nHeight)
+                        : m_pSignature ? QSize(m_pSignature->Width(), m_pSignature->Height())
+                                       : QSize();
     const QRect target = FitPicture(QSize(m_nClientWidth, m_nClientHeight), picture);
     if (target.isEmpty())
         return;
     graphics.SetSmoothingMode(imaging::SmoothingMode::HighQuality);
     ++m_nScaleCount;
     const QSize pixels = (QSizeF(target.size()) * m_hMemBitmap.devicePixelRatio()).toSize();
-    if (m_bJustRendered && picture == QSize(m_nWidth, m_nHeight) && pixels != picture &&
-        m_strText.size() <= kLongestRedrawnText) {
+    if (design && pixels != picture && m_strText.size() <= kLongestRedrawnText) {
         if (const auto shrunk = RenderScaled(pixels)) {
             graphics.DrawImage(*shrunk, target, QRectF(QPointF(0, 0), pixels));
             return;
         }
     }
-    graphics.DrawImage(*m_pSignature, target, QRectF(QPointF(0, 0), picture));
+    if (const imaging::Bitmap* full = design ? Signature() : m_pSignature.get())
+        graphics.DrawImage(*full, target, QRectF(QPointF(0, 0), picture));
 }

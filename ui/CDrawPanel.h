@@ -12,9 +12,9 @@
 //! style's background: the checkerboard where the picture may be transparent,
 //! plain white or black otherwise. Everything is drawn into a back buffer of
 //! the panel's size, rebuilt after each render and each resize; painting only
-//! copies it. After a render the design is drawn again at the preview's size,
-//! which costs a large picture far less than shrinking it; a resize, or a
-//! picture that was not rendered here, shrinks the picture itself.
+//! copies it. After a render, and while a render is deferred, the design is
+//! drawn again at the preview's size, which costs a large picture far less
+//! than making and shrinking it; otherwise the picture itself is shrunk.
 class CDrawPanel final : public QWidget, public CSignatureDesign {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CDrawPanel)

@@ -215,7 +215,8 @@ void CMainDialog::UpdateDesign()
     m_listStyle.SetFillFamily(FillFamily());
     m_listStyle.SetSampleText(text);
     ShowCoverage();
-    m_wndPanel.RenderSignature();
+    // The full picture is rendered when it is saved, copied or dragged.
+    m_wndPanel.DeferRender();
 }
 
 const imaging::FontFamily* CMainDialog::FillFamily() const

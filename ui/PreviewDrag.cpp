@@ -60,8 +60,6 @@ bool PreviewDrag::eventFilter(QObject* watched, QEvent* event)
 
 void PreviewDrag::Start()
 {
-    if (!m_panel.m_pSignature)
-        return;
     SignatureTransfer::Outcome outcome = m_transfer.ForDrag(m_panel);
     if (!outcome.result) {
         QMessageBox::warning(m_panel.window(), m_panel.window()->windowTitle(),
@@ -69,7 +67,8 @@ void PreviewDrag::Start()
         return;
     }
     auto* drag = new QDrag(&m_panel);
-    const QImage& picture = m_panel.m_pSignature->Image();
+    // The transfer has just rendered the full picture, if it had to.
+    const QImage& picture = m_panel.Signature()->Image();
     const qreal dpr = m_panel.devicePixelRatioF();
     QPixmap thumbnail = QPixmap::fromImage(picture.scaledToWidth(
         qRound(qMin(kThumbnailWidth, picture.width()) * dpr), Qt::SmoothTransformation));
