@@ -101,7 +101,7 @@ CSignatureDesign::SaveOutcome CSignatureDesign::SavePicture(const ExportDestinat
     if (!picture)
         return {imaging::Result::Failure(QStringLiteral("out of memory")), destination.path};
     const auto write = [&](QIODevice& device) {
-        return encoder.encode(*picture, device, parameters);
+        return encoder.Encode(*picture, device, parameters);
     };
     return {Write(destination, write, existing), destination.path, destination.descriptor};
 }

@@ -452,9 +452,6 @@ Result Encode(Workspace& workspace, const QImage& image, QIODevice& device)
 
 Result EncodePng(const Bitmap& bitmap, QIODevice& device, const EncoderParameters& parameters)
 {
-    if (!device.isWritable())
-        return Result::Failure(
-            QStringLiteral("could not write the PNG picture: the device is not open for writing"));
     const QImage& image = bitmap.Image();
     if (!WriteHeader(device, image, parameters.DotsPerMeter()))
         return WriteFailure(device);
