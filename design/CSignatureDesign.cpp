@@ -11,9 +11,6 @@
 
 namespace {
 
-// The one face that has the traditional, kana, Hangul, accented Latin and rare name characters.
-constexpr const char* kFillStyleName = "行书签";
-
 // The size each art resource was drawn at.
 QSize OwnArtSize(int id)
 {
@@ -47,6 +44,13 @@ const QStringList& CSignatureDesign::StyleNames()
 const QString& CSignatureDesign::DefaultName()
 {
     static const QString name = QStringLiteral("艺术签名");
+    return name;
+}
+
+const QString& CSignatureDesign::FillStyleName()
+{
+    // The one face that has the traditional, kana, Hangul, accented Latin and rare name characters.
+    static const QString name = QStringLiteral("行书签");
     return name;
 }
 
@@ -97,9 +101,8 @@ QStringList CSignatureDesign::MissingCharacters(const QString& text, int style) 
 
 int CSignatureDesign::FillStyle() const
 {
-    const QString name = QString::fromUtf8(kFillStyleName);
     for (int i = 0; i < m_nStyleCount; ++i) {
-        if (m_arrStyles[i]->strName == name)
+        if (m_arrStyles[i]->strName == FillStyleName())
             return i;
     }
     return -1;

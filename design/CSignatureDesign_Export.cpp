@@ -17,9 +17,6 @@
 
 namespace {
 
-// Room left around what is drawn when a picture is trimmed, as a share of its height.
-constexpr double kTrimMargin = 0.05;
-
 imaging::Result Write(const ExportDestination& destination, const imaging::WriteFunction& write,
                       CSignatureDesign::Existing existing)
 {
