@@ -9,16 +9,6 @@
 
 #include <QSet>
 
-namespace {
-
-// The size each art resource was drawn at.
-QSize OwnArtSize(int id)
-{
-    return id == IDB_CLASSIC_BACK ? QSize(1200, 600) : QSize(256, 256);
-}
-
-} // namespace
-
 CSignatureDesign::CSignatureDesign()
     : CSignatureDesign(res::EmbeddedFonts())
 {
@@ -115,7 +105,7 @@ const imaging::Bitmap* CSignatureDesign::ArtPicture(int id, QSize size, bool sea
         art = {size, sealed, res::LoadArtPicture(id, size, sealed)};
         // A size no painting was made for gets the resource's own, stretched.
         if (!art.picture)
-            art.picture = res::LoadArtPicture(id, OwnArtSize(id), sealed);
+            art.picture = res::LoadArtPicture(id, res::PaintedSize(id), sealed);
     }
     return art.picture.get();
 }
@@ -124,7 +114,8 @@ const imaging::Bitmap* CSignatureDesign::OwnArtPicture(int id, bool sealed)
 {
     CachedArt& art = m_ownArt[id];
     if (!art.picture || art.sealed != sealed)
-        art = {OwnArtSize(id), sealed, res::LoadArtPicture(id, OwnArtSize(id), sealed)};
+        art = {res::PaintedSize(id), sealed,
+               res::LoadArtPicture(id, res::PaintedSize(id), sealed)};
     return art.picture.get();
 }
 
