@@ -81,6 +81,7 @@ void CMainDialog::OnInitDialog()
 
     CreateStatusBar();
     OrderTabStops();
+    ShowDroppedStyles();
 
     for (int colorStyle = 0; colorStyle < kColorStyleCount; ++colorStyle)
         m_comboColor->addItem(
