@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -69,13 +70,13 @@ imaging::Result EncodeQtPng(const imaging::Bitmap& bitmap, QIODevice& device,
                                         : imaging::Result::Failure(writer.errorString());
 }
 
-imaging::EncodeFunction Encoder(const char* mimeType)
+const imaging::ImageCodecInfo& Encoder(const char* mimeType)
 {
     for (const imaging::ImageCodecInfo& info : imaging::GetImageEncoders()) {
         if (info.mimeType == QLatin1String(mimeType))
-            return info.encode;
+            return info;
     }
-    return nullptr;
+    std::abort();
 }
 
 struct Measure {
@@ -87,8 +88,8 @@ std::map<Scene, Measure> g_qtPng;
 
 enum class Role { Baseline, Compared, Alone };
 
-void Encode(benchmark::State& state, imaging::EncodeFunction encode, Scene scene, Input input,
-            Role role)
+void Encode(benchmark::State& state, const imaging::ImageCodecInfo& encoder, Scene scene,
+            Input input, Role role)
 {
     const auto bitmap = imaging::Bitmap::FromImage(Sample(scene, input));
     // Written over the same memory each time, as into a warm file cache.
@@ -99,7 +100,7 @@ void Encode(benchmark::State& state, imaging::EncodeFunction encode, Scene scene
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         buffer.seek(0);
-        if (const imaging::Result result = encode(*bitmap, buffer, {}); !result) {
+        if (const imaging::Result result = encoder.Encode(*bitmap, buffer, {}); !result) {
             state.SkipWithError(result.Error().toUtf8().constData());
             return;
         }
@@ -118,7 +119,10 @@ void Encode(benchmark::State& state, imaging::EncodeFunction encode, Scene scene
 
 void QtPng(benchmark::State& state, Scene scene)
 {
-    Encode(state, &EncodeQtPng, scene, Input::AsDrawn, Role::Baseline);
+    static const imaging::ImageCodecInfo qtPng(QUuid(), QStringLiteral("PNG"),
+                                               QStringLiteral("image/png"),
+                                               QStringLiteral("*.PNG"), &EncodeQtPng);
+    Encode(state, qtPng, scene, Input::AsDrawn, Role::Baseline);
 }
 
 // PNG keeps the alpha of these two styles; the other formats get them flattened.

@@ -65,7 +65,7 @@ void BM_PngAgainstMagick(benchmark::State& state, int preset, int colorStyle)
         QBuffer buffer(&data);
         buffer.open(QIODevice::WriteOnly);
         const auto start = std::chrono::steady_clock::now();
-        const imaging::Result encoded = imaging::GetImageEncoders()[0].encode(picture, buffer, {});
+        const imaging::Result encoded = imaging::GetImageEncoders()[0].Encode(picture, buffer, {});
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         const double written = MagickSeconds(straight.size(), kMagickPng);
         const double read = MagickSeconds(straight.size(), QStringLiteral("null:"));

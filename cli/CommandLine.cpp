@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CommandLine.h"
 
+#include "CSignatureDesign.h"
 #include "ColorStyle.h"
 #include "ExportDestination.h"
 #include "ExportFormat.h"
 #include "PrintResolution.h"
+#include "SignatureExport.h"
 
 #include <QCommandLineParser>
 
@@ -54,47 +56,94 @@ std::optional<int> Choose(const QString& given, const QStringList& names,
     return found != names.cend() ? std::optional<int>(int(found - names.cbegin())) : std::nullopt;
 }
 
+// "small, medium (the default) or large".
+QString Alternatives(const QStringList& names, qsizetype chosen)
+{
+    QStringList items = names;
+    if (chosen >= 0 && chosen < items.size())
+        items[chosen] += QStringLiteral(" (the default)");
+    const QString last = items.takeLast();
+    return items.isEmpty() ? last : items.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+// "0, 1, 2" for three.
+QString Numbers(qsizetype count)
+{
+    QStringList numbers;
+    for (qsizetype i = 0; i < count; ++i)
+        numbers << QString::number(i);
+    return numbers.join(QStringLiteral(", "));
+}
+
 struct OptionText {
     const char* name;
     const char* valueName; //!< null for a switch
-    const char* description;
+    QString description;
 };
 
-const OptionText kOptions[] = {
-    {"text", "TEXT", "The name to draw (default 艺术签名)."},
-    {"style", "S", "The style, by index or name (default 0)."},
-    {"color", "C", "The colour style, by index or name (default 0)."},
-    {"size", "Z", "small, medium (the default) or large, or 0, 1, 2."},
-    {"output", "PATH", "Where the picture goes: a file, a folder, or - for standard output."},
-    {"format", "F", "png (the default), jpg, gif, bmp, svg or pdf: the format of a batch, or of a "
-                    "picture written to -, a folder, a device or a pipe."},
-    {"dpi", "N", "The print resolution the file records, 72 to 2400 (default 96)."},
-    {"trim", nullptr, "Cut the picture to what is drawn, with a margin of 5 % of its height."},
-    {"no-stamp", nullptr, "Leave the maker's stamp out."},
-    {"fill-missing", nullptr, "Draw the characters the style lacks in the 行书签 face."},
-    {"strict", nullptr, "Write nothing for a name with characters the style lacks (status 3)."},
-    {"batch", "FILE", "Draw every name of FILE, one a line (- reads standard input)."},
-    {"output-dir", "DIR", "The folder a batch writes into; made when missing."},
-    {"overwrite", nullptr, "Let a batch replace files already in DIR."},
-    {"list-styles", nullptr, "List the styles; with --text, mark those that cannot draw it."},
-    {"list-colors", nullptr, "List the colour styles."},
-    {"list-sizes", nullptr, "List the sizes with their width and height in pixels."},
-    {"version", nullptr, "Print the version."},
-};
+// The defaults shown are the values a command line starts from, so that the
+// help cannot name another.
+const QList<OptionText>& Options()
+{
+    static const QList<OptionText> options = [] {
+        const CommandLine defaults;
+        const auto text = [](const char* utf8) { return QString::fromUtf8(utf8); };
+        return QList<OptionText>{
+            {"text", "TEXT",
+             text("The name to draw (default %1).").arg(CSignatureDesign::DefaultName())},
+            {"style", "S", text("The style, by index or name (default %1).").arg(defaults.style)},
+            {"color", "C",
+             text("The colour style, by index or name (default %1).").arg(defaults.colorStyle)},
+            {"size", "Z",
+             text("%1, or %2.")
+                 .arg(Alternatives(CommandLine::SizeNames(), defaults.sizePreset),
+                      Numbers(CommandLine::SizeNames().size()))},
+            {"output", "PATH",
+             text("Where the picture goes: a file, a folder, or - for standard output.")},
+            {"format", "F",
+             text("%1: the format of a batch, or of a picture written to -, a folder, a device or "
+                  "a pipe.")
+                 .arg(Alternatives(Formats(), Formats().indexOf(defaults.format)))},
+            {"dpi", "N",
+             text("The print resolution the file records, %1 to %2 (default %3).")
+                 .arg(kMinDotsPerInch)
+                 .arg(kMaxDotsPerInch)
+                 .arg(defaults.dotsPerInch)},
+            {"trim", nullptr,
+             text("Cut the picture to what is drawn, with a margin of %1 % of its height.")
+                 .arg(qRound(CSignatureDesign::kTrimMargin * 100))},
+            {"no-stamp", nullptr, text("Leave the maker's stamp out.")},
+            {"fill-missing", nullptr,
+             text("Draw the characters the style lacks in the %1 face.")
+                 .arg(CSignatureDesign::FillStyleName())},
+            {"strict", nullptr,
+             text("Write nothing for a name with characters the style lacks (status 3).")},
+            {"batch", "FILE", text("Draw every name of FILE, one a line (- reads standard input).")},
+            {"output-dir", "DIR", text("The folder a batch writes into; made when missing.")},
+            {"overwrite", nullptr, text("Let a batch replace files already in DIR.")},
+            {"list-styles", nullptr,
+             text("List the styles; with --text, mark those that cannot draw it.")},
+            {"list-colors", nullptr, text("List the colour styles.")},
+            {"list-sizes", nullptr, text("List the sizes with their width and height in pixels.")},
+            {"version", nullptr, text("Print the version.")},
+        };
+    }();
+    return options;
+}
 
 void Configure(QCommandLineParser& parser)
 {
     parser.addOption({{QStringLiteral("h"), QStringLiteral("help")},
                       QStringLiteral("Print this help.")});
-    for (const OptionText& option : kOptions) {
-        parser.addOption({QString::fromLatin1(option.name), QString::fromUtf8(option.description),
+    for (const OptionText& option : Options()) {
+        parser.addOption({QString::fromLatin1(option.name), option.description,
                           QString::fromLatin1(option.valueName)});
     }
 }
 
 bool TakesValue(const QString& name)
 {
-    for (const OptionText& option : kOptions) {
+    for (const OptionText& option : Options()) {
         if (option.valueName && name == QLatin1String(option.name))
             return true;
     }
@@ -110,7 +159,7 @@ bool IsOption(const QString& argument)
     const QString name = argument.mid(2).section(QLatin1Char('='), 0, 0);
     if (name == QLatin1String("help"))
         return true;
-    for (const OptionText& option : kOptions) {
+    for (const OptionText& option : Options()) {
         if (name == QLatin1String(option.name))
             return true;
     }
@@ -211,7 +260,7 @@ std::optional<ModeRule> ChooseMode(const QCommandLineParser& parser, QString* er
 
 QString Unfitting(const QCommandLineParser& parser, const ModeRule& rule)
 {
-    for (const OptionText& option : kOptions) {
+    for (const OptionText& option : Options()) {
         const QString name = QString::fromLatin1(option.name);
         if (parser.isSet(name) && !rule.fits.contains(name) &&
             !(rule.chosenBy && name == QLatin1String(rule.chosenBy)))
@@ -364,30 +413,35 @@ QString CommandLine::Usage()
 {
     QCommandLineParser parser;
     Configure(parser);
-    parser.setApplicationDescription(QStringLiteral(
-        "S is a style index or name, C a colour-style index or name, Z small, medium,\n"
-        "large or 0, 1, 2; names are matched after trimming spaces, sizes and formats\n"
-        "in any case. SVG and PDF are drawn as vectors. A PATH whose extension is not\n"
-        "png, jpg, gif, bmp, svg or pdf is written as PNG with .png appended. A PATH\n"
-        "that is a folder, or ends in /, gets the proposed file name inside it; - is\n"
-        "standard output; a device or pipe is written as it is. Those three take\n"
-        "--format (PNG when it is not given).\n"
+    // The names and formats are the ones the line is read with.
+    const QString description = QString::fromUtf8(
+        "S is a style index or name, C a colour-style index or name, Z a size:\n"
+        "%1 or %2. Names are matched after trimming spaces,\n"
+        "sizes and formats in any case. SVG and PDF are drawn as vectors. A PATH\n"
+        "whose extension is not %3 is written as PNG\n"
+        "with .png appended. A PATH that is a folder, or ends in /, gets the\n"
+        "proposed file name inside it; - is standard output; a device or pipe is\n"
+        "written as it is. Those three take --format (PNG when it is not given).\n"
         "\n"
         "PRINT: --dpi N is the print resolution the file records (GIF records none);\n"
         "--trim cuts the picture to what is drawn and a margin; --no-stamp leaves the\n"
         "maker's stamp out.\n"
         "\n"
         "A batch FILE holds one name a line (- reads standard input). Each name gets a\n"
-        "file of its own: a file name already taken gets a number, as in 签名设计_a (2).png;\n"
+        "file of its own: a file name already taken gets a number, as in %4 (2).png;\n"
         "with --overwrite, files already in DIR are replaced instead. A missing DIR is\n"
         "created.\n"
         "\n"
         "Characters the style's font lacks are left blank and named on standard error.\n"
-        "--fill-missing draws them in the 行书签 face instead. --strict writes nothing\n"
+        "--fill-missing draws them in the %5 face instead. --strict writes nothing\n"
         "for such a name: exit status 3, or in a batch the name counts as failed.\n"
         "\n"
         "Exit status: 0 done, 1 a write failed, 2 bad input, 3 characters missing with\n"
-        "--strict."));
+        "--strict.");
+    parser.setApplicationDescription(
+        description.arg(CommandLine::SizeNames().join(QStringLiteral(", ")),
+                        Numbers(CommandLine::SizeNames().size()), Alternatives(Formats(), -1),
+                        ProposedFileName(QStringLiteral("a")), CSignatureDesign::FillStyleName()));
     // Qt's first line names only [options]; the synopsis shows what goes with what.
     const QString generated = parser.helpText();
     return QStringLiteral(

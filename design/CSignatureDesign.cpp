@@ -9,19 +9,6 @@
 
 #include <QSet>
 
-namespace {
-
-// The one face that has the traditional, kana, Hangul, accented Latin and rare name characters.
-constexpr const char* kFillStyleName = "行书签";
-
-// The size each art resource was drawn at.
-QSize OwnArtSize(int id)
-{
-    return id == IDB_CLASSIC_BACK ? QSize(1200, 600) : QSize(256, 256);
-}
-
-} // namespace
-
 CSignatureDesign::CSignatureDesign()
     : CSignatureDesign(res::EmbeddedFonts())
 {
@@ -47,6 +34,13 @@ const QStringList& CSignatureDesign::StyleNames()
 const QString& CSignatureDesign::DefaultName()
 {
     static const QString name = QStringLiteral("艺术签名");
+    return name;
+}
+
+const QString& CSignatureDesign::FillStyleName()
+{
+    // The one face that has the traditional, kana, Hangul, accented Latin and rare name characters.
+    static const QString name = QStringLiteral("行书签");
     return name;
 }
 
@@ -97,9 +91,8 @@ QStringList CSignatureDesign::MissingCharacters(const QString& text, int style) 
 
 int CSignatureDesign::FillStyle() const
 {
-    const QString name = QString::fromUtf8(kFillStyleName);
     for (int i = 0; i < m_nStyleCount; ++i) {
-        if (m_arrStyles[i]->strName == name)
+        if (m_arrStyles[i]->strName == FillStyleName())
             return i;
     }
     return -1;
@@ -112,7 +105,7 @@ const imaging::Bitmap* CSignatureDesign::ArtPicture(int id, QSize size, bool sea
         art = {size, sealed, res::LoadArtPicture(id, size, sealed)};
         // A size no painting was made for gets the resource's own, stretched.
         if (!art.picture)
-            art.picture = res::LoadArtPicture(id, OwnArtSize(id), sealed);
+            art.picture = res::LoadArtPicture(id, res::PaintedSize(id), sealed);
     }
     return art.picture.get();
 }
@@ -121,7 +114,8 @@ const imaging::Bitmap* CSignatureDesign::OwnArtPicture(int id, bool sealed)
 {
     CachedArt& art = m_ownArt[id];
     if (!art.picture || art.sealed != sealed)
-        art = {OwnArtSize(id), sealed, res::LoadArtPicture(id, OwnArtSize(id), sealed)};
+        art = {res::PaintedSize(id), sealed,
+               res::LoadArtPicture(id, res::PaintedSize(id), sealed)};
     return art.picture.get();
 }
 

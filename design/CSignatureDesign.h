@@ -77,6 +77,10 @@ public:
     static const QStringList& StyleNames();
     //! What is drawn when no name is given.
     static const QString& DefaultName();
+    //! The style whose face fills the characters another style lacks.
+    static const QString& FillStyleName();
+    //! The margin a trimmed picture keeps around what is drawn, a share of its height.
+    static constexpr double kTrimMargin = 0.05;
 
     //! Registers one style from a TrueType file in memory; a font that yields
     //! no family is dropped, with its reason kept in DroppedStyles(), and later

@@ -17,9 +17,6 @@
 
 namespace {
 
-// Room left around what is drawn when a picture is trimmed, as a share of its height.
-constexpr double kTrimMargin = 0.05;
-
 imaging::Result Write(const ExportDestination& destination, const imaging::WriteFunction& write,
                       CSignatureDesign::Existing existing)
 {
@@ -99,7 +96,7 @@ CSignatureDesign::SaveOutcome CSignatureDesign::SavePicture(const ExportDestinat
     if (!picture)
         return {imaging::Result::Failure(QStringLiteral("out of memory")), destination.path};
     const auto write = [&](QIODevice& device) {
-        return encoder.encode(*picture, device, parameters);
+        return encoder.Encode(*picture, device, parameters);
     };
     return {Write(destination, write, existing), destination.path, destination.descriptor};
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-// The save dialog shows the filters in the window's language (SaveDialogFilter).
+// The save dialog shows the filters in the window's language (SaveDialogFilters).
 constexpr ExportFormat kFormats[] = {
     {"png", "image/png", QT_TRANSLATE_NOOP("ExportFormat", "PNG图片(*.png)"),
      ExportFormat::Kind::Picture},

@@ -5,7 +5,6 @@
 #include "ImageEncoders.h"
 
 #include <QCoreApplication>
-#include <QStringList>
 #include <QTextBoundaryFinder>
 
 namespace {
@@ -62,12 +61,12 @@ QString FitFileName(const QString& stem, const QString& tail)
     return stem.left(fits);
 }
 
-QString SaveDialogFilter()
+QStringList SaveDialogFilters()
 {
     QStringList filters;
     for (const ExportFormat& format : ExportFormats())
         filters << QCoreApplication::translate("ExportFormat", format.filter);
-    return filters.join(QStringLiteral(";;"));
+    return filters;
 }
 
 SettledPath SettleExportPath(const QString& path)

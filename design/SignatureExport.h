@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 //! The file name the save dialog proposes for a signature text: "签名设计_"
@@ -15,9 +16,9 @@ QString ProposedFileName(const QString& text);
 //! temporary file written beside it: 248 bytes of UTF-8.
 QString FitFileName(const QString& stem, const QString& tail);
 
-//! The save dialog's file types, PNG first, one for each export format, in
-//! the window's language where a translation is installed.
-QString SaveDialogFilter();
+//! The save dialog's file types, one for each export format in the order of
+//! ExportFormats(), in the window's language where a translation is installed.
+QStringList SaveDialogFilters();
 
 //! A path as the export will write it, and the format it chose.
 struct SettledPath {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Bitmap.h"
 
+#include "HugePageMemory.h"
+
 #include <libdeflate.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <climits>
@@ -28,37 +29,27 @@ constexpr int kPackingLevel = 6;
 
 // 96 dots per inch, so that a font of N points is N * 4/3 pixels high.
 constexpr int kDotsPerMeter = 3780;
-constexpr qsizetype kHugePage = 2 * 1024 * 1024;
 // From one huge page up, a mapping of our own is quicker than heap memory:
 // the medium picture (2.9 MB) took 757 page faults on the heap.
 constexpr qsizetype kMappedThreshold = 2 * 1024 * 1024;
 
-struct Mapping {
-    void* base;
-    size_t length;
-};
-
-void ReleaseMapping(void* info)
+void ReleaseMemory(void* memory)
 {
-    auto* mapping = static_cast<Mapping*>(info);
-    munmap(mapping->base, mapping->length);
-    delete mapping;
+    delete static_cast<HugePageMemory*>(memory);
 }
 
-// Anonymous memory comes zeroed from the kernel, so a new transparent picture
-// needs no fill; aligning it to huge pages cuts the page faults of the first
-// drawing by a factor of 500.
+// Mapped memory comes zeroed, so a new transparent picture needs no fill.
 QImage MappedImage(int width, int height, QImage::Format format)
 {
-    const qsizetype bytes = qsizetype(width) * height * 4;
-    const size_t length = size_t(bytes + kHugePage);
-    void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base == MAP_FAILED)
+    const qsizetype bytesPerLine = qsizetype(width) * 4;
+    auto memory = std::make_unique<HugePageMemory>(size_t(bytesPerLine) * size_t(height));
+    if (!*memory)
         return {};
-    auto aligned = (reinterpret_cast<quintptr>(base) + kHugePage - 1) & ~quintptr(kHugePage - 1);
-    madvise(reinterpret_cast<void*>(aligned), size_t(bytes), MADV_HUGEPAGE);
-    return QImage(reinterpret_cast<uchar*>(aligned), width, height, width * 4, format,
-                  ReleaseMapping, new Mapping{base, length});
+    QImage image(memory->Data(), width, height, bytesPerLine, format, ReleaseMemory, memory.get());
+    // A size Qt refuses leaves the memory with us, to be released here.
+    if (!image.isNull())
+        memory.release();
+    return image;
 }
 
 QImage::Format QtFormat(Bitmap::Format format)

@@ -10,10 +10,6 @@ namespace imaging {
 
 Result EncodeBmp(const Bitmap& bitmap, QIODevice& device, const EncoderParameters& parameters)
 {
-    // Qt's writer would open a closed device itself; the other encoders refuse it.
-    if (!device.isWritable())
-        return Result::Failure(
-            QStringLiteral("could not write the BMP picture: the device is not open for writing"));
     // Premultiplied colour read without its alpha is the picture laid over
     // black, as the JPEG and GIF encoders write it; Qt would drop the alpha of
     // straight colour instead. The pixels are shared, not copied.

@@ -166,9 +166,6 @@ Result WriteGif(QIODevice& device, int width, int height, const ColorMapObject& 
 
 Result EncodeGif(const Bitmap& bitmap, QIODevice& device, const EncoderParameters&)
 {
-    if (!device.isWritable())
-        return Result::Failure(
-            QStringLiteral("could not write the GIF picture: the device is not open for writing"));
     const QImage& image = bitmap.Image();
     const int width = image.width();
     const int height = image.height();

@@ -10,6 +10,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <utility>
 
 namespace imaging {
 
@@ -71,10 +72,31 @@ Result WriteInto(WholeWrites<QFile>& stream, const WriteFunction& write)
 WriteFunction Encoding(const Bitmap& bitmap, const ImageCodecInfo& encoder,
                        const EncoderParameters& parameters)
 {
-    return [&](QIODevice& device) { return encoder.encode(bitmap, device, parameters); };
+    return [&](QIODevice& device) { return encoder.Encode(bitmap, device, parameters); };
 }
 
 } // namespace
+
+ImageCodecInfo::ImageCodecInfo(QUuid clsid, QString formatName, QString mimeType,
+                               QString filenameExtension, EncodeFunction encode)
+    : clsid(clsid)
+    , formatName(std::move(formatName))
+    , mimeType(std::move(mimeType))
+    , filenameExtension(std::move(filenameExtension))
+    , m_encode(encode)
+{
+}
+
+Result ImageCodecInfo::Encode(const Bitmap& bitmap, QIODevice& device,
+                              const EncoderParameters& parameters) const
+{
+    // Qt's image writer would open a closed device itself; nothing is written into one here.
+    if (!device.isWritable())
+        return Result::Failure(
+            QStringLiteral("could not write the %1 picture: the device is not open for writing")
+                .arg(formatName));
+    return m_encode(bitmap, device, parameters);
+}
 
 std::span<const ImageCodecInfo> GetImageEncoders()
 {

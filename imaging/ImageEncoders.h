@@ -25,8 +25,9 @@ struct EncoderParameters {
     int DotsPerMeter() const { return qRound(dotsPerInch / 0.0254); }
 };
 
-//! Writes bitmap to device in one format. Pictures with alpha keep it where
-//! the format can hold it; opaque pictures are written without alpha.
+//! Writes bitmap to device, open for writing, in one format. Pictures with
+//! alpha keep it where the format can hold it; opaque pictures are written
+//! without alpha.
 using EncodeFunction = Result (*)(const Bitmap& bitmap, QIODevice& device,
                                   const EncoderParameters& parameters);
 
@@ -67,12 +68,22 @@ Result WriteImageToDescriptor(const Bitmap& bitmap, int descriptor, const QUuid&
                               const EncoderParameters& parameters);
 
 //! One installed encoder.
-struct ImageCodecInfo {
+class ImageCodecInfo final {
+public:
+    ImageCodecInfo(QUuid clsid, QString formatName, QString mimeType, QString filenameExtension,
+                   EncodeFunction encode);
+
+    //! Writes bitmap to device in this format; fails at once, naming the
+    //! format, when the device is not open for writing.
+    Result Encode(const Bitmap& bitmap, QIODevice& device, const EncoderParameters& parameters) const;
+
     QUuid clsid;
     QString formatName;
     QString mimeType;
     QString filenameExtension;
-    EncodeFunction encode;
+
+private:
+    EncodeFunction m_encode;
 };
 
 //! The installed encoders, in a fixed order: PNG, JPEG, GIF, BMP.

@@ -46,9 +46,6 @@ void RecordDensity(unsigned char* jpeg, unsigned long size, int dotsPerInch)
 
 Result EncodeJpeg(const Bitmap& bitmap, QIODevice& device, const EncoderParameters& parameters)
 {
-    if (!device.isWritable())
-        return Result::Failure(
-            QStringLiteral("could not write the JPEG picture: the device is not open for writing"));
     const std::unique_ptr<void, DestroyHandle> compressor(tjInitCompress());
     if (!compressor)
         return Result::Failure(QStringLiteral("could not start the JPEG encoder: %1")

@@ -2,12 +2,12 @@
 #include "PngEncoder.h"
 
 #include "Bitmap.h"
+#include "HugePageMemory.h"
 
 #include <QIODevice>
 #include <QtEndian>
 
 #include <libdeflate.h>
-#include <sys/mman.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -68,28 +68,6 @@ constexpr int kPiecePixels = 65536;
 constexpr size_t kChunkBytes = 256 * 1024;
 constexpr std::array<uint8_t, 2> kZlibHeader = {0x78, 0x01};
 constexpr std::array<uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-constexpr size_t kHugePage = 2 * 1024 * 1024;
-
-struct Unmap {
-    void* base;
-    size_t length;
-    void operator()(uint8_t*) const { munmap(base, length); }
-};
-using MappedBytes = std::unique_ptr<uint8_t[], Unmap>;
-
-// Fresh memory costs a page fault every 4 KiB, about 10 us each here; huge
-// pages make a 30 MB buffer some 70 ms cheaper.
-MappedBytes MapBytes(size_t length)
-{
-    const size_t mapped = length + kHugePage;
-    void* base = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base == MAP_FAILED)
-        return MappedBytes(nullptr, Unmap{nullptr, 0});
-    auto* aligned = reinterpret_cast<uint8_t*>((reinterpret_cast<quintptr>(base) + kHugePage - 1) &
-                                               ~quintptr(kHugePage - 1));
-    madvise(aligned, length, MADV_HUGEPAGE);
-    return MappedBytes(aligned, Unmap{base, mapped});
-}
 
 struct FreeCompressor {
     void operator()(libdeflate_compressor* compressor) const
@@ -258,25 +236,25 @@ public:
     uint8_t* Reserve(size_t size, bool* zeroed)
     {
         if (size > m_capacity || size > kKeptBytes) {
-            m_bytes = MapBytes(size);
+            m_bytes = HugePageMemory(size);
             m_capacity = m_bytes ? size : 0;
             *zeroed = true;
         } else {
             *zeroed = false;
         }
-        return m_bytes.get();
+        return m_bytes.Data();
     }
     //! Lets go of memory too large to keep.
     void Trim()
     {
         if (m_capacity > kKeptBytes) {
-            m_bytes.reset();
+            m_bytes = HugePageMemory();
             m_capacity = 0;
         }
     }
 
 private:
-    MappedBytes m_bytes{nullptr, Unmap{nullptr, 0}};
+    HugePageMemory m_bytes;
     size_t m_capacity = 0;
 };
 
@@ -474,9 +452,6 @@ Result Encode(Workspace& workspace, const QImage& image, QIODevice& device)
 
 Result EncodePng(const Bitmap& bitmap, QIODevice& device, const EncoderParameters& parameters)
 {
-    if (!device.isWritable())
-        return Result::Failure(
-            QStringLiteral("could not write the PNG picture: the device is not open for writing"));
     const QImage& image = bitmap.Image();
     if (!WriteHeader(device, image, parameters.DotsPerMeter()))
         return WriteFailure(device);

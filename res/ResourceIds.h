@@ -5,14 +5,11 @@
 // looked up by these numbers; controls and menu actions carry them so that
 // code and tests can find them.
 
-// Pictures and icon.
-constexpr int IDR_MAINFRAME = 128;
-constexpr int IDB_CHECKER = 129;
-constexpr int IDB_CLASSIC_BACK = 134;
-constexpr int IDB_STAMP = 135;
-constexpr int IDB_STAMP_WHITE = 136;
+// Pictures and icon: IDR_MAINFRAME, IDB_CHECKER, IDB_CLASSIC_BACK, IDB_STAMP,
+// IDB_STAMP_WHITE and IDB_ABOUT_BANNER, numbered in res/art/artwork.table.
+#include "ArtworkTable.h"
+
 constexpr int IDR_MAIN_MENU = 139;
-constexpr int IDB_ABOUT_BANNER = 140;
 
 // Windows.
 constexpr int IDD_MAIN_DIALOG = 102;

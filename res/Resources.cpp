@@ -79,7 +79,7 @@ QImage LoadBitmapResource(int id)
 QIcon LoadProgramIcon()
 {
     QIcon icon;
-    for (int size : {16, 32, 48, 256})
+    for (int size : kIconSides)
         icon.addFile(QStringLiteral(":/res/%1/%2").arg(IDR_MAINFRAME).arg(size), QSize(size, size));
     return icon;
 }

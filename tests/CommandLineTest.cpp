@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velqua-sign's command line, read as the program reads it.
 #include "BatchRenderer.h"
+#include "CSignatureDesign.h"
 #include "CommandLine.h"
+#include "SignatureExport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -147,6 +149,35 @@ TEST(CommandLine, UsageNamesEveryOptionOnce)
         EXPECT_EQ(usage.count(QString("  ") + option), 1) << option;
     }
     EXPECT_FALSE(usage.contains("--help-all"));
+}
+
+// The defaults --help names are the values a line without those options gets.
+TEST(CommandLine, UsageNamesTheDefaultsTheLineStartsFrom)
+{
+    QString error;
+    const auto line = CommandLine::Parse({"--output", "x"}, kStyles, &error);
+    ASSERT_TRUE(line) << qPrintable(error);
+    // Qt wraps the descriptions wherever their column ends.
+    const QString usage = CommandLine::Usage().simplified();
+    const QString expected[] = {
+        QString("The name to draw (default %1).").arg(CSignatureDesign::DefaultName()),
+        QString("The style, by index or name (default %1).").arg(line->style),
+        QString("The colour style, by index or name (default %1).").arg(line->colorStyle),
+        CommandLine::SizeNames()[line->sizePreset] + " (the default)",
+        line->format + " (the default), ",
+        QString("%1 to %2 (default %3).")
+            .arg(kMinDotsPerInch)
+            .arg(kMaxDotsPerInch)
+            .arg(line->dotsPerInch),
+        QString("a margin of %1 % of its").arg(qRound(CSignatureDesign::kTrimMargin * 100)),
+        "in the " + CSignatureDesign::FillStyleName() + " face.",
+        "as in " + ProposedFileName("a") + " (2).png",
+    };
+    for (const QString& text : expected)
+        EXPECT_EQ(usage.count(text), 1) << qPrintable(text) << "\n" << qPrintable(usage);
+    EXPECT_EQ(line->sizePreset, kDefaultSizePreset);
+    EXPECT_EQ(line->dotsPerInch, kDefaultDotsPerInch);
+    EXPECT_TRUE(line->text.isEmpty()) << "the default name is drawn for an empty one";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // window's place kept between runs, the message after a save, and links
 // that no browser opens.
 #include "CMainDialog.h"
+#include "InterfaceLanguage.h"
 
 #include "ModalScript.h"
 #include "PixelProbe.h"
@@ -28,11 +29,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 
 // Failures show texts as texts.
 void PrintTo(const QString& text, std::ostream* os)
@@ -267,6 +270,95 @@ TEST_F(DesktopTest, TheSaveDialogOpensWhereTheLastPictureWentAsItsType)
     EXPECT_TRUE(QDir(gone.folder).exists());
     EXPECT_EQ(gone.type, "JPG图片(*.jpg)");
 }
+
+// A translation free to word its file types as it likes: the JPG type lists
+// the longer extension first, as "JPEG picture (*.jpeg *.jpg)" might.
+class MorePatterns final : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (qstrcmp(context, "ExportFormat") != 0)
+            return {};
+        return QString::fromUtf8(source).replace("(*.jpg)", "(*.jpeg *.jpg)");
+    }
+};
+
+enum class Wording { Chinese, English, MorePatterns };
+
+class SaveDialogTypes : public ::testing::TestWithParam<Wording> {};
+
+// Each type of the real save dialog, chosen there for a name typed without an
+// extension, writes a file of its format, under that format's extension.
+TEST_P(SaveDialogTypes, EachTypeWritesItsFormat)
+{
+    InterfaceLanguage english;
+    MorePatterns morePatterns;
+    if (GetParam() == Wording::English)
+        english.Install(*QCoreApplication::instance(), QLocale(QLocale::English, QLocale::UnitedStates));
+    if (GetParam() == Wording::MorePatterns)
+        QCoreApplication::installTranslator(&morePatterns);
+    const struct {
+        const char* shownChinese;
+        const char* shownEnglish;
+        const char* extension;
+        QByteArray start;
+    } types[] = {
+        {"PNG图片(*.png)", "PNG picture (*.png)", "png", "\x89PNG"},
+        {"JPG图片(*.jpg)", "JPG picture (*.jpg)", "jpg", "\xFF\xD8\xFF"},
+        {"GIF图片(*.gif)", "GIF picture (*.gif)", "gif", "GIF8"},
+        {"BMP位图(*.bmp)", "BMP bitmap (*.bmp)", "bmp", "BM"},
+        {"SVG矢量图(*.svg)", "SVG vector drawing (*.svg)", "svg", "<?xml"},
+        {"PDF文档(*.pdf)", "PDF document (*.pdf)", "pdf", "%PDF"},
+    };
+    QTemporaryDir dir;
+    CMainDialog window;
+    window.show();
+    QCoreApplication::sendPostedEvents(&window);
+    for (int row = 0; row < int(std::size(types)); ++row) {
+        const auto& type = types[row];
+        SCOPED_TRACE(type.extension);
+        QString shown;
+        ModalScript script({[&](QWidget& modal) {
+            auto& dialog = *qobject_cast<QFileDialog*>(&modal);
+            dialog.setDirectory(dir.path());
+            auto& types = *dialog.findChild<QComboBox*>("fileTypeCombo");
+            // As a user picks it: from the top, one row down at a time.
+            types.setFocus();
+            QTest::keyClick(&types, Qt::Key_Home);
+            for (int down = 0; down < row; ++down)
+                QTest::keyClick(&types, Qt::Key_Down);
+            shown = types.currentText();
+            auto& name = *dialog.findChild<QLineEdit*>("fileNameEdit");
+            name.setText("名字");
+            QTest::keyClick(&name, Qt::Key_Return);
+        }});
+        window.GetCommand(ID_FILE_SAVE)->trigger();
+        ASSERT_TRUE(script.Finished());
+        QString expectedShown =
+            Utf8(GetParam() == Wording::English ? type.shownEnglish : type.shownChinese);
+        if (GetParam() == Wording::MorePatterns)
+            expectedShown.replace("(*.jpg)", "(*.jpeg *.jpg)");
+        EXPECT_EQ(shown, expectedShown);
+        QFile file(dir.filePath(QString("名字.") + type.extension));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << QDir(dir.path()).entryList().join(", ");
+        EXPECT_TRUE(file.read(type.start.size()) == type.start);
+        file.close();
+        file.remove();
+    }
+    EXPECT_TRUE(QDir(dir.path()).isEmpty()) << QDir(dir.path()).entryList().join(", ");
+}
+
+std::string WordingName(const ::testing::TestParamInfo<Wording>& info)
+{
+    static const char* const names[] = {"Chinese", "English", "MorePatterns"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, SaveDialogTypes,
+                         ::testing::Values(Wording::Chinese, Wording::English,
+                                           Wording::MorePatterns),
+                         WordingName);
 
 TEST_F(DesktopTest, TheStatusBarTellsWhereAPictureWasSaved)
 {

@@ -79,8 +79,8 @@ TEST(ExportPath, ProposedNameCannotLeaveTheChosenFolder)
     EXPECT_FALSE(proposal.contains(QChar(0)));
     EXPECT_EQ(QFileInfo(QDir("/chosen").filePath(proposal)).absolutePath(), "/chosen");
     EXPECT_EQ(ProposedFileName(QString(400, 'a')).size(), 259);
-    EXPECT_EQ(SaveDialogFilter(), "PNG图片(*.png);;JPG图片(*.jpg);;GIF图片(*.gif);;BMP位图(*.bmp);;"
-                                  "SVG矢量图(*.svg);;PDF文档(*.pdf)");
+    EXPECT_EQ(SaveDialogFilters(), QStringList({"PNG图片(*.png)", "JPG图片(*.jpg)", "GIF图片(*.gif)",
+                                                "BMP位图(*.bmp)", "SVG矢量图(*.svg)", "PDF文档(*.pdf)"}));
 }
 
 TEST(ExportPath, ProposedNameIsNeverCutInsideACharacter)

@@ -41,7 +41,7 @@ const imaging::ImageCodecInfo& Codec(const char* mimeType)
 imaging::Result Encode(const char* mimeType, const Bitmap& bitmap, QIODevice& device,
                        int quality = 100)
 {
-    return Codec(mimeType).encode(bitmap, device, imaging::EncoderParameters{quality});
+    return Codec(mimeType).Encode(bitmap, device, imaging::EncoderParameters{quality});
 }
 
 QByteArray Encoded(const char* mimeType, const Bitmap& bitmap, int quality = 100)
@@ -285,7 +285,7 @@ private:
     qint64 m_room = 4096;
 };
 
-enum class Sink { ClosedBuffer, FullDisk, FullPartWay };
+enum class Sink { ClosedBuffer, ReadOnlyBuffer, FullDisk, FullPartWay };
 
 class FailingDevice : public ::testing::TestWithParam<std::tuple<const char*, Sink>> {};
 
@@ -294,23 +294,30 @@ TEST_P(FailingDevice, GivesTheDevicesReason)
     const auto [mimeType, sink] = GetParam();
     QByteArray data;
     QBuffer closed(&data);
+    QBuffer readOnly(&data);
+    readOnly.open(QIODevice::ReadOnly);
     QFile full(QStringLiteral("/dev/full"));
     // Unbuffered, so that writes meet the full disk at once.
     full.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     ShortDevice partWay;
-    QIODevice* const devices[] = {&closed, &full, &partWay};
+    QIODevice* const devices[] = {&closed, &readOnly, &full, &partWay};
     QIODevice& device = *devices[int(sink)];
     const auto picture = Noise(300, 200, Bitmap::Format::Rgb32);
     const imaging::Result result = Encode(mimeType, *picture, device);
     EXPECT_FALSE(result);
+    // A device not open for writing is refused before anything is encoded.
+    const bool refused = sink == Sink::ClosedBuffer || sink == Sink::ReadOnlyBuffer;
     const QString reason =
-        sink == Sink::ClosedBuffer ? QStringLiteral("not open") : device.errorString();
+        refused ? QStringLiteral("could not write the %1 picture: the device is not open")
+                      .arg(Codec(mimeType).formatName)
+                : device.errorString();
     EXPECT_TRUE(result.Error().contains(reason)) << result.Error().toStdString();
 }
 
 std::string FailingDeviceName(const ::testing::TestParamInfo<FailingDevice::ParamType>& info)
 {
-    static const char* const sinks[] = {"ClosedBuffer", "FullDisk", "FullPartWay"};
+    static const char* const sinks[] = {"ClosedBuffer", "ReadOnlyBuffer", "FullDisk",
+                                        "FullPartWay"};
     const auto [mimeType, sink] = info.param;
     return std::string(mimeType).substr(6) + "_" + sinks[int(sink)];
 }
@@ -318,7 +325,8 @@ std::string FailingDeviceName(const ::testing::TestParamInfo<FailingDevice::Para
 INSTANTIATE_TEST_SUITE_P(
     ImageEncoders, FailingDevice,
     ::testing::Combine(::testing::Values("image/png", "image/jpeg", "image/gif", "image/bmp"),
-                       ::testing::Values(Sink::ClosedBuffer, Sink::FullDisk, Sink::FullPartWay)),
+                       ::testing::Values(Sink::ClosedBuffer, Sink::ReadOnlyBuffer, Sink::FullDisk,
+                                         Sink::FullPartWay)),
     FailingDeviceName);
 
 TEST(ImageEncoders, RefusePicturesTooWideForTheFormat)

@@ -13,6 +13,7 @@
 
 #include "EmbeddedFonts.h"
 
+#include <QFile>
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
@@ -31,6 +32,30 @@ TEST(Bitmap, NewPicturesAreFullyTransparentAtEverySize)
         EXPECT_EQ(bitmap->Image().logicalDpiY(), 96);
     }
     EXPECT_FALSE(imaging::Bitmap::Create(0, 10));
+}
+
+// The process's address space in KiB, as the kernel counts it.
+qint64 VirtualKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Memory mapped for a picture whose lines are too long for Qt goes back to
+// the system: ten refused pictures kept would hold 4 GB of address space.
+TEST(Bitmap, APictureQtRefusesKeepsNoMemory)
+{
+    const qint64 before = VirtualKilobytes();
+    ASSERT_GT(before, 0);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FALSE(imaging::Bitmap::Create(100'000'000, 1));
+    EXPECT_LT(VirtualKilobytes() - before, 64 * 1024);
 }
 
 TEST(Bitmap, ClearMakesAUsedPictureTransparentInPlace)

@@ -220,7 +220,7 @@ TEST_F(EnglishWindow, MenusButtonsLabelsAndMessagesAreEnglish)
               QStringList({"Classic", "Black on White", "White on Black", "Transparent"}));
     EXPECT_TRUE(Item<QLabel>(IDC_LINK).text().contains(">Made by Velqua Studio</a>"));
     EXPECT_EQ(dlg.GetPaneText(0), "Picture size: 1200 × 600");
-    EXPECT_TRUE(SaveDialogFilter().startsWith("PNG picture (*.png);;JPG picture (*.jpg);;"));
+    EXPECT_EQ(SaveDialogFilters().first(2), QStringList({"PNG picture (*.png)", "JPG picture (*.jpg)"}));
 
     // The design still starts as the product does, with its Chinese default name.
     EXPECT_EQ(Item<QLineEdit>(IDC_EDIT_NAME).text(), "艺术签名");
@@ -313,7 +313,7 @@ TEST_F(ChineseWindow, TextsAreTheChineseTheyAreWrittenIn)
     EXPECT_EQ(Item<QPushButton>(IDC_BUTTON_SAVE).text(), "保存图片(&S)");
     EXPECT_EQ(ComboTexts(), QStringList({"古典风格", "白底黑字", "黑底白字", "透明背景"}));
     EXPECT_EQ(dlg.GetPaneText(0), "图片尺寸：1200 X 600");
-    EXPECT_TRUE(SaveDialogFilter().startsWith("PNG图片(*.png);;JPG图片(*.jpg);;"));
+    EXPECT_EQ(SaveDialogFilters().first(2), QStringList({"PNG图片(*.png)", "JPG图片(*.jpg)"}));
     // No gloss: a card's tooltip speaks only of missing characters.
     EXPECT_EQ(Item<CStyleListBox>(IDC_LIST_STYLE).item(3)->toolTip(), "");
 

@@ -2,6 +2,7 @@
 // The main window driven as a user drives it: its start state, the menu
 // commands, Enter and Escape, the layout, saving and the About window.
 #include "CMainDialog.h"
+#include "InterfaceLanguage.h"
 
 #include "ModalScript.h"
 #include "OpenedUrls.h"
@@ -33,6 +34,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <span>
 #include <vector>
 
 // Failures show texts as texts.
@@ -281,12 +284,19 @@ TEST_F(MainDialogTest, TheSaveDialogOffersVectorFilesAfterThePictures)
 
 // A font that does not load takes its style out of the list and the menu alike:
 // every other command keeps its text and number and selects that style.
-TEST(MainDialogCatalogue, TheStyleMenuFollowsACatalogueWithAFontMissing)
+// The catalogue's fonts with those at the given indices made unusable.
+std::vector<res::EmbeddedFont> FontsWithout(std::initializer_list<int> broken)
 {
     std::vector<res::EmbeddedFont> fonts(res::EmbeddedFonts().begin(), res::EmbeddedFonts().end());
     static const unsigned char garbage[4096] = {1, 2, 3};
-    fonts[2] = {garbage, int(sizeof garbage)};
-    CMainDialog dlg(fonts);
+    for (int index : broken)
+        fonts[size_t(index)] = {garbage, int(sizeof garbage)};
+    return fonts;
+}
+
+TEST(MainDialogCatalogue, TheStyleMenuFollowsACatalogueWithAFontMissing)
+{
+    CMainDialog dlg(FontsWithout({2}));
     dlg.show();
     QCoreApplication::sendPostedEvents(&dlg);
     auto& list = *qobject_cast<CStyleListBox*>(dlg.GetDlgItem(IDC_LIST_STYLE));
@@ -307,6 +317,27 @@ TEST(MainDialogCatalogue, TheStyleMenuFollowsACatalogueWithAFontMissing)
         EXPECT_EQ(panel.m_nStyle, row);
         EXPECT_TRUE(command->isChecked());
     }
+}
+
+// A style left out is named at start with the reason, in the window's
+// language, in the status bar rather than a box to dismiss; a full catalogue
+// says nothing.
+TEST(MainDialogCatalogue, TheStatusBarNamesTheStylesLeftOutAndWhy)
+{
+    const auto messageAtStart = [](std::span<const res::EmbeddedFont> fonts) {
+        CMainDialog dlg(fonts);
+        dlg.show();
+        QCoreApplication::sendPostedEvents(&dlg);
+        return qobject_cast<QStatusBar*>(dlg.GetDlgItem(ID_STATUS_BAR))->currentMessage();
+    };
+    EXPECT_EQ(messageAtStart(res::EmbeddedFonts()), "");
+    EXPECT_EQ(messageAtStart(FontsWithout({2})), "字体没有载入，未列出的签名样式：篆体签（not a usable font）");
+
+    InterfaceLanguage english;
+    english.Install(*QCoreApplication::instance(), QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(messageAtStart(FontsWithout({2, 5})),
+              "A font did not load; styles left out: 篆体签 (not a usable font), "
+              "商务签 (not a usable font)");
 }
 
 // Nothing chosen in the list makes the style -1, which the catalogue refuses:

@@ -6,6 +6,8 @@
 #include "CInvalidArgException.h"
 #include "CSignatureDesign.h"
 #include "EmbeddedFonts.h"
+#include "ResourceIds.h"
+#include "Resources.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,23 @@ TEST_F(Render, SizePresetsSetPictureFontAndStampSizes)
     EXPECT_EQ(design.m_nWidth, 1200);
     EXPECT_EQ(design.m_nFontSize, 110);
     EXPECT_EQ(design.m_nStampWidth, 128);
+}
+
+// Every preset draws art painted for its size: the scroll, with and without
+// its seal, fills the picture and each stamp is painted at the preset's side,
+// so that nothing is stretched.
+TEST(RenderArt, EveryPresetHasArtPaintedForIt)
+{
+    for (int preset = 0; preset < kSizePresetCount; ++preset) {
+        const SizePresetInfo& row = *SizePresetRow(preset);
+        SCOPED_TRACE(row.width);
+        const QSize picture(row.width, row.height);
+        const QSize stamp(row.stampSize, row.stampSize);
+        EXPECT_NE(res::LoadArtPicture(IDB_CLASSIC_BACK, picture, true), nullptr);
+        EXPECT_NE(res::LoadArtPicture(IDB_CLASSIC_BACK, picture, false), nullptr);
+        EXPECT_NE(res::LoadArtPicture(IDB_STAMP, stamp), nullptr);
+        EXPECT_NE(res::LoadArtPicture(IDB_STAMP_WHITE, stamp), nullptr);
+    }
 }
 
 // Read from the painting, not from the renderer's rectangle: the ink of a name

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ResourceIds.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -18,7 +20,7 @@ class CAboutDialog final : public QDialog {
     Q_DISABLE_COPY_MOVE(CAboutDialog)
 
 public:
-    static constexpr int kClientWidth = 480; // the banner's width
+    static constexpr int kClientWidth = res::PaintedSize(IDB_ABOUT_BANNER).width();
     static constexpr int kClientHeight = 280;
 
     CAboutDialog();

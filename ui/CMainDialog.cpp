@@ -81,6 +81,9 @@ void CMainDialog::OnInitDialog()
 
     CreateStatusBar();
     OrderTabStops();
+    // Once the window is shown: a message given before would lie over the
+    // panes that showing the window shows again.
+    QMetaObject::invokeMethod(this, &CMainDialog::ShowDroppedStyles, Qt::QueuedConnection);
 
     for (int colorStyle = 0; colorStyle < kColorStyleCount; ++colorStyle)
         m_comboColor->addItem(

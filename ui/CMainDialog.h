@@ -120,6 +120,7 @@ private:
     bool LeavesCopyToTheMenu(const QObject* watched, const QKeyEvent& key) const;
     void OnCopy();
     void ShowStatusMessage(const QString& message);
+    void ShowDroppedStyles();
 
     QString NameToDraw() const;
     //! The face the cards fill missing characters from; null while the fill is off.

@@ -20,6 +20,8 @@ namespace {
 constexpr int kMessageMilliseconds = 5000;
 // What the status bar keeps around a message: its margins and the gap to the link.
 constexpr int kMessageMargins = 24;
+// The message at start stays longer: the window may not have the user's eye yet.
+constexpr int kStartMessageMilliseconds = 15000;
 
 } // namespace
 
@@ -68,6 +70,20 @@ void CMainDialog::ShowStatusMessage(const QString& message)
         room > 0 ? m_wndStatusBar.fontMetrics().elidedText(message, Qt::ElideMiddle, room)
                  : message,
         kMessageMilliseconds);
+}
+
+// A style whose font did not load is missing from the list and the menu: the
+// status bar says which and why at start, where it passes without a box to dismiss.
+void CMainDialog::ShowDroppedStyles()
+{
+    QStringList styles;
+    for (const CSignatureDesign::DroppedStyle& dropped : m_wndPanel.DroppedStyles())
+        styles << tr("%1（%2）", "a style left out and why").arg(dropped.strName, dropped.strReason);
+    if (styles.isEmpty())
+        return;
+    const QString list = styles.join(tr("；", "between styles left out"));
+    m_wndStatusBar.showMessage(tr("字体没有载入，未列出的签名样式：%1").arg(list),
+                               kStartMessageMilliseconds);
 }
 
 void CMainDialog::done(int result)

@@ -3,6 +3,7 @@
 #include "CMainDialog.h"
 
 #include "ExportDestination.h"
+#include "ExportFormat.h"
 #include "SignatureExport.h"
 #include "WindowSettings.h"
 
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <memory>
@@ -31,11 +31,15 @@ QString StartFolder()
     return QDir(pictures).exists() ? pictures : QDir::homePath();
 }
 
-// "jpg" for "JPG图片(*.jpg)".
-QString SuffixOfFilter(const QString& filter)
+// The extension of the export format a file type of the dialog stands for:
+// the types are the format table's rows in its order, whatever their texts say.
+QString ExtensionOfType(const QFileDialog& dialog, const QString& type)
 {
-    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
-    return pattern.match(filter).captured(1);
+    const qsizetype row = dialog.nameFilters().indexOf(type);
+    const auto formats = ExportFormats();
+    if (row < 0 || size_t(row) >= formats.size())
+        return {};
+    return QString::fromLatin1(formats[size_t(row)].extension);
 }
 
 // Qt's own dialog, on a change of type, replaces whatever follows the name's
@@ -54,9 +58,9 @@ void KeepNamesWholeOnTypeChange(QFileDialog& dialog)
     QObject::connect(types, &QComboBox::currentIndexChanged, name,
                      [before, name] { *before = name->text(); });
     QObject::connect(&dialog, &QFileDialog::filterSelected, name,
-                     [before, name](const QString& filter) {
+                     [before, name, &dialog](const QString& type) {
                          if (!before->isEmpty())
-                             name->setText(WithExtension(*before, SuffixOfFilter(filter)));
+                             name->setText(WithExtension(*before, ExtensionOfType(dialog, type)));
                          before->clear();
                      });
 }
@@ -65,11 +69,11 @@ void KeepNamesWholeOnTypeChange(QFileDialog& dialog)
 // that the proposal takes its extension.
 void SelectLastType(QFileDialog& dialog)
 {
-    const QString type = WindowSettings::SaveType();
-    for (const QString& filter : dialog.nameFilters()) {
-        if (SuffixOfFilter(filter) == type) {
-            dialog.selectNameFilter(filter);
-            dialog.setDefaultSuffix(type);
+    const QString extension = WindowSettings::SaveType();
+    for (const QString& type : dialog.nameFilters()) {
+        if (ExtensionOfType(dialog, type) == extension) {
+            dialog.selectNameFilter(type);
+            dialog.setDefaultSuffix(extension);
             return;
         }
     }
@@ -82,11 +86,12 @@ QString CMainDialog::AskSavePathWithDialog(QWidget& owner, const QString& propos
     QFileDialog dialog(&owner);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(SaveDialogFilter());
-    dialog.setDefaultSuffix(QStringLiteral("png"));
+    dialog.setNameFilters(SaveDialogFilters());
+    dialog.setDefaultSuffix(ExtensionOfType(dialog, dialog.selectedNameFilter()));
     // A name typed without an extension takes the chosen type's.
-    connect(&dialog, &QFileDialog::filterSelected, &dialog,
-            [&dialog](const QString& filter) { dialog.setDefaultSuffix(SuffixOfFilter(filter)); });
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& type) {
+        dialog.setDefaultSuffix(ExtensionOfType(dialog, type));
+    });
     KeepNamesWholeOnTypeChange(dialog);
     SelectLastType(dialog);
     dialog.setDirectory(StartFolder());

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Paints the pictures from their SVG sources with rsvg-convert. Each output is
-# named in the resources by its resource number (QT_RESOURCE_ALIAS).
+# Paints the pictures from their SVG sources with rsvg-convert, at the numbers
+# and sizes of artwork.table. Each output is named in the resources by its
+# resource number (QT_RESOURCE_ALIAS).
 # Sets velqua_artwork, the list of painted files; the target velqua_art paints
 # them all without building anything else.
 #
@@ -14,6 +15,55 @@ set(art_dir ${CMAKE_CURRENT_SOURCE_DIR}/art)
 set(art_out ${CMAKE_CURRENT_BINARY_DIR}/art)
 file(MAKE_DIRECTORY ${art_out})
 set(velqua_artwork "")
+
+# The numbers and sizes come from artwork.table, which is also written into
+# ArtworkTable.h for the code. Each picture's C++ name is set to its number and
+# <name>_SIZE to "width;height"; the icon's <name>_SIDES lists its sides and
+# art_presets holds "width;height;stamp side" records joined by "|".
+set(art_table ${art_dir}/artwork.table)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${art_table})
+file(STRINGS ${art_table} art_records REGEX "^[^#]")
+set(VELQUA_ART_NUMBERS "")
+set(VELQUA_ART_SIZES "")
+set(VELQUA_ICON_SIDES "")
+set(VELQUA_PRESET_PICTURES "")
+set(art_presets "")
+foreach(record IN LISTS art_records)
+  string(STRIP "${record}" record)
+  string(REGEX REPLACE "[ \t]+" ";" fields "${record}")
+  list(POP_FRONT fields kind)
+  list(LENGTH fields count)
+  if(kind STREQUAL "picture" AND count EQUAL 4 AND record MATCHES "^picture +[A-Z_]+( +[0-9]+)+$")
+    list(GET fields 0 name)
+    list(GET fields 1 number)
+    list(SUBLIST fields 2 2 size)
+    set(${name} ${number})
+    set(${name}_SIZE ${size})
+    list(JOIN size ", " extent)
+    string(APPEND VELQUA_ART_NUMBERS "constexpr int ${name} = ${number};\n")
+    string(APPEND VELQUA_ART_SIZES "    case ${number}:\n        return QSize(${extent});\n")
+  elseif(kind STREQUAL "icon" AND count GREATER 2 AND record MATCHES "^icon +[A-Z_]+( +[0-9]+)+$")
+    list(POP_FRONT fields name number)
+    set(${name} ${number})
+    set(${name}_SIDES ${fields})
+    string(APPEND VELQUA_ART_NUMBERS "constexpr int ${name} = ${number};\n")
+    list(JOIN fields ", " VELQUA_ICON_SIDES)
+  elseif(kind STREQUAL "preset" AND count EQUAL 3 AND record MATCHES "^preset( +[0-9]+)+$")
+    list(JOIN fields ", " row)
+    string(APPEND VELQUA_PRESET_PICTURES "    {${row}},\n")
+    list(JOIN fields "x" preset)
+    list(APPEND art_presets ${preset})
+  else()
+    message(FATAL_ERROR "${art_table}: cannot read \"${record}\"")
+  endif()
+endforeach()
+foreach(name IDB_CHECKER IDB_CLASSIC_BACK IDB_STAMP IDB_STAMP_WHITE IDB_ABOUT_BANNER IDR_MAINFRAME)
+  if(NOT DEFINED ${name})
+    message(FATAL_ERROR "${art_table} has no ${name}")
+  endif()
+endforeach()
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/ArtworkTable.h.in
+  ${CMAKE_CURRENT_BINARY_DIR}/ArtworkTable.h @ONLY)
 
 file(READ ${art_dir}/seal.svg seal_svg)
 string(REGEX MATCH "<!-- begin seal -->\n(.*)<!-- end seal -->" seal_match "${seal_svg}")
@@ -89,31 +139,51 @@ function(paint_packed alias source output width height)
   set(velqua_artwork ${velqua_artwork} ${packed} PARENT_SCOPE)
 endfunction()
 
-paint(129 ${art_dir}/checker.svg checker.png 48 48)
-paint_packed(134 ${art_out}/classic.svg classic 1200 600)
-paint_packed(135 ${art_out}/stamp-red.svg stamp-red 256 256)
-paint_packed(136 ${art_out}/stamp-white.svg stamp-white 256 256)
+paint(${IDB_CHECKER} ${art_dir}/checker.svg checker.png ${IDB_CHECKER_SIZE})
+paint_packed(${IDB_CLASSIC_BACK} ${art_out}/classic.svg classic ${IDB_CLASSIC_BACK_SIZE})
+paint_packed(${IDB_STAMP} ${art_out}/stamp-red.svg stamp-red ${IDB_STAMP_SIZE})
+paint_packed(${IDB_STAMP_WHITE} ${art_out}/stamp-white.svg stamp-white ${IDB_STAMP_WHITE_SIZE})
 
 # The scroll and the stamps painted once more at every size a picture uses
-# them (the picture sizes; the stamps' sides), so that no picture stretches
-# them: "art/<number>/<width>x<height>", the scroll without its seal under
-# "art/134/plain/". Keep these in step with the size presets.
-foreach(size 600x300 1200x600 5000x2500)
-  string(REPLACE "x" ";" extent ${size})
-  if(NOT size STREQUAL "1200x600")
-    paint_packed(art/134/${size} ${art_out}/classic.svg classic-${size} ${extent})
+# them (the presets' picture sizes and stamp sides), so that no picture
+# stretches them: "art/<number>/<width>x<height>", the scroll without its seal
+# under "art/<number>/plain/". The paintings of the resources' own sizes are
+# not made twice.
+list(JOIN IDB_CLASSIC_BACK_SIZE "x" classic_size)
+list(GET IDB_STAMP_SIZE 0 stamp_side)
+list(GET IDB_STAMP_WHITE_SIZE 0 white_stamp_side)
+foreach(preset IN LISTS art_presets)
+  string(REPLACE "x" ";" fields "${preset}")
+  list(SUBLIST fields 0 2 extent)
+  list(JOIN extent "x" size)
+  list(GET fields 2 side)
+  if(NOT size STREQUAL classic_size)
+    paint_packed(art/${IDB_CLASSIC_BACK}/${size} ${art_out}/classic.svg classic-${size} ${extent})
   endif()
-  paint_packed(art/134/plain/${size} ${art_out}/classic-plain.svg classic-plain-${size} ${extent})
+  paint_packed(art/${IDB_CLASSIC_BACK}/plain/${size} ${art_out}/classic-plain.svg
+    classic-plain-${size} ${extent})
+  if(NOT side EQUAL stamp_side)
+    paint_packed(art/${IDB_STAMP}/${side}x${side} ${art_out}/stamp-red.svg stamp-red-${side}
+      ${side} ${side})
+  endif()
+  if(NOT side EQUAL white_stamp_side)
+    paint_packed(art/${IDB_STAMP_WHITE}/${side}x${side} ${art_out}/stamp-white.svg
+      stamp-white-${side} ${side} ${side})
+  endif()
 endforeach()
-foreach(side 64 128)
-  paint_packed(art/135/${side}x${side} ${art_out}/stamp-red.svg stamp-red-${side} ${side} ${side})
-  paint_packed(art/136/${side}x${side} ${art_out}/stamp-white.svg stamp-white-${side} ${side} ${side})
+paint(${IDB_ABOUT_BANNER} ${art_out}/banner.svg banner.png ${IDB_ABOUT_BANNER_SIZE})
+# The icon's sides of 16 and 32 pixels have drawings of their own, simplified
+# for so few pixels.
+foreach(side IN LISTS IDR_MAINFRAME_SIDES)
+  if(side LESS_EQUAL 16)
+    set(source ${art_dir}/icon-16.svg)
+  elseif(side LESS_EQUAL 32)
+    set(source ${art_out}/icon-small.svg)
+  else()
+    set(source ${art_out}/icon.svg)
+  endif()
+  paint(${IDR_MAINFRAME}/${side} ${source} icon-${side}.png ${side} ${side})
 endforeach()
-paint(140 ${art_out}/banner.svg banner.png 480 80)
-paint(128/256 ${art_out}/icon.svg icon-256.png 256 256)
-paint(128/48 ${art_out}/icon.svg icon-48.png 48 48)
-paint(128/32 ${art_out}/icon-small.svg icon-32.png 32 32)
-paint(128/16 ${art_dir}/icon-16.svg icon-16.png 16 16)
 
 # vector_art(<resource alias> <configured svg name>): the drawing for SVG and
 # PDF output, "art/<number>/svg". Filters paint pixels, which a vector file would
@@ -138,9 +208,9 @@ function(vector_art alias name)
   set(velqua_artwork ${velqua_artwork} ${art_out}/${name}-vector.svg PARENT_SCOPE)
 endfunction()
 
-vector_art(art/134/svg classic)
-vector_art(art/134/plain/svg classic-plain)
-vector_art(art/135/svg stamp-red)
-vector_art(art/136/svg stamp-white)
+vector_art(art/${IDB_CLASSIC_BACK}/svg classic)
+vector_art(art/${IDB_CLASSIC_BACK}/plain/svg classic-plain)
+vector_art(art/${IDB_STAMP}/svg stamp-red)
+vector_art(art/${IDB_STAMP_WHITE}/svg stamp-white)
 
 add_custom_target(velqua_art DEPENDS ${velqua_artwork})

@@ -152,6 +152,20 @@ Reason: %1</translation>
         <source>已保存：%1</source>
         <translation>Saved: %1</translation>
     </message>
+    <message>
+        <source>%1（%2）</source>
+        <comment>a style left out and why</comment>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <comment>between styles left out</comment>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>字体没有载入，未列出的签名样式：%1</source>
+        <translation>A font did not load; styles left out: %1</translation>
+    </message>
 </context>
 <context>
     <name>CStyleListBox</name>
