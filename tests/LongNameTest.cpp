@@ -117,7 +117,9 @@ constexpr int kMargin = 2;
 
 // On the scroll, a long name lies on the free paper the painting leaves, read
 // from the painted scroll itself: clear of the brocade, the rollers, the
-// painting, and the seal when it is pressed (the stamp on), whole, at every size.
+// painting, and the seal when it is pressed (the stamp on), at every size.
+// Up to 60 characters the lines are whole; 200 Han characters overflow even at
+// the least size and are cut, but at the free paper's edge.
 class LongClassicName : public LongName {
 protected:
     static QImage Blank(int preset, bool stamp)
@@ -133,7 +135,7 @@ protected:
     static inline std::map<std::pair<int, bool>, QImage> s_blanks;
 };
 
-TEST_P(LongClassicName, LiesWholeOnTheFreePaperWithTheStampOnAndOff)
+TEST_P(LongClassicName, LiesOnTheFreePaperWithTheStampOnAndOff)
 {
     const QString& name = GetParam().name;
     const int turn = GetParam().turn;
