@@ -95,7 +95,8 @@ void CSignatureDesign::DrawDesign(imaging::Bitmap& picture, bool scaled)
     graphics.SetTextRenderingHint(imaging::TextRenderingHint::AntiAliasGridFit);
     DrawUnderlay(graphics, scaled);
     graphics.DrawSignatureText(m_strText, Faces(style), float(m_nFontSize),
-                               TextRectangle(m_nColorStyle, m_nWidth, m_nHeight), m_pFormat, brush);
+                               TextRectangle(m_nColorStyle, m_nWidth, m_nHeight), m_pFormat, brush,
+                               TextKeepOut(m_nColorStyle, m_nWidth, m_nHeight, m_bStamp));
 }
 
 // The fill face always gives missing characters their places, so that

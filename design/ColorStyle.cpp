@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ColorStyle.h"
 
+#include "ClassicScroll.h"
+
 namespace {
 
 constexpr QRgb kOpaqueBlack = 0xFF000000;
 constexpr QRgb kOpaqueWhite = 0xFFFFFFFF;
+// Room kept between the text's lines and what is not paper, as a share of the
+// picture's height: a brush face's strokes reach a little past the advance
+// and line height that lines are measured by.
+constexpr double kClearance = 0.02;
 
 // The window shows the names in its language, translated in the context
 // "ColorStyle"; the command line takes and prints them as they are.
@@ -37,6 +43,30 @@ QRectF TextRectangle(int colorStyle, int width, int height)
     const float left = float(0.07 * width);
     const float textWidth = float(width - 0.27 * width);
     return QRectF(left, 0, textWidth, height);
+}
+
+QList<QRectF> TextKeepOut(int colorStyle, int width, int height, bool sealed)
+{
+    if (colorStyle != Classic)
+        return {};
+    using res::ClassicScroll;
+    const double sx = width / ClassicScroll::kSize.width();
+    const double sy = height / ClassicScroll::kSize.height();
+    const double room = kClearance * height;
+    const QRectF text = TextRectangle(colorStyle, width, height);
+    const double paperTop = ClassicScroll::kPaper.top() * sy + room;
+    const double paperBottom = ClassicScroll::kPaper.bottom() * sy - room;
+    QList<QRectF> keepOut = {
+        QRectF(QPointF(text.left(), text.top()), QPointF(text.right(), paperTop)),
+        QRectF(QPointF(text.left(), paperBottom), QPointF(text.right(), text.bottom())),
+    };
+    if (sealed) {
+        const QRectF& seal = ClassicScroll::kSeal;
+        keepOut.append(QRectF(QPointF(seal.left() * sx, seal.top() * sy),
+                              QPointF(seal.right() * sx, seal.bottom() * sy))
+                           .adjusted(-room, -room, room, room));
+    }
+    return keepOut;
 }
 
 QString ColorStyleName(int colorStyle)

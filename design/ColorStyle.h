@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QRectF>
 #include <QRgb>
 #include <QString>
@@ -36,6 +37,12 @@ const ColorStyleInfo* ColorStyleRow(int colorStyle);
 
 //! The rectangle the text is laid out in, for a picture of width x height.
 QRectF TextRectangle(int colorStyle, int width, int height);
+
+//! The parts of the text rectangle the text keeps clear of, for a picture of
+//! width x height: on the classic scroll, all that is not free paper (the
+//! brocade above and below it, and the maker's seal when sealed), with a
+//! little room to spare. None for the other colour styles.
+QList<QRectF> TextKeepOut(int colorStyle, int width, int height, bool sealed);
 
 //! The combo and menu text of a colour style.
 QString ColorStyleName(int colorStyle);

@@ -110,20 +110,24 @@ void Graphics::DrawString(const QString& text, const Font& font, const QRectF& r
 
 void Graphics::DrawSignatureText(const QString& text, const TextFaces& faces, float emSizePoints,
                                  const QRectF& rect, const StringFormat& format,
-                                 const SolidBrush& brush)
+                                 const SolidBrush& brush, const QList<QRectF>& keepOut)
 {
     if (faces.face == nullptr || !faces.face->IsValid() || emSizePoints <= 0 || rect.isEmpty())
         return;
     SignatureText signature(DrawableText(text), faces, emSizePoints, rect, format,
-                            m_painter.device());
-    DrawLines(signature.Layout(), signature.Height(), rect, brush);
+                            m_painter.device(), keepOut);
+    DrawLines(signature.Layout(), signature.Height(), rect, brush,
+              keepOut.isEmpty() ? QPainterPath() : signature.Area());
 }
 
 void Graphics::DrawLines(QTextLayout& layout, qreal height, const QRectF& rect,
-                         const SolidBrush& brush)
+                         const SolidBrush& brush, const QPainterPath& area)
 {
     m_painter.save();
     m_painter.setClipRect(rect, Qt::IntersectClip);
+    // What is kept out is cut off only from lines the text could not keep clear of it.
+    if (!area.isEmpty())
+        m_painter.setClipPath(area, Qt::IntersectClip);
     m_painter.setPen(QColor::fromRgba(brush.Color()));
     // Lines wholly outside the rectangle are skipped rather than drawn and
     // clipped: the longest name the edit box takes makes thousands of them.

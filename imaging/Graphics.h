@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRectF>
 
 class QTextLayout;
@@ -54,13 +56,16 @@ public:
     void DrawString(const QString& text, const Font& font, const QRectF& rect,
                     const StringFormat& format, const SolidBrush& brush);
 
-    //! Draws a signature's text in rect, in faces at emSizePoints or smaller
-    //! until it fits: see SignatureText.
+    //! Draws a signature's text in rect, clear of keepOut, in faces at
+    //! emSizePoints or smaller until it fits: see SignatureText.
     void DrawSignatureText(const QString& text, const TextFaces& faces, float emSizePoints,
-                           const QRectF& rect, const StringFormat& format, const SolidBrush& brush);
+                           const QRectF& rect, const StringFormat& format, const SolidBrush& brush,
+                           const QList<QRectF>& keepOut = {});
 
 private:
-    void DrawLines(QTextLayout& layout, qreal height, const QRectF& rect, const SolidBrush& brush);
+    //! Clipped to rect, and to area as well unless it is empty.
+    void DrawLines(QTextLayout& layout, qreal height, const QRectF& rect, const SolidBrush& brush,
+                   const QPainterPath& area = {});
 
     QPainter m_painter;
 };

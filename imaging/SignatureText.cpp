@@ -33,10 +33,12 @@ qreal LinesArea(const QTextLayout& layout)
 } // namespace
 
 SignatureText::SignatureText(const QString& text, const TextFaces& faces, float emSizePoints,
-                             const QRectF& rect, const StringFormat& format, QPaintDevice* device)
+                             const QRectF& rect, const StringFormat& format, QPaintDevice* device,
+                             const QList<QRectF>& keepOut)
     : m_text(text)
     , m_faces(faces)
     , m_rect(rect)
+    , m_keepOut(keepOut)
     , m_format(format)
     , m_device(device)
     , m_asked(emSizePoints)
@@ -65,6 +67,23 @@ SignatureText::SignatureText(const QString& text, const TextFaces& faces, float 
 }
 
 SignatureText::~SignatureText() = default;
+
+QPointF SignatureText::Origin() const
+{
+    return {m_rect.left(), m_rect.top() + (m_rect.height() - m_height) / 2};
+}
+
+QPainterPath SignatureText::Area() const
+{
+    QPainterPath area;
+    area.addRect(m_rect);
+    for (const QRectF& part : m_keepOut) {
+        QPainterPath out;
+        out.addRect(part);
+        area = area.subtracted(out);
+    }
+    return area;
+}
 
 void SignatureText::FindMissing()
 {
@@ -165,7 +184,8 @@ bool SignatureText::Plausible(float share) const
 
 bool SignatureText::KeepsLines(const QTextLayout& layout, qreal height) const
 {
-    return layout.lineCount() <= m_lines && height <= m_rect.height();
+    return layout.lineCount() <= m_lines && height <= m_rect.height() &&
+           ClearOfKeepOut(layout, height);
 }
 
 bool SignatureText::LinesWhole(const QTextLayout& layout, qreal height) const
@@ -175,6 +195,21 @@ bool SignatureText::LinesWhole(const QTextLayout& layout, qreal height) const
     for (int i = 0; i < layout.lineCount(); ++i) {
         if (layout.lineAt(i).naturalTextWidth() > m_rect.width())
             return false;
+    }
+    return ClearOfKeepOut(layout, height);
+}
+
+bool SignatureText::ClearOfKeepOut(const QTextLayout& layout, qreal height) const
+{
+    if (m_keepOut.isEmpty())
+        return true;
+    const QPointF origin(m_rect.left(), m_rect.top() + (m_rect.height() - height) / 2);
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QRectF line = layout.lineAt(i).naturalTextRect().translated(origin);
+        for (const QRectF& part : m_keepOut) {
+            if (line.intersects(part))
+                return false;
+        }
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "FontFamily.h"
 
 #include <QList>
+#include <QPainterPath>
 #include <QRectF>
 #include <QString>
 #include <QTextLayout>
@@ -40,8 +41,10 @@ struct TextFaces {
 //! A text that fits at the asked size with its lines as written is laid out
 //! exactly as plain text is. Otherwise it is made smaller, down to the floor,
 //! until it fits without wrapping; then smaller still, wrapping, until every
-//! line is whole inside the rectangle. At the least size a text that still
-//! overflows is cut at the rectangle.
+//! line is whole inside the rectangle. Lines also keep clear of the parts of
+//! the rectangle kept out (on a painted background, what is not free to write
+//! on): a line that would cross one counts as not fitting. At the least size a
+//! text that still overflows is cut at the rectangle and the parts kept out.
 class SignatureText final {
 public:
     //! The smallest share of the asked size at which lines are kept as written.
@@ -50,9 +53,11 @@ public:
     static constexpr float kLeast = 0.3f;
 
     //! Lays out text, which holds only what is drawn (no control characters,
-    //! line breaks as line separators), for rect on device. faces.face is valid.
-    SignatureText(const QString& text, const TextFaces& faces, float emSizePoints, const QRectF& rect, const StringFormat& format,
-                  QPaintDevice* device);
+    //! line breaks as line separators), for rect on device, its lines clear
+    //! of keepOut. faces.face is valid.
+    SignatureText(const QString& text, const TextFaces& faces, float emSizePoints,
+                  const QRectF& rect, const StringFormat& format, QPaintDevice* device,
+                  const QList<QRectF>& keepOut = {});
     SignatureText(const SignatureText&) = delete;
     SignatureText& operator=(const SignatureText&) = delete;
     ~SignatureText();
@@ -62,6 +67,10 @@ public:
     //! The lines, stacked from y 0, as wide as the rectangle.
     QTextLayout& Layout() { return *m_layout; }
     qreal Height() const { return m_height; }
+    //! Where the lines start: the block centred in the rectangle.
+    QPointF Origin() const;
+    //! What the text may be drawn on: the rectangle without the parts kept out.
+    QPainterPath Area() const;
 
 private:
     using Fits = std::function<bool(const QTextLayout&, qreal height)>;
@@ -76,10 +85,12 @@ private:
     bool Plausible(float share) const;
     bool KeepsLines(const QTextLayout& layout, qreal height) const;
     bool LinesWhole(const QTextLayout& layout, qreal height) const;
+    bool ClearOfKeepOut(const QTextLayout& layout, qreal height) const;
 
     const QString m_text;
     const TextFaces m_faces;
     const QRectF m_rect;
+    const QList<QRectF> m_keepOut;
     const StringFormat& m_format;
     QPaintDevice* m_device;
     const float m_asked;

@@ -14,14 +14,15 @@ namespace imaging {
 
 QPainterPath SignatureTextOutline(const QString& text, const TextFaces& faces, float emSizePoints,
                                   const QRectF& rect, const StringFormat& format,
-                                  QPaintDevice* device)
+                                  QPaintDevice* device, const QList<QRectF>& keepOut)
 {
     QPainterPath outline;
     if (faces.face == nullptr || !faces.face->IsValid() || emSizePoints <= 0 || rect.isEmpty())
         return outline;
-    SignatureText signature(DrawableText(text), faces, emSizePoints, rect, format, device);
+    SignatureText signature(DrawableText(text), faces, emSizePoints, rect, format, device,
+                            keepOut);
     const QTextLayout& layout = signature.Layout();
-    const QPointF origin(rect.left(), rect.top() + (rect.height() - signature.Height()) / 2);
+    const QPointF origin = signature.Origin();
     outline.setFillRule(Qt::WindingFill);
     // Characters drawn in no colour (missing ones not filled) keep their
     // places but have no ink: their glyphs are left out.
@@ -61,11 +62,11 @@ QPainterPath SignatureTextOutline(const QString& text, const TextFaces& faces, f
         }
         addGlyphs(line, from, end - from);
     }
-    if (rect.contains(outline.boundingRect()))
+    const QRectF bounds = outline.boundingRect();
+    if (rect.contains(bounds) && std::none_of(keepOut.cbegin(), keepOut.cend(),
+                                              [&](const QRectF& part) { return part.intersects(bounds); }))
         return outline;
-    QPainterPath cut;
-    cut.addRect(rect);
-    return outline.intersected(cut);
+    return outline.intersected(signature.Area());
 }
 
 } // namespace imaging

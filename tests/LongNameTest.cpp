@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -77,6 +79,86 @@ TEST_P(LongName, InkLiesInsideTheTextRectangleAndNeverTouchesTheEdge)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LongName, ::testing::ValuesIn(kNames),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// pattern repeated to length characters, in lines of perLine characters when perLine is set.
+QString Name(const QString& pattern, int length, int perLine = 0)
+{
+    const QString flat = pattern.repeated(length / pattern.size() + 1).left(length);
+    if (perLine == 0)
+        return flat;
+    QStringList lines;
+    for (int from = 0; from < length; from += perLine)
+        lines.append(flat.mid(from, perLine));
+    return lines.join(QLatin1Char('\n'));
+}
+
+const QString kHan = QStringLiteral("签名设计艺术王李张三欧阳");
+const QString kLatin = QStringLiteral("Maximilian Alexander von Hohenzollern ");
+
+const LengthCase kClassicNames[] = {
+    {"han_20", Name(kHan, 20), 0},
+    {"han_36", Name(kHan, 36), 1},
+    {"han_40", Name(kHan, 40), 2},
+    {"han_60", Name(kHan, 60), 3},
+    {"han_200", Name(kHan, 200), 4},
+    {"han_40_in_4_lines", Name(kHan, 40, 10), 5},
+    {"han_60_in_3_lines", Name(kHan, 60, 20), 0},
+    {"latin_20", Name(kLatin, 20), 1},
+    {"latin_36", Name(kLatin, 36), 2},
+    {"latin_60", Name(kLatin, 60), 3},
+    {"latin_200", Name(kLatin, 200), 4},
+    {"latin_60_in_5_lines", Name(kLatin, 60, 12), 5},
+};
+
+// How near ink may come to what is not free paper: the edge of the paper, the
+// seal, the painting. A line cut there reaches it.
+constexpr int kMargin = 2;
+
+// On the scroll, a long name lies on the free paper the painting leaves, read
+// from the painted scroll itself: clear of the brocade, the rollers, the
+// painting, and the seal when it is pressed (the stamp on), at every size.
+// Up to 60 characters the lines are whole; 200 Han characters overflow even at
+// the least size and are cut, but at the free paper's edge.
+class LongClassicName : public LongName {
+protected:
+    static QImage Blank(int preset, bool stamp)
+    {
+        auto& blank = s_blanks[{preset, stamp}];
+        if (blank.isNull()) {
+            s_design->m_bStamp = stamp;
+            blank = Rendered(QString(), Classic, preset, 0);
+        }
+        return blank;
+    }
+
+    static inline std::map<std::pair<int, bool>, QImage> s_blanks;
+};
+
+TEST_P(LongClassicName, LiesOnTheFreePaperWithTheStampOnAndOff)
+{
+    const QString& name = GetParam().name;
+    const int turn = GetParam().turn;
+    for (int preset : {Small, Medium, Large}) {
+        for (bool stamp : {true, false}) {
+            const QImage blank = Blank(preset, stamp);
+            s_design->m_bStamp = stamp;
+            for (int style = 0; style < s_design->m_nStyleCount; ++style) {
+                // The large picture is slow: there the styles take turns.
+                if (preset == Large && style != turn % s_design->m_nStyleCount)
+                    continue;
+                const QImage picture = Rendered(name, Classic, preset, style);
+                const std::string where = Label(preset, Classic, style).toStdString() +
+                                          (stamp ? ", stamp" : ", no stamp");
+                ASSERT_FALSE(probe::Difference(blank, picture).isEmpty()) << where;
+                EXPECT_EQ(probe::InkOffThePaper(blank, picture, kMargin), 0) << where;
+            }
+        }
+    }
+    s_design->m_bStamp = true;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongClassicName, ::testing::ValuesIn(kClassicNames),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // What fits at the preset's size is drawn exactly as plain text at that size.

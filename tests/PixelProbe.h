@@ -80,51 +80,77 @@ inline bool Red(QRgb p) { return qAlpha(p) > 128 && qRed(p) > qGreen(p) + 60 && 
 
 //! Row by row, the columns of free paper on a blank classic picture, found
 //! from the painting itself: from the scroll's left border (or the seal) to
-//! the painting (the blossoms, the hills) or the right border. Paper is what
-//! matches the centre pixel of the picture within a tolerance that takes in
-//! its texture. A row across the borders above or below the paper, with no
-//! wide run of paper, gets the middle row's run.
+//! the painting (the blossoms, the hills) or the right border. Paper is warm
+//! cream, shaded darker towards its edges and speckled by its grain: opaque,
+//! red over green over blue, blue at least 71 % of red and green 88 %. The
+//! gold brocade is browner (its blue at most 69 % of red), the blossoms bluer
+//! than green, the hills greener than red, the seal and the branch dark or
+//! red. The paper is the rows from the middle up and down to the first without
+//! a wide run of it; the rows beyond, across the borders above and below it,
+//! have none (an empty span, first past second).
 inline QList<std::pair<int, int>> PaperSpans(const QImage& blank)
 {
     const QImage straight = Straight(blank);
     const int width = straight.width();
-    const QRgb paper = straight.pixel(width / 2, straight.height() / 2);
-    const auto isPaper = [paper](QRgb p) {
-        return qAlpha(p) == 255 && std::abs(qRed(p) - qRed(paper)) <= 40 &&
-               std::abs(qGreen(p) - qGreen(paper)) <= 40 && std::abs(qBlue(p) - qBlue(paper)) <= 40;
+    const int middle = straight.height() / 2;
+    const auto isPaper = [](QRgb p) {
+        const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+        return qAlpha(p) == 255 && r >= 190 && g < r && b < g && 100 * b >= 71 * r &&
+               100 * g >= 88 * r;
+    };
+    // A speck of grain the rule misses does not end the paper: only ground that
+    // is not paper for a few pixels on (a stroke of the seal, the border, the
+    // painting) does.
+    const int solid = std::max(3, 3 * width / 1200);
+    const auto ends = [&](const QRgb* line, int x, int step) {
+        for (int k = 0; k < solid && x + k * step >= 0 && x + k * step < width; ++k) {
+            if (isPaper(line[x + k * step]))
+                return false;
+        }
+        return true;
     };
     const auto span = [&](int y) {
         const auto* line = reinterpret_cast<const QRgb*>(straight.constScanLine(y));
         int from = width / 2;
         int to = width / 2;
-        while (from > 0 && isPaper(line[from - 1]))
+        while (from > 0 && !ends(line, from - 1, -1))
             --from;
-        while (to + 1 < width && isPaper(line[to + 1]))
+        while (to + 1 < width && !ends(line, to + 1, 1))
             ++to;
         return std::pair(from, to);
     };
-    const std::pair<int, int> middle = span(straight.height() / 2);
-    QList<std::pair<int, int>> spans;
-    for (int y = 0; y < straight.height(); ++y) {
-        const std::pair<int, int> row = span(y);
-        spans.append(row.second - row.first >= width / 2 ? row : middle);
-    }
+    const auto wide = [width](std::pair<int, int> run) { return run.second - run.first >= width / 2; };
+    QList<std::pair<int, int>> spans(straight.height(), std::pair(1, 0));
+    for (int y = middle; y >= 0 && wide(span(y)); --y)
+        spans[y] = span(y);
+    for (int y = middle + 1; y < straight.height() && wide(span(y)); ++y)
+        spans[y] = span(y);
     return spans;
 }
 
 //! The pixels where picture differs from blank, a blank classic picture, off
-//! the free paper of their row (PaperSpans).
-inline int InkOffThePaper(const QImage& blank, const QImage& picture)
+//! the free paper of their row (PaperSpans) or within margin pixels of its
+//! edge: a line of text cut at the edge of the paper reaches it, a whole one
+//! keeps clear.
+inline int InkOffThePaper(const QImage& blank, const QImage& picture, int margin = 0)
 {
     const QList<std::pair<int, int>> spans = PaperSpans(blank);
     const QImage a = Straight(blank);
     const QImage b = Straight(picture);
     int off = 0;
     for (int y = 0; y < a.height(); ++y) {
+        // Free within margin of the row: free on every row within margin of it too.
+        std::pair<int, int> free(0, a.width() - 1);
+        for (int near = y - margin; near <= y + margin; ++near) {
+            const std::pair<int, int> span =
+                near >= 0 && near < a.height() ? spans[near] : std::pair(1, 0);
+            free = {std::max(free.first, span.first), std::min(free.second, span.second)};
+        }
+        free = {free.first + margin, free.second - margin};
         const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
-            if (la[x] != lb[x] && (x < spans[y].first || x > spans[y].second))
+            if (la[x] != lb[x] && (x < free.first || x > free.second))
                 ++off;
         }
     }

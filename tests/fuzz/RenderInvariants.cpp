@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RenderInvariants.h"
 
+#include "PixelProbe.h"
+
 #include "CInvalidArgException.h"
 #include "CSignatureDesign.h"
 #include "SizePreset.h"
 
+#include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -76,12 +78,13 @@ QString RenderInvariants::Check(const QString& text, int style, int colorStyle)
         if (QString fault = Render(QString(), 0, colorStyle); !fault.isEmpty())
             return QStringLiteral("the empty text: ") + fault;
         m_underlays[colorStyle] = m_design.m_pSignature->Image().copy();
+        m_free[colorStyle] = FreeSpans(m_underlays[colorStyle], colorStyle);
     }
     if (QString fault = Render(text, style, colorStyle); !fault.isEmpty())
         return fault;
     // Read in place: a copy would make the next render's clear copy the picture.
     const QImage& picture = std::as_const(*m_design.m_pSignature).Image();
-    if (QString fault = CheckOutsideText(picture, colorStyle); !fault.isEmpty())
+    if (QString fault = CheckOffThePaper(picture, colorStyle); !fault.isEmpty())
         return fault;
     return CheckInk(picture, colorStyle);
 }
@@ -113,28 +116,28 @@ QString RenderInvariants::Render(const QString& text, int style, int colorStyle)
     return {};
 }
 
-QString RenderInvariants::CheckOutsideText(const QImage& picture, int colorStyle) const
+QList<std::pair<int, int>> RenderInvariants::FreeSpans(const QImage& underlay, int colorStyle)
+{
+    if (ColorStyleRow(colorStyle)->underlay == Underlay::ClassicBackground)
+        return probe::PaperSpans(underlay);
+    return QList<std::pair<int, int>>(underlay.height(), std::pair(0, underlay.width() - 1));
+}
+
+QString RenderInvariants::CheckOffThePaper(const QImage& picture, int colorStyle) const
 {
     const QImage& underlay = m_underlays[colorStyle];
-    const QRectF text = TextRectangle(colorStyle, picture.width(), picture.height());
-    const int left = int(std::floor(text.left()));
-    const int right = int(std::ceil(text.right()));
-    const int top = int(std::floor(text.top()));
-    const int bottom = int(std::ceil(text.bottom()));
+    const QList<std::pair<int, int>>& free = m_free[colorStyle];
     const int width = picture.width();
     for (int y = 0; y < picture.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         const auto* under = reinterpret_cast<const QRgb*>(underlay.constScanLine(y));
-        const bool rowInside = y >= top && y < bottom;
-        if (rowInside ? SameSpan(line, under, 0, left) && SameSpan(line, under, right, width)
-                      : SameSpan(line, under, 0, width))
+        const int left = std::clamp(free[y].first, 0, width);
+        const int right = std::clamp(free[y].second + 1, left, width);
+        if (SameSpan(line, under, 0, left) && SameSpan(line, under, right, width))
             continue;
         for (int x = 0; x < width; ++x) {
-            if (rowInside && x >= left && x < right)
-                continue;
-            if (line[x] != under[x])
-                return QStringLiteral("drawn outside the text rectangle at ") +
-                       Pixel(x, y, line[x]);
+            if ((x < left || x >= right) && line[x] != under[x])
+                return QStringLiteral("drawn off the free paper at ") + Pixel(x, y, line[x]);
         }
     }
     return {};

@@ -4,17 +4,21 @@
 #include "ColorStyle.h"
 
 #include <QImage>
+#include <QList>
 #include <QString>
 
 #include <array>
+#include <utility>
 
 class CSignatureDesign;
 
 //! What every rendered signature must keep, whatever its text: the preset's
-//! size, nothing drawn outside the text rectangle, and inside it nothing but
-//! the style's ink laid over the background or stamp. A glyph drawn in a
-//! colour of its own, a stray pixel beyond the clip or a picture of the wrong
-//! size all break it; what the font draws or leaves out does not.
+//! size, nothing drawn on the classic scroll but on its free paper, read from
+//! the painted scroll (not on the brocade, the rollers, the painting or the
+//! seal), and nothing but the style's ink laid over the background or stamp.
+//! A glyph drawn in a colour of its own, a stray pixel beyond the clip, ink on
+//! the seal or a picture of the wrong size all break it; what the font draws
+//! or leaves out does not.
 class RenderInvariants final {
 public:
     //! Checks renders of design at preset. The empty text rendered in each
@@ -32,10 +36,13 @@ public:
 
 private:
     QString Render(const QString& text, int style, int colorStyle);
-    QString CheckOutsideText(const QImage& picture, int colorStyle) const;
+    //! Row by row, the columns text may be drawn in over underlay.
+    static QList<std::pair<int, int>> FreeSpans(const QImage& underlay, int colorStyle);
+    QString CheckOffThePaper(const QImage& picture, int colorStyle) const;
     QString CheckInk(const QImage& picture, int colorStyle) const;
 
     CSignatureDesign& m_design;
     int m_nPreset;
     std::array<QImage, kColorStyleCount> m_underlays;
+    std::array<QList<std::pair<int, int>>, kColorStyleCount> m_free;
 };
