@@ -47,10 +47,10 @@ bool CSignatureDesign::CanRender() const
 void CSignatureDesign::CheckDesign()
 {
     // Everything that can be wrong is found before the last picture is touched.
-    if (!CanRender())
-        throw CInvalidArgException();
     if (m_nStyle >= m_nStyleCount)
         m_nStyle = m_nStyleCount - 1;
+    if (!CanRender())
+        throw CInvalidArgException();
 }
 
 void CSignatureDesign::DrawPicture()
