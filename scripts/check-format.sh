@@ -3,7 +3,8 @@
 # Checks that the C++ sources are laid out as .clang-format says, with
 # clang-format 14 (Debian's clang-format-14): other versions lay some
 # constructs out differently. Lists each file that differs and fails;
-# --fix rewrites them instead.
+# --fix rewrites them instead. The *.h.in templates are left alone: their
+# @NAME@ fields are not C++ until CMake fills them in.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 format=${CLANG_FORMAT:-clang-format-14}
@@ -12,11 +13,11 @@ if ! command -v "$format" >/dev/null 2>&1; then
   exit 1
 fi
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  mapfile -t files < <(git ls-files -- '*.cpp' '*.h' '*.h.in')
+  mapfile -t files < <(git ls-files -- '*.cpp' '*.h')
 else
   mapfile -t files < <(find . -path ./build -prune -o -path './build-*' -prune -o \
                          -path ./.cache -prune -o \
-                         \( -name '*.cpp' -o -name '*.h' -o -name '*.h.in' \) -print | sort)
+                         \( -name '*.cpp' -o -name '*.h' \) -print | sort)
 fi
 if [[ "${1:-}" == --fix ]]; then
   "$format" -i --style=file "${files[@]}"
