@@ -30,7 +30,8 @@ constexpr int kSizeCommands[] = {ID_SIZE_SMALL, ID_SIZE_MEDIUM, ID_SIZE_LARGE};
 constexpr const char* kSizeNames[] = {"small", "medium", "large"};
 
 void BM_DesignUpdate(benchmark::State& state, const QString& text, int preset, const char* kind,
-                     double frameMs) {
+                     double frameMs)
+{
     CMainDialog dialog;
     dialog.show();
     QCoreApplication::sendPostedEvents(&dialog);

@@ -69,9 +69,9 @@ int main(int argc, char** argv)
     double painted = -1;
     while (std::chrono::steady_clock::now() - start < kGiveUp) {
         if (Rows(display, root, width, height) != before) {
-            painted = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                                start)
-                          .count();
+            painted =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
             break;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));

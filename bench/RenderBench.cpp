@@ -79,10 +79,15 @@ void BM_PreviewPicture(benchmark::State& state)
     QImage buffer(800, 500, QImage::Format_RGB32);
     for (auto _ : state) {
         imaging::Graphics graphics(buffer);
-        graphics.DrawImage(*design.m_pSignature, QRectF(10, 55, 780, 390), QRectF(0, 0, 5000, 2500));
+        graphics.DrawImage(*design.m_pSignature, QRectF(10, 55, 780, 390),
+                           QRectF(0, 0, 5000, 2500));
     }
 }
-BENCHMARK(BM_PreviewPicture)->ArgName("color")->Arg(Classic)->Arg(Transparent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewPicture)
+    ->ArgName("color")
+    ->Arg(Classic)
+    ->Arg(Transparent)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SaveLarge(benchmark::State& state, int colorStyle, const char* extension)
 {

@@ -78,9 +78,9 @@ std::vector<std::string> Ours(const Preset& preset, const char* color, const std
 std::vector<std::string> MagickAnnotate(std::vector<std::string> command, const Preset& preset)
 {
     const std::string points = std::to_string(preset.points);
-    command.insert(command.end(), {"-density", "96", "-font", VELQUA_FONT_FILE, "-pointsize",
-                                   points, "-fill", "black", "-gravity", "center", "-annotate",
-                                   "+0+0"});
+    command.insert(command.end(),
+                   {"-density", "96", "-font", VELQUA_FONT_FILE, "-pointsize", points, "-fill",
+                    "black", "-gravity", "center", "-annotate", "+0+0"});
     command.push_back(kText);
     command.push_back("/tmp/velqua-bench-magick.png");
     return command;
@@ -114,7 +114,8 @@ std::vector<std::string> PangoView(const Preset& preset)
 
 void Paired(benchmark::State& state, const std::vector<std::string>& ours,
             const std::vector<std::string>& theirs, const std::string& goal, double limit,
-            const char* oursName = "ours_ms", const char* theirsName = "peer_ms") {
+            const char* oursName = "ours_ms", const char* theirsName = "peer_ms")
+{
     std::vector<double> ourTimes, theirTimes, ratios;
     for (auto _ : state) {
         const Run a = RunCommand(ours);

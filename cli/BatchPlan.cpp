@@ -45,7 +45,8 @@ QString BatchPlan::FreeFileName(const QString& name, const QString& folder, cons
         const QString tail =
             number == 1 ? extension : QStringLiteral(" (%1)").arg(number) + extension;
         const QString fileName = FitFileName(stem, tail) + tail;
-        if (!m_taken.contains(fileName) && !TakenOnDisk(QFileInfo(dir.filePath(fileName)), overwrite)) {
+        if (!m_taken.contains(fileName) &&
+            !TakenOnDisk(QFileInfo(dir.filePath(fileName)), overwrite)) {
             m_taken.insert(fileName);
             return fileName;
         }

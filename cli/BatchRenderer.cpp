@@ -62,7 +62,8 @@ BatchRenderer::Report BatchRenderer::Run(const QList<BatchPlan::Entry>& entries,
                 if (outcome.result)
                     report.written << outcome.strPath;
                 else
-                    report.failures << outcome.strPath + QStringLiteral(": ") + outcome.result.Error();
+                    report.failures
+                        << outcome.strPath + QStringLiteral(": ") + outcome.result.Error();
             }
             if (progress)
                 progress(++done, total);

@@ -63,7 +63,8 @@ QString Alternatives(const QStringList& names, qsizetype chosen)
     if (chosen >= 0 && chosen < items.size())
         items[chosen] += QStringLiteral(" (the default)");
     const QString last = items.takeLast();
-    return items.isEmpty() ? last : items.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+    return items.isEmpty() ? last
+                           : items.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
 // "0, 1, 2" for three.
@@ -118,7 +119,8 @@ const QList<OptionText>& Options()
                  .arg(CSignatureDesign::FillStyleName())},
             {"strict", nullptr,
              text("Write nothing for a name with characters the style lacks (status 3).")},
-            {"batch", "FILE", text("Draw every name of FILE, one a line (- reads standard input).")},
+            {"batch", "FILE",
+             text("Draw every name of FILE, one a line (- reads standard input).")},
             {"output-dir", "DIR", text("The folder a batch writes into; made when missing.")},
             {"overwrite", nullptr, text("Let a batch replace files already in DIR.")},
             {"list-styles", nullptr,
@@ -133,8 +135,8 @@ const QList<OptionText>& Options()
 
 void Configure(QCommandLineParser& parser)
 {
-    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")},
-                      QStringLiteral("Print this help.")});
+    parser.addOption(
+        {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Print this help.")});
     for (const OptionText& option : Options()) {
         parser.addOption({QString::fromLatin1(option.name), option.description,
                           QString::fromLatin1(option.valueName)});
@@ -195,7 +197,8 @@ QString UnknownOption(const QStringList& arguments)
             break;
         if (argument.startsWith(QLatin1String("--")) && TakesValue(argument.mid(2)))
             ++i;
-        else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1 && !IsOption(argument))
+        else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1 &&
+                 !IsOption(argument))
             return argument;
     }
     return {};
@@ -219,18 +222,28 @@ const QList<ModeRule>& ModeRules()
 {
     using Mode = CommandLine::Mode;
     static const QList<ModeRule> rules = {
-        {Mode::Batch, "batch",
+        {Mode::Batch,
+         "batch",
          {"output-dir", "style", "color", "size", "format", "overwrite", "fill-missing", "strict",
           "dpi", "trim", "no-stamp"},
          "%1 does not fit --batch: a batch takes its names from FILE and writes into --output-dir"},
-        {Mode::ListStyles, "list-styles", {"text"},
+        {Mode::ListStyles,
+         "list-styles",
+         {"text"},
          "%1 does not fit --list-styles, which only prints the styles (--text marks those that "
          "cannot draw it)"},
-        {Mode::ListColors, "list-colors", {},
+        {Mode::ListColors,
+         "list-colors",
+         {},
          "%1 does not fit --list-colors, which only prints the colour styles"},
-        {Mode::ListSizes, "list-sizes", {}, "%1 does not fit --list-sizes, which only prints the sizes"},
-        {Mode::Render, nullptr, {"text", "style", "color", "size", "output", "format", "fill-missing",
-                                 "strict", "dpi", "trim", "no-stamp"},
+        {Mode::ListSizes,
+         "list-sizes",
+         {},
+         "%1 does not fit --list-sizes, which only prints the sizes"},
+        {Mode::Render,
+         nullptr,
+         {"text", "style", "color", "size", "output", "format", "fill-missing", "strict", "dpi",
+          "trim", "no-stamp"},
          "%1 applies only to a batch (--batch)"},
     };
     return rules;
@@ -299,7 +312,8 @@ bool ReadValues(const QCommandLineParser& parser, const QStringList& styleNames,
         const QString value = parser.value(QStringLiteral("style"));
         const auto style = Choose(value, styleNames);
         if (!style) {
-            *error = QStringLiteral("no style '%1'; the styles are: %2").arg(value, Listed(styleNames));
+            *error =
+                QStringLiteral("no style '%1'; the styles are: %2").arg(value, Listed(styleNames));
             return false;
         }
         line.style = *style;
@@ -339,8 +353,8 @@ bool ReadValues(const QCommandLineParser& parser, const QStringList& styleNames,
 // A single picture's format is its extension's unless the path leaves it open.
 QString FormatOverruled(const CommandLine& line)
 {
-    const ExportDestination destination = ExportDestination::Resolve(line.output, line.text,
-                                                                     line.format);
+    const ExportDestination destination =
+        ExportDestination::Resolve(line.output, line.text, line.format);
     if (destination.extension == line.format)
         return {};
     return QStringLiteral("--format %1 does not fit --output %2, which is written as %3; --format "
@@ -388,7 +402,8 @@ std::optional<CommandLine> CommandLine::Parse(const QStringList& arguments,
         return std::nullopt;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        *error = QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
+        *error =
+            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
         return std::nullopt;
     }
     if (parser.isSet(QStringLiteral("version"))) {

@@ -19,16 +19,16 @@ struct CommandLine {
     int style = 0;
     int colorStyle = 0;
     int sizePreset = kDefaultSizePreset;
-    QString output;    //!< Render: the file to write, a folder, or "-" for standard output
-    QString batchFile; //!< Batch: names, one a line; "-" for standard input
-    QString outputDir; //!< Batch: where the pictures go
+    QString output;         //!< Render: the file to write, a folder, or "-" for standard output
+    QString batchFile;      //!< Batch: names, one a line; "-" for standard input
+    QString outputDir;      //!< Batch: where the pictures go
     bool overwrite = false; //!< Batch: replace files already there rather than number new ones
     QString format = QStringLiteral("png");
-    bool fillMissing = false; //!< draw what the style lacks in the fill face
-    bool strict = false;      //!< a name with characters missing is an error
+    bool fillMissing = false;              //!< draw what the style lacks in the fill face
+    bool strict = false;                   //!< a name with characters missing is an error
     int dotsPerInch = kDefaultDotsPerInch; //!< print resolution the file records
-    bool trim = false;    //!< cut the picture to what is drawn and a margin
-    bool stamp = true;    //!< draw the maker's stamp
+    bool trim = false;                     //!< cut the picture to what is drawn and a margin
+    bool stamp = true;                     //!< draw the maker's stamp
 
     //! Parses arguments (without the program name). styleNames is the
     //! catalogue in order. On bad input returns nothing and sets error.

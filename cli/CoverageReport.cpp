@@ -41,9 +41,8 @@ QString CoverageReport::Message() const
                                : QStringLiteral("styles that draw the whole name: %1")
                                      .arg(m_complete.join(QStringLiteral(", ")));
     // The whole of a very long name would bury the point.
-    const QString quoted = m_text.size() > kQuotedLength
-                               ? m_text.left(kQuotedLength) + QStringLiteral("…")
-                               : m_text;
+    const QString quoted =
+        m_text.size() > kQuotedLength ? m_text.left(kQuotedLength) + QStringLiteral("…") : m_text;
     return QStringLiteral("%1 cannot draw %2 of \"%3\"; %4")
         .arg(m_styleName, MissingList(), Printable(quoted), others);
 }

@@ -9,8 +9,8 @@
 #include "CInvalidArgException.h"
 #include "CSignatureDesign.h"
 #include "ColorStyle.h"
-#include "SizePreset.h"
 #include "Imaging.h"
+#include "SizePreset.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,7 +87,9 @@ int ListSizes()
     const QStringList& names = CommandLine::SizeNames();
     for (int i = 0; i < kSizePresetCount; ++i) {
         const SizePresetInfo* row = SizePresetRow(i);
-        Print(stdout, QStringLiteral("%1 %2 %3x%4\n").arg(i).arg(names[i]).arg(row->width).arg(row->height));
+        Print(
+            stdout,
+            QStringLiteral("%1 %2 %3x%4\n").arg(i).arg(names[i]).arg(row->width).arg(row->height));
     }
     return 0;
 }
@@ -128,10 +130,11 @@ std::optional<QByteArray> ReadBatchFile(const QString& path)
 {
     QFile file(path);
     const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                    : file.open(QIODevice::ReadOnly);
+                                                   : file.open(QIODevice::ReadOnly);
     QByteArray text = opened ? file.readAll() : QByteArray();
     if (!opened || file.error() != QFileDevice::NoError) {
-        Print(stderr, QStringLiteral("velqua-sign: cannot read %1: %2\n").arg(path, file.errorString()));
+        Print(stderr,
+              QStringLiteral("velqua-sign: cannot read %1: %2\n").arg(path, file.errorString()));
         return std::nullopt;
     }
     return text;
@@ -159,10 +162,11 @@ void ReportPassedOver(const BatchInput& input, const BatchPlan& plan)
               QStringLiteral("velqua-sign: line %1 is not valid UTF-8; skipped\n").arg(number));
     }
     for (const BatchPlan::Duplicate& duplicate : plan.Duplicates()) {
-        Print(stderr, QStringLiteral("velqua-sign: line %1 repeats \"%2\" of line %3; written once\n")
-                          .arg(duplicate.line)
-                          .arg(CoverageReport::Printable(duplicate.name))
-                          .arg(duplicate.firstLine));
+        Print(stderr,
+              QStringLiteral("velqua-sign: line %1 repeats \"%2\" of line %3; written once\n")
+                  .arg(duplicate.line)
+                  .arg(CoverageReport::Printable(duplicate.name))
+                  .arg(duplicate.firstLine));
     }
 }
 

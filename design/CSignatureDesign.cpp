@@ -57,7 +57,8 @@ void CSignatureDesign::AddFontStyle(const QString& name, const void* data, int l
     const imaging::Result added = entry->fontCollection.AddMemoryFont(data, length);
     entry->nFamilyCount = entry->fontCollection.GetFamilies(1, &entry->fontFamily);
     if (entry->nFamilyCount == 0) {
-        m_dropped.append({name, added ? QStringLiteral("the font names no family") : added.Error()});
+        m_dropped.append(
+            {name, added ? QStringLiteral("the font names no family") : added.Error()});
         delete entry;
         return;
     }
@@ -114,8 +115,7 @@ const imaging::Bitmap* CSignatureDesign::OwnArtPicture(int id, bool sealed)
 {
     CachedArt& art = m_ownArt[id];
     if (!art.picture || art.sealed != sealed)
-        art = {res::PaintedSize(id), sealed,
-               res::LoadArtPicture(id, res::PaintedSize(id), sealed)};
+        art = {res::PaintedSize(id), sealed, res::LoadArtPicture(id, res::PaintedSize(id), sealed)};
     return art.picture.get();
 }
 

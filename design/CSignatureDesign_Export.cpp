@@ -41,9 +41,8 @@ imaging::VectorDocument::Format VectorFormat(const QString& extension)
 
 } // namespace
 
-CSignatureDesign::SaveOutcome CSignatureDesign::SaveSignatureTo(const QString& path,
-                                                                const QString& format,
-                                                                Existing existing)
+CSignatureDesign::SaveOutcome
+CSignatureDesign::SaveSignatureTo(const QString& path, const QString& format, Existing existing)
 {
     if (!Signature())
         return {imaging::Result::Failure(QStringLiteral("there is no picture to save")), path};
@@ -146,12 +145,11 @@ imaging::Result CSignatureDesign::DrawVector(imaging::VectorDocument& document, 
         return imaging::Result::Ok();
     // The same layout as the picture's, measured for the picture, so that the
     // outlines lie where its text does.
-    document.FillPath(imaging::SignatureTextOutline(m_strText, Faces(StyleAt(m_nStyle)),
-                                                    float(m_nFontSize),
-                                                    TextRectangle(m_nColorStyle, m_nWidth, m_nHeight),
-                                                    m_pFormat, &m_pSignature->Image(),
-                                                    TextKeepOut(m_nColorStyle, m_nWidth, m_nHeight,
-                                                                m_bStamp)),
-                      colors->textColor);
+    document.FillPath(
+        imaging::SignatureTextOutline(m_strText, Faces(StyleAt(m_nStyle)), float(m_nFontSize),
+                                      TextRectangle(m_nColorStyle, m_nWidth, m_nHeight), m_pFormat,
+                                      &m_pSignature->Image(),
+                                      TextKeepOut(m_nColorStyle, m_nWidth, m_nHeight, m_bStamp)),
+        colors->textColor);
     return imaging::Result::Ok();
 }

@@ -147,9 +147,9 @@ void CSignatureDesign::DrawUnderlay(imaging::Graphics& graphics, bool scaled)
         return;
     // Painted for the size it is drawn at, so that it is as sharp in the large
     // picture as in the small one; a scaled copy shrinks the art's own painting.
-    const imaging::Bitmap* picture = scaled ? OwnArtPicture(art->id, art->sealed)
-                                            : ArtPicture(art->id, art->rect.size().toSize(),
-                                                         art->sealed);
+    const imaging::Bitmap* picture =
+        scaled ? OwnArtPicture(art->id, art->sealed)
+               : ArtPicture(art->id, art->rect.size().toSize(), art->sealed);
     if (!picture)
         return;
     // The scroll covers the new, empty picture: copied rather than blended, it

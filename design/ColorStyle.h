@@ -27,7 +27,7 @@ struct ColorStyleInfo {
     const char* name; //!< combo box and menu text, UTF-8
     QRgb textColor;   //!< ARGB
     Underlay underlay;
-    QRgb flattenColor;      //!< background of exports without alpha
+    QRgb flattenColor;       //!< background of exports without alpha
     bool checkerboardBehind; //!< the preview shows the checkerboard behind the picture
     bool pngKeepsAlpha;      //!< a PNG export keeps the picture's transparency
 };

@@ -133,10 +133,11 @@ QByteArray Bitmap::Packed() const
     if (!compressor)
         return {};
     const size_t bytes = size_t(m_image.sizeInBytes());
-    packed.resize(qsizetype(sizeof header + libdeflate_deflate_compress_bound(compressor.get(), bytes)));
-    const size_t deflated = libdeflate_deflate_compress(
-        compressor.get(), m_image.constBits(), bytes, packed.data() + sizeof header,
-        size_t(packed.size()) - sizeof header);
+    packed.resize(
+        qsizetype(sizeof header + libdeflate_deflate_compress_bound(compressor.get(), bytes)));
+    const size_t deflated = libdeflate_deflate_compress(compressor.get(), m_image.constBits(),
+                                                        bytes, packed.data() + sizeof header,
+                                                        size_t(packed.size()) - sizeof header);
     if (deflated == 0)
         return {};
     packed.resize(qsizetype(sizeof header + deflated));
@@ -156,13 +157,12 @@ std::unique_ptr<Bitmap> Bitmap::FromPacked(QByteArrayView data)
     auto bitmap = Create(int(header.width), int(header.height), Format(header.format));
     if (!bitmap || bitmap->m_image.bytesPerLine() != qsizetype(header.width) * 4)
         return nullptr;
-    const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)>
-        decompressor(libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-    if (!decompressor ||
-        libdeflate_deflate_decompress(decompressor.get(), data.data() + sizeof header,
-                                      size_t(data.size()) - sizeof header, bitmap->m_image.bits(),
-                                      size_t(bitmap->m_image.sizeInBytes()),
-                                      nullptr) != LIBDEFLATE_SUCCESS)
+    const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> decompressor(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    if (!decompressor || libdeflate_deflate_decompress(
+                             decompressor.get(), data.data() + sizeof header,
+                             size_t(data.size()) - sizeof header, bitmap->m_image.bits(),
+                             size_t(bitmap->m_image.sizeInBytes()), nullptr) != LIBDEFLATE_SUCCESS)
         return nullptr;
     return bitmap;
 }

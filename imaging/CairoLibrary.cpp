@@ -45,8 +45,8 @@ Loaded Load()
                 return true;
             }
         }
-        loaded.error = QStringLiteral("could not find %1 in cairo or librsvg")
-                           .arg(QLatin1String(name));
+        loaded.error =
+            QStringLiteral("could not find %1 in cairo or librsvg").arg(QLatin1String(name));
         return false;
     };
 #define VELQUA_RESOLVE_FUNCTION(name)                                                              \

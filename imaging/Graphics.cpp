@@ -58,7 +58,8 @@ void Graphics::SetCompositingMode(CompositingMode mode)
 
 void Graphics::SetTextRenderingHint(TextRenderingHint hint)
 {
-    m_painter.setRenderHint(QPainter::TextAntialiasing, hint == TextRenderingHint::AntiAliasGridFit);
+    m_painter.setRenderHint(QPainter::TextAntialiasing,
+                            hint == TextRenderingHint::AntiAliasGridFit);
 }
 
 void Graphics::ScaleTransform(qreal sx, qreal sy)

@@ -17,7 +17,8 @@ HugePageMemory::HugePageMemory(size_t bytes)
 {
     // One huge page more than asked for leaves room to align the start.
     const size_t mapped = bytes + kHugePage;
-    void* mapping = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* mapping =
+        mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapping == MAP_FAILED)
         return;
     m_mapping = mapping;

@@ -24,8 +24,7 @@ namespace {
 // and what is left of it is written again, so that a write either completes
 // or fails with the system's reason.
 // Pipes take part of a large write just as a full disk does.
-template <class FileDevice>
-class WholeWrites final : public FileDevice {
+template <class FileDevice> class WholeWrites final : public FileDevice {
 public:
     using FileDevice::FileDevice;
 
@@ -48,8 +47,9 @@ constexpr QIODevice::OpenMode kUnbufferedWrite = QIODevice::WriteOnly | QIODevic
 const ImageCodecInfo* EncoderFor(const QUuid& clsid)
 {
     const auto encoders = GetImageEncoders();
-    const auto encoder = std::find_if(encoders.begin(), encoders.end(),
-                                      [&](const ImageCodecInfo& info) { return info.clsid == clsid; });
+    const auto encoder =
+        std::find_if(encoders.begin(), encoders.end(),
+                     [&](const ImageCodecInfo& info) { return info.clsid == clsid; });
     return encoder == encoders.end() ? nullptr : &*encoder;
 }
 

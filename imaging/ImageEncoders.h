@@ -75,7 +75,8 @@ public:
 
     //! Writes bitmap to device in this format; fails at once, naming the
     //! format, when the device is not open for writing.
-    Result Encode(const Bitmap& bitmap, QIODevice& device, const EncoderParameters& parameters) const;
+    Result Encode(const Bitmap& bitmap, QIODevice& device,
+                  const EncoderParameters& parameters) const;
 
     QUuid clsid;
     QString formatName;

@@ -47,11 +47,20 @@ bool Shutdown(StartupToken token)
     return true;
 }
 
-int LiveObjectCount() { return g_liveObjects; }
+int LiveObjectCount()
+{
+    return g_liveObjects;
+}
 
 namespace detail {
-void ObjectCreated() { ++g_liveObjects; }
-void ObjectDestroyed() { --g_liveObjects; }
+void ObjectCreated()
+{
+    ++g_liveObjects;
+}
+void ObjectDestroyed()
+{
+    --g_liveObjects;
+}
 } // namespace detail
 
 } // namespace imaging

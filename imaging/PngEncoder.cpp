@@ -368,7 +368,7 @@ Result WriteHead(Workspace& workspace, const QImage& image, int last, const Plan
 {
     if (last == 0) {
         return WriteIdat(device, kZlibHeader.data(), kZlibHeader.size()) ? Result::Ok()
-                                                                        : WriteFailure(device);
+                                                                         : WriteFailure(device);
     }
     if (Result started = StartHead(workspace.head, plan); !started)
         return started;

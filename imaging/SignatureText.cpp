@@ -104,8 +104,8 @@ void SignatureText::FindMissing()
         m_filled.append(m_faces.fillDrawn && !lacking);
     }
     if (coverage->InkHeight() > 0 && fill->InkHeight() > 0)
-        m_fillScale = float(std::clamp(coverage->InkHeight() / fill->InkHeight(),
-                                       kLeastFillScale, kMostFillScale));
+        m_fillScale = float(
+            std::clamp(coverage->InkHeight() / fill->InkHeight(), kLeastFillScale, kMostFillScale));
 }
 
 QList<QTextLayout::FormatRange> SignatureText::MissingFormats(float size) const

@@ -77,9 +77,8 @@ private:
 
     void FindMissing();
     QList<QTextLayout::FormatRange> MissingFormats(float size) const;
-    std::unique_ptr<QTextLayout> LayOut(
-        float size, qreal& height,
-        qreal tallest = std::numeric_limits<qreal>::infinity()) const;
+    std::unique_ptr<QTextLayout>
+    LayOut(float size, qreal& height, qreal tallest = std::numeric_limits<qreal>::infinity()) const;
     bool Try(float size, const Fits& fits);
     bool Search(float low, float high, const Fits& fits);
     bool Plausible(float share) const;

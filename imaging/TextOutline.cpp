@@ -5,8 +5,8 @@
 #include "SignatureText.h"
 
 #include <QGlyphRun>
-#include <QTextLayout>
 #include <QRawFont>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -19,8 +19,7 @@ QPainterPath SignatureTextOutline(const QString& text, const TextFaces& faces, f
     QPainterPath outline;
     if (faces.face == nullptr || !faces.face->IsValid() || emSizePoints <= 0 || rect.isEmpty())
         return outline;
-    SignatureText signature(DrawableText(text), faces, emSizePoints, rect, format, device,
-                            keepOut);
+    SignatureText signature(DrawableText(text), faces, emSizePoints, rect, format, device, keepOut);
     const QTextLayout& layout = signature.Layout();
     const QPointF origin = signature.Origin();
     outline.setFillRule(Qt::WindingFill);
@@ -63,8 +62,9 @@ QPainterPath SignatureTextOutline(const QString& text, const TextFaces& faces, f
         addGlyphs(line, from, end - from);
     }
     const QRectF bounds = outline.boundingRect();
-    if (rect.contains(bounds) && std::none_of(keepOut.cbegin(), keepOut.cend(),
-                                              [&](const QRectF& part) { return part.intersects(bounds); }))
+    if (rect.contains(bounds) &&
+        std::none_of(keepOut.cbegin(), keepOut.cend(),
+                     [&](const QRectF& part) { return part.intersects(bounds); }))
         return outline;
     return outline.intersected(signature.Area());
 }

@@ -34,7 +34,7 @@ cairo_status_t WriteToDevice(void* closure, const unsigned char* data, unsigned 
 void SetColor(const CairoLibrary& lib, cairo_t* cr, QRgb color)
 {
     lib.cairo_set_source_rgba(cr, qRed(color) / 255.0, qGreen(color) / 255.0, qBlue(color) / 255.0,
-                          qAlpha(color) / 255.0);
+                              qAlpha(color) / 255.0);
 }
 
 void AddPath(const CairoLibrary& lib, cairo_t* cr, const QPainterPath& path)
@@ -95,11 +95,11 @@ VectorDocument::VectorDocument(Format format, QIODevice& device, const QRectF& a
     const double width = area.width() * scale;
     const double height = area.height() * scale;
     if (format == Format::Pdf) {
-        m_cairo->surface = lib->cairo_pdf_surface_create_for_stream(&WriteToDevice, &m_cairo->sink,
-                                                                    width, height);
+        m_cairo->surface =
+            lib->cairo_pdf_surface_create_for_stream(&WriteToDevice, &m_cairo->sink, width, height);
     } else {
-        m_cairo->surface = lib->cairo_svg_surface_create_for_stream(&WriteToDevice, &m_cairo->sink,
-                                                                    width, height);
+        m_cairo->surface =
+            lib->cairo_svg_surface_create_for_stream(&WriteToDevice, &m_cairo->sink, width, height);
         lib->cairo_svg_surface_set_document_unit(m_cairo->surface, CAIRO_SVG_UNIT_MM);
     }
     m_cairo->cr = lib->cairo_create(m_cairo->surface);
@@ -138,8 +138,8 @@ void VectorDocument::DrawSvg(QByteArrayView svg, const QRectF& rect)
     if (!lib)
         return;
     GError* error = nullptr;
-    RsvgHandle* handle = lib->rsvg_handle_new_from_data(
-        reinterpret_cast<const guint8*>(svg.data()), gsize(svg.size()), &error);
+    RsvgHandle* handle = lib->rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()),
+                                                        gsize(svg.size()), &error);
     const RsvgRectangle viewport{rect.x(), rect.y(), rect.width(), rect.height()};
     if (handle && lib->rsvg_handle_render_document(handle, m_cairo->cr, &viewport, &error)) {
         lib->g_object_unref(handle);

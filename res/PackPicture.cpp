@@ -22,8 +22,8 @@ int main(int argc, char** argv)
     const auto picture = imaging::Bitmap::FromEncoded(in.readAll());
     const QByteArray packed = picture ? picture->Packed() : QByteArray();
     QFile out(QString::fromLocal8Bit(argv[2]));
-    if (packed.isEmpty() || !out.open(QIODevice::WriteOnly) ||
-        out.write(packed) != packed.size() || !out.flush()) {
+    if (packed.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(packed) != packed.size() ||
+        !out.flush()) {
         std::fprintf(stderr, "pack-picture: cannot write %s\n", argv[2]);
         return 1;
     }

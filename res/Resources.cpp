@@ -9,7 +9,10 @@ namespace res {
 
 namespace {
 
-QString ResourcePath(int id) { return QStringLiteral(":/res/%1").arg(id); }
+QString ResourcePath(int id)
+{
+    return QStringLiteral(":/res/%1").arg(id);
+}
 
 // The art's paintings and drawings, by number; "/plain" names the scroll
 // without its seal (the stamps have only one kind).

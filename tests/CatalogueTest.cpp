@@ -23,13 +23,15 @@ TEST(Catalogue, RegistersTheSixStylesInOrderEachWithItsOwnFamily)
 {
     const CSignatureDesign design;
     EXPECT_EQ(design.m_nStyleCount, 6);
-    EXPECT_EQ(Names(design), QStringList({"合文签", "艺术签", "篆体签", "草书签", "行书签", "商务签"}));
+    EXPECT_EQ(Names(design),
+              QStringList({"合文签", "艺术签", "篆体签", "草书签", "行书签", "商务签"}));
     EXPECT_EQ(CSignatureDesign::StyleNames(), Names(design));
     EXPECT_EQ(design.StyleAt(3).strName, "草书签");
     EXPECT_TRUE(design.DroppedStyles().isEmpty());
 
-    const QStringList expectedFamilies = {"Liu Jian Mao Cao", "Long Cang", "ZCOOL QingKe HuangYou",
-                                          "Zhi Mang Xing",    "LXGW WenKai", "Ma Shan Zheng"};
+    const QStringList expectedFamilies = {"Liu Jian Mao Cao",      "Long Cang",
+                                          "ZCOOL QingKe HuangYou", "Zhi Mang Xing",
+                                          "LXGW WenKai",           "Ma Shan Zheng"};
     for (int i = 0; i < design.m_nStyleCount; ++i)
         EXPECT_EQ(design.StyleAt(i).fontFamily.Name(), expectedFamilies[i]) << "style " << i;
 }

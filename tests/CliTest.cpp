@@ -2,10 +2,10 @@
 // velqua-sign driven from outside, as a shell user runs it.
 #include "FileKinds.h"
 
-#include <QHash>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QBuffer>
+#include <QHash>
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
@@ -104,8 +104,8 @@ TEST_F(Cli, ListsTheCataloguesAndTheVersion)
 
 TEST_F(Cli, RendersThroughTheExportRulesAndPrintsThePathWritten)
 {
-    const Outcome named = Sign({"--text", "张三", "--style", "草书签", "--color", "透明背景", "--size",
-                            "small", "--output", Path("a.jpeg")});
+    const Outcome named = Sign({"--text", "张三", "--style", "草书签", "--color", "透明背景",
+                                "--size", "small", "--output", Path("a.jpeg")});
     ASSERT_EQ(named.status, 0) << qPrintable(named.err);
     EXPECT_EQ(named.out.trimmed(), Path("a.jpeg.png"));
     QImageReader reader(Path("a.jpeg.png"));
@@ -211,11 +211,13 @@ TEST_F(Cli, BatchWritesOnePictureANameInTheChosenFormat)
     QDir(m_dir.path()).mkdir("out");
 
     const Outcome run = Sign({"--batch", Path("names.txt"), "--output-dir", Path("out"), "--format",
-                          "jpg", "--size", "small", "--color", "1"});
+                              "jpg", "--size", "small", "--color", "1"});
     ASSERT_EQ(run.status, 0) << qPrintable(run.err);
-    EXPECT_TRUE(run.out.contains("3 written, 0 duplicates, 0 skipped, 0 failed")) << qPrintable(run.out);
+    EXPECT_TRUE(run.out.contains("3 written, 0 duplicates, 0 skipped, 0 failed"))
+        << qPrintable(run.out);
     const QStringList written = QDir(Path("out")).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(written, QStringList({"签名设计_Li Si.jpg", "签名设计_张三.jpg", "签名设计_王_五.jpg"}));
+    EXPECT_EQ(written,
+              QStringList({"签名设计_Li Si.jpg", "签名设计_张三.jpg", "签名设计_王_五.jpg"}));
     for (const QString& file : written)
         EXPECT_EQ(QImage(Path("out/" + file)).size(), QSize(600, 300)) << qPrintable(file);
 }
@@ -239,7 +241,8 @@ TEST_F(Cli, SuccessLeavesStandardErrorEmptyOutsideADesktopSession)
         {"--text", "張國榮", "--style", "行书签", "--output", Path("one.png")},
         // Qt's own options are names here, not orders to Qt.
         {"--text", "-platform", "--style", "4", "--output", Path("three.png")},
-        {"--text=김민준", "--style= 行书签 ", "--size=SMALL", "--format=png", "--output=" + Path("two.png")},
+        {"--text=김민준", "--style= 行书签 ", "--size=SMALL", "--format=png",
+         "--output=" + Path("two.png")},
         {"--batch", Path("names.txt"), "--output-dir", m_dir.path()},
     };
     for (const QStringList& arguments : runs) {
@@ -257,9 +260,9 @@ struct OutputCase {
     bool pipe;                             //!< a reader takes what goes into dir/"pipe"
     bool toFile;                           //!< standard output goes to dir/"stdout"
     int status;
-    const char* printed;    //!< the path printed, relative to the folder; "" none
-    const char* pictureIn;  //!< where the picture is: a file in the folder, "pipe", "stdout"
-    const char* format;     //!< as QImageReader names it; "" none
+    const char* printed;   //!< the path printed, relative to the folder; "" none
+    const char* pictureIn; //!< where the picture is: a file in the folder, "pipe", "stdout"
+    const char* format;    //!< as QImageReader names it; "" none
     QStringList entriesAfter;
 };
 
@@ -286,23 +289,78 @@ TEST_F(Cli, OutputNamesAFileAFolderAPipeOrStandardOutput)
     };
     const OutputCase cases[] = {
         {"- is standard output", given("-"), {}, false, false, 0, "", "stdout", "png", {}},
-        {"- takes --format", given("-"), {"--format", "bmp"}, false, false, 0, "", "stdout", "bmp",
+        {"- takes --format",
+         given("-"),
+         {"--format", "bmp"},
+         false,
+         false,
+         0,
+         "",
+         "stdout",
+         "bmp",
          {}},
-        {"a folder", folder("out"), {"--format", "jpg"}, false, false, 0,
-         "out/签名设计_Dr. Wang.jpg", "out/签名设计_Dr. Wang.jpg", "jpeg",
+        {"a folder",
+         folder("out"),
+         {"--format", "jpg"},
+         false,
+         false,
+         0,
+         "out/签名设计_Dr. Wang.jpg",
+         "out/签名设计_Dr. Wang.jpg",
+         "jpeg",
          {"out:folder", "out/签名设计_Dr. Wang.jpg:file"}},
-        {"a folder with a slash", folder("out/"), {}, false, false, 0, "out/签名设计_Dr. Wang.png",
-         "out/签名设计_Dr. Wang.png", "png", {"out:folder", "out/签名设计_Dr. Wang.png:file"}},
-        {"a missing folder with a slash", [](QDir& dir) { return QString(dir.filePath("none") + "/"); }, {},
-         false, false, 1, "", "", "", {}},
+        {"a folder with a slash",
+         folder("out/"),
+         {},
+         false,
+         false,
+         0,
+         "out/签名设计_Dr. Wang.png",
+         "out/签名设计_Dr. Wang.png",
+         "png",
+         {"out:folder", "out/签名设计_Dr. Wang.png:file"}},
+        {"a missing folder with a slash",
+         [](QDir& dir) { return QString(dir.filePath("none") + "/"); },
+         {},
+         false,
+         false,
+         1,
+         "",
+         "",
+         "",
+         {}},
         {"the empty path", given(""), {}, false, false, 2, "", "", "", {}},
         {"a link to a null device", linkToNull, {}, false, false, 0, "sink", "", "", {"sink:link"}},
-        {"a named pipe", [](QDir& dir) { return dir.filePath("pipe"); }, {"--format", "gif"}, true,
-         false, 0, "pipe", "pipe", "gif", {"pipe:pipe"}},
-        {"a link to a regular file keeps the link", earlier, {}, false, false, 0, "shown.png",
-         "earlier.png", "png", {"earlier.png:file", "shown.png:link"}},
-        {"/dev/stdout when standard output is a file", given("/dev/stdout"), {}, false, true, 0, "",
-         "stdout", "png", {"stdout:file"}},
+        {"a named pipe",
+         [](QDir& dir) { return dir.filePath("pipe"); },
+         {"--format", "gif"},
+         true,
+         false,
+         0,
+         "pipe",
+         "pipe",
+         "gif",
+         {"pipe:pipe"}},
+        {"a link to a regular file keeps the link",
+         earlier,
+         {},
+         false,
+         false,
+         0,
+         "shown.png",
+         "earlier.png",
+         "png",
+         {"earlier.png:file", "shown.png:link"}},
+        {"/dev/stdout when standard output is a file",
+         given("/dev/stdout"),
+         {},
+         false,
+         true,
+         0,
+         "",
+         "stdout",
+         "png",
+         {"stdout:file"}},
     };
     for (const OutputCase& c : cases) {
         QTemporaryDir scratch;
@@ -367,8 +425,8 @@ struct BatchCase {
     QByteArray names;
     QStringList extra;
     bool fromStdin;
-    std::function<void(QDir&)> prepare; //!< the output folder, before the first run
-    int written, duplicates, skipped;   //!< each run's summary; nothing fails
+    std::function<void(QDir&)> prepare;  //!< the output folder, before the first run
+    int written, duplicates, skipped;    //!< each run's summary; nothing fails
     QStringList afterFirst, afterSecond; //!< the folder's files, without the prefix
 };
 
@@ -407,25 +465,86 @@ TEST_F(Cli, BatchGivesEveryNameItsOwnFileAndCountsWhatIsOnDisk)
     const QString longName(100, QChar(0x7B7E));
     const QString fitted = QString(77, QChar(0x7B7E)); // 13 + 231 + 4 bytes, and ".XXXXXX"
     const BatchCase cases[] = {
-        {"colliding names and a duplicate", "a/b\na_b\na/b\n", {}, false, nothing, 2, 1, 0,
+        {"colliding names and a duplicate",
+         "a/b\na_b\na/b\n",
+         {},
+         false,
+         nothing,
+         2,
+         1,
+         0,
          {"a_b (2).png", "a_b.png"},
          {"a_b (2).png", "a_b (3).png", "a_b (4).png", "a_b.png"}},
-        {"colliding names, overwritten", "a/b\na_b\na/b\n", {"--overwrite"}, false, nothing, 2, 1, 0,
-         {"a_b (2).png", "a_b.png"}, {"a_b (2).png", "a_b.png"}},
-        {"an existing file is left alone", "张三\n", {}, false, earlier, 1, 0, 0,
-         {"张三 (2).png", "张三.png"}, {"张三 (2).png", "张三 (3).png", "张三.png"}},
-        {"an existing file, overwritten", "张三\n", {"--overwrite"}, false, earlier, 1, 0, 0,
-         {"张三.png"}, {"张三.png"}},
-        {"invalid UTF-8, bare CR and CRLF", "甲\r乙\r\n\xff\xfe\n丙", {}, false, nothing, 3, 0, 1,
+        {"colliding names, overwritten",
+         "a/b\na_b\na/b\n",
+         {"--overwrite"},
+         false,
+         nothing,
+         2,
+         1,
+         0,
+         {"a_b (2).png", "a_b.png"},
+         {"a_b (2).png", "a_b.png"}},
+        {"an existing file is left alone",
+         "张三\n",
+         {},
+         false,
+         earlier,
+         1,
+         0,
+         0,
+         {"张三 (2).png", "张三.png"},
+         {"张三 (2).png", "张三 (3).png", "张三.png"}},
+        {"an existing file, overwritten",
+         "张三\n",
+         {"--overwrite"},
+         false,
+         earlier,
+         1,
+         0,
+         0,
+         {"张三.png"},
+         {"张三.png"}},
+        {"invalid UTF-8, bare CR and CRLF",
+         "甲\r乙\r\n\xff\xfe\n丙",
+         {},
+         false,
+         nothing,
+         3,
+         0,
+         1,
          {"丙.png", "乙.png", "甲.png"},
          {"丙 (2).png", "丙.png", "乙 (2).png", "乙.png", "甲 (2).png", "甲.png"}},
-        {"names from standard input", "丁\n", {"--overwrite"}, true, nothing, 1, 0, 0, {"丁.png"},
+        {"names from standard input",
+         "丁\n",
+         {"--overwrite"},
+         true,
+         nothing,
+         1,
+         0,
+         0,
+         {"丁.png"},
          {"丁.png"}},
-        {"over-long names are shortened and kept apart", (longName + "\n" + longName + "x").toUtf8(),
-         {"--overwrite"}, false, nothing, 2, 0, 0,
-         {fitted + ".png", fitted.left(75) + " (2).png"}, {fitted + ".png", fitted.left(75) + " (2).png"}},
-        {"a missing folder is made", "戊\n", {}, false, [](QDir& dir) { dir.rmdir(dir.path()); }, 1,
-         0, 0, {"戊.png"}, {"戊 (2).png", "戊.png"}},
+        {"over-long names are shortened and kept apart",
+         (longName + "\n" + longName + "x").toUtf8(),
+         {"--overwrite"},
+         false,
+         nothing,
+         2,
+         0,
+         0,
+         {fitted + ".png", fitted.left(75) + " (2).png"},
+         {fitted + ".png", fitted.left(75) + " (2).png"}},
+        {"a missing folder is made",
+         "戊\n",
+         {},
+         false,
+         [](QDir& dir) { dir.rmdir(dir.path()); },
+         1,
+         0,
+         0,
+         {"戊.png"},
+         {"戊 (2).png", "戊.png"}},
     };
     for (const BatchCase& c : cases) {
         QTemporaryDir scratch;
@@ -441,9 +560,9 @@ TEST_F(Cli, BatchGivesEveryNameItsOwnFileAndCountsWhatIsOnDisk)
         for (const QStringList& expected : {c.afterFirst, c.afterSecond}) {
             const QHash<QString, ino_t> before = Inodes(out);
             const Signed run = SignWith(QStringList{"--batch", c.fromStdin ? "-" : list.fileName(),
-                                                 "--output-dir", out.path(), "--size", "small"} +
-                                         c.extra,
-                                     c.fromStdin ? c.names : QByteArray());
+                                                    "--output-dir", out.path(), "--size", "small"} +
+                                            c.extra,
+                                        c.fromStdin ? c.names : QByteArray());
             EXPECT_EQ(run.status, 0) << c.label << ": " << qPrintable(run.err);
             EXPECT_EQ(Summary(run.out), QList<int>({c.written, c.duplicates, c.skipped, 0}))
                 << c.label << ": " << run.out.constData();
@@ -454,9 +573,10 @@ TEST_F(Cli, BatchGivesEveryNameItsOwnFileAndCountsWhatIsOnDisk)
             const bool overwrite = c.extra.contains("--overwrite");
             // Every file written is a new one: new in the folder, or renamed over an old one.
             const QHash<QString, ino_t> after = Inodes(out);
-            const auto changed = std::count_if(files.begin(), files.end(), [&](const QString& file) {
-                return before.value(file) != after.value(file);
-            });
+            const auto changed =
+                std::count_if(files.begin(), files.end(), [&](const QString& file) {
+                    return before.value(file) != after.value(file);
+                });
             EXPECT_EQ(changed, c.written) << c.label << ": the files written are the count written";
             for (const QString& file : files) {
                 if (file == "签名设计_张三.png" && !earlierBytes.isEmpty() && !overwrite) {
@@ -476,8 +596,8 @@ TEST_F(Cli, BatchReportsWhatItPassesOverOnStandardError)
     ASSERT_TRUE(names.open(QIODevice::WriteOnly));
     names.write("张三\n\xc3\x28\n张三\n");
     names.close();
-    const Signed run = SignWith({"--batch", Path("names.txt"), "--output-dir", Path("out"), "--size",
-                              "small"});
+    const Signed run =
+        SignWith({"--batch", Path("names.txt"), "--output-dir", Path("out"), "--size", "small"});
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.err.contains("line 2 is not valid UTF-8")) << qPrintable(run.err);
     EXPECT_TRUE(run.err.contains("line 3 repeats \"张三\" of line 1")) << qPrintable(run.err);
@@ -519,14 +639,15 @@ TEST_F(Cli, MissingCharactersWarnAndStrictWritesNothingWithStatusThree)
                                  "--output", Path("f.png")});
     EXPECT_EQ(filled.status, 0) << qPrintable(filled.err);
     EXPECT_FALSE(filled.err.contains("velqua-sign")) << qPrintable(filled.err);
-    const Outcome emoji = Sign({"--text", "王\U0001F600", "--style", "4", "--fill-missing",
-                                "--output", Path("e.png")});
+    const Outcome emoji = Sign(
+        {"--text", "王\U0001F600", "--style", "4", "--fill-missing", "--output", Path("e.png")});
     EXPECT_EQ(emoji.status, 0);
     EXPECT_TRUE(emoji.err.contains("行书签 cannot draw \U0001F600")) << qPrintable(emoji.err);
     EXPECT_TRUE(emoji.err.contains("no style draws the whole name")) << qPrintable(emoji.err);
 
     // A name never sends the terminal an escape sequence.
-    const Outcome escaped = Sign({"--text", "王\x1b[2J玥", "--style", "0", "--output", Path("x.png")});
+    const Outcome escaped =
+        Sign({"--text", "王\x1b[2J玥", "--style", "0", "--output", Path("x.png")});
     EXPECT_TRUE(escaped.err.contains("王\\u{001b}[2J玥")) << qPrintable(escaped.err);
     EXPECT_FALSE(escaped.err.contains(QChar(0x1b)));
 }
@@ -547,17 +668,19 @@ TEST_F(Cli, BatchSummaryNamesWhatIsMissingAndStrictSkipsThoseNames)
     names.close();
     QDir(m_dir.path()).mkdir("out");
     const QStringList batch = {"--batch", Path("names.txt"), "--output-dir", Path("out"),
-                               "--size", "small", "--style", "0"};
+                               "--size",  "small",           "--style",      "0"};
 
     const Outcome lenient = Sign(batch);
     EXPECT_EQ(lenient.status, 0) << qPrintable(lenient.err);
-    EXPECT_EQ(lenient.out, "3 written, 0 duplicates, 0 skipped, 0 failed\n王玥: cannot draw 玥\nJosé: cannot draw é\n");
+    EXPECT_EQ(lenient.out, "3 written, 0 duplicates, 0 skipped, 0 failed\n王玥: cannot draw "
+                           "玥\nJosé: cannot draw é\n");
 
     ASSERT_TRUE(QDir(Path("out")).removeRecursively() && QDir(m_dir.path()).mkdir("out"));
     const Outcome strict = Sign(batch + QStringList{"--strict"});
     EXPECT_EQ(strict.status, 3);
-    EXPECT_EQ(strict.out, "1 written, 0 duplicates, 0 skipped, 2 failed\n王玥: cannot draw 玥, not written\n"
-                          "José: cannot draw é, not written\n");
+    EXPECT_EQ(strict.out,
+              "1 written, 0 duplicates, 0 skipped, 2 failed\n王玥: cannot draw 玥, not written\n"
+              "José: cannot draw é, not written\n");
     EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files), QStringList({"签名设计_张三.png"}));
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velqua-sign's command line, read as the program reads it.
+#include "CommandLine.h"
 #include "BatchRenderer.h"
 #include "CSignatureDesign.h"
-#include "CommandLine.h"
 #include "SignatureExport.h"
 
 #include <QDir>
@@ -17,13 +17,20 @@ const QStringList kStyles = {"合文签", "艺术签", "篆体签", "草书签",
 QString ModeName(CommandLine::Mode mode)
 {
     switch (mode) {
-    case CommandLine::Mode::Render: return "render";
-    case CommandLine::Mode::Batch: return "batch";
-    case CommandLine::Mode::ListStyles: return "list-styles";
-    case CommandLine::Mode::ListColors: return "list-colors";
-    case CommandLine::Mode::ListSizes: return "list-sizes";
-    case CommandLine::Mode::Help: return "help";
-    case CommandLine::Mode::Version: return "version";
+    case CommandLine::Mode::Render:
+        return "render";
+    case CommandLine::Mode::Batch:
+        return "batch";
+    case CommandLine::Mode::ListStyles:
+        return "list-styles";
+    case CommandLine::Mode::ListColors:
+        return "list-colors";
+    case CommandLine::Mode::ListSizes:
+        return "list-sizes";
+    case CommandLine::Mode::Help:
+        return "help";
+    case CommandLine::Mode::Version:
+        return "version";
     }
     return "?";
 }
@@ -31,11 +38,17 @@ QString ModeName(CommandLine::Mode mode)
 // Everything parsed, as key=value words.
 QStringList Summary(const CommandLine& line)
 {
-    return {"mode=" + ModeName(line.mode), "text=" + line.text,
-            QString("style=%1").arg(line.style), QString("color=%1").arg(line.colorStyle),
-            QString("size=%1").arg(line.sizePreset), "format=" + line.format,
-            "output=" + line.output, "batch=" + line.batchFile, "dir=" + line.outputDir,
-            QString("overwrite=%1").arg(line.overwrite), QString("fill=%1").arg(line.fillMissing),
+    return {"mode=" + ModeName(line.mode),
+            "text=" + line.text,
+            QString("style=%1").arg(line.style),
+            QString("color=%1").arg(line.colorStyle),
+            QString("size=%1").arg(line.sizePreset),
+            "format=" + line.format,
+            "output=" + line.output,
+            "batch=" + line.batchFile,
+            "dir=" + line.outputDir,
+            QString("overwrite=%1").arg(line.overwrite),
+            QString("fill=%1").arg(line.fillMissing),
             QString("strict=%1").arg(line.strict)};
 }
 
@@ -49,26 +62,35 @@ TEST(CommandLine, ReadsWhatEachModeTakes)
 {
     const QString folder = QDir::tempPath();
     const Accepted cases[] = {
-        {"--opt value", {"--text", "张三", "--style", "草书签", "--output", "a.png"},
+        {"--opt value",
+         {"--text", "张三", "--style", "草书签", "--output", "a.png"},
          {"mode=render", "text=张三", "style=3", "color=0", "size=1", "output=a.png"}},
         {"--opt=value",
          {"--text=张三", "--style=3", "--color=透明背景", "--size=small", "--output=a.png"},
          {"mode=render", "text=张三", "style=3", "color=3", "size=0", "output=a.png"}},
-        {"a value that looks like an option, after =", {"--text=--output", "--output", "a.png"},
+        {"a value that looks like an option, after =",
+         {"--text=--output", "--output", "a.png"},
          {"text=--output", "output=a.png"}},
-        {"names trimmed", {"--style", " 草书签 ", "--color", "\t白底黑字 ", "--size", " large", "--output", "a"},
+        {"names trimmed",
+         {"--style", " 草书签 ", "--color", "\t白底黑字 ", "--size", " large", "--output", "a"},
          {"style=3", "color=1", "size=2"}},
         {"size in any case", {"--size=LARGE", "--output", "a"}, {"size=2"}},
         {"switches", {"--fill-missing", "--strict", "--output", "a"}, {"fill=1", "strict=1"}},
         {"batch, format in any case",
-         {"--batch", "n.txt", "--output-dir", "d", "--format", " JPG", "--overwrite", "--size", "Medium"},
+         {"--batch", "n.txt", "--output-dir", "d", "--format", " JPG", "--overwrite", "--size",
+          "Medium"},
          {"mode=batch", "batch=n.txt", "dir=d", "format=jpg", "overwrite=1", "size=1"}},
-        {"format for standard output", {"--format", "GIF", "--output", "-"}, {"format=gif", "output=-"}},
+        {"format for standard output",
+         {"--format", "GIF", "--output", "-"},
+         {"format=gif", "output=-"}},
         {"format for a folder", {"--format", "bmp", "--output", folder}, {"format=bmp"}},
         {"format for a path ending in /", {"--format", "jpg", "--output", "new/"}, {"format=jpg"}},
-        {"format that the extension agrees with", {"--format", "png", "--output", "a.PNG"},
+        {"format that the extension agrees with",
+         {"--format", "png", "--output", "a.PNG"},
          {"format=png"}},
-        {"list styles with a text", {"--list-styles", "--text", "王玥"}, {"mode=list-styles", "text=王玥"}},
+        {"list styles with a text",
+         {"--list-styles", "--text", "王玥"},
+         {"mode=list-styles", "text=王玥"}},
         {"list colours", {"--list-colors"}, {"mode=list-colors"}},
         {"list sizes", {"--list-sizes"}, {"mode=list-sizes"}},
         {"version", {"--version"}, {"mode=version"}},
@@ -111,13 +133,15 @@ TEST(CommandLine, RefusesWhatDoesNotFitWithTheReason)
         {{"--format", "gif", "--output", "a"}, "--format gif does not fit --output a"},
         {{"--overwrite", "--output", "a.png"}, "--overwrite applies only to a batch"},
         {{"--output-dir", "d", "--output", "a.png"}, "--output-dir applies only to a batch"},
-        {{"--batch", "n", "--output-dir", "d", "--output", "a.png"}, "--output does not fit --batch"},
+        {{"--batch", "n", "--output-dir", "d", "--output", "a.png"},
+         "--output does not fit --batch"},
         {{"--batch", "n", "--output-dir", "d", "--text", "张三"}, "--text does not fit --batch"},
         {{"--list-styles", "--output", "a.png"}, "--output does not fit --list-styles"},
         {{"--list-styles", "--style", "1"}, "--style does not fit --list-styles"},
         {{"--list-colors", "--text", "张三"}, "--text does not fit --list-colors"},
         {{"--list-sizes", "--format", "png"}, "--format does not fit --list-sizes"},
-        {{"--list-styles", "--list-sizes"}, "--list-styles and --list-sizes cannot be used together"},
+        {{"--list-styles", "--list-sizes"},
+         "--list-styles and --list-sizes cannot be used together"},
         {{"--batch", "n", "--list-colors"}, "--batch and --list-colors cannot be used together"},
         // What a mode needs.
         {{"--text", "张三"}, "--output PATH is missing"},
@@ -125,9 +149,12 @@ TEST(CommandLine, RefusesWhatDoesNotFitWithTheReason)
         // Names that are not in a catalogue.
         {{"--style", "楷书", "--output", "a"}, "no style '楷书'; the styles are: 0 (合文签)"},
         {{"--style", " 6", "--output", "a"}, "no style ' 6'"},
-        {{"--color", "绿色", "--output", "a"}, "no colour style '绿色'; the colour styles are: 0 (古典风格)"},
-        {{"--size", "huge", "--output", "a"}, "no size 'huge'; the sizes are: 0 (small), 1 (medium), 2 (large)"},
-        {{"--format", "jpeg", "--output", "-"}, "no format 'jpeg'; the formats are: png, jpg, gif, bmp"},
+        {{"--color", "绿色", "--output", "a"},
+         "no colour style '绿色'; the colour styles are: 0 (古典风格)"},
+        {{"--size", "huge", "--output", "a"},
+         "no size 'huge'; the sizes are: 0 (small), 1 (medium), 2 (large)"},
+        {{"--format", "jpeg", "--output", "-"},
+         "no format 'jpeg'; the formats are: png, jpg, gif, bmp"},
     };
     for (const Refused& c : cases) {
         QString error;
@@ -142,9 +169,9 @@ TEST(CommandLine, RefusesWhatDoesNotFitWithTheReason)
 TEST(CommandLine, UsageNamesEveryOptionOnce)
 {
     const QString usage = CommandLine::Usage();
-    for (const char* option : {"-h, --help", "--text <TEXT>", "--style <S>", "--color <C>", "--size <Z>",
-                               "--output <PATH>", "--format <F>", "--fill-missing", "--strict",
-                               "--batch <FILE>", "--output-dir <DIR>", "--overwrite",
+    for (const char* option : {"-h, --help", "--text <TEXT>", "--style <S>", "--color <C>",
+                               "--size <Z>", "--output <PATH>", "--format <F>", "--fill-missing",
+                               "--strict", "--batch <FILE>", "--output-dir <DIR>", "--overwrite",
                                "--list-styles", "--list-colors", "--list-sizes", "--version"}) {
         EXPECT_EQ(usage.count(QString("  ") + option), 1) << option;
     }

@@ -42,12 +42,14 @@ const CoverageCase kCases[] = {
     {"王\u3000三\r\n李\t四\u0007\u200B\u2028\u00A0", {"", "", "", "", "", ""}},
 };
 
-QStringList Split(const char* list) {
+QStringList Split(const char* list)
+{
     const QString text = QString::fromUtf8(list);
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char(','));
 }
 
-TEST(Coverage, NamesTimesStylesGiveTheMissingCharacters) {
+TEST(Coverage, NamesTimesStylesGiveTheMissingCharacters)
+{
     const CSignatureDesign design;
     ASSERT_EQ(design.m_nStyleCount, 6);
     for (const CoverageCase& row : kCases) {
@@ -59,7 +61,8 @@ TEST(Coverage, NamesTimesStylesGiveTheMissingCharacters) {
     }
 }
 
-TEST(Coverage, TheFillFaceIsTheRunningHandAndFollowsTheCatalogue) {
+TEST(Coverage, TheFillFaceIsTheRunningHandAndFollowsTheCatalogue)
+{
     EXPECT_EQ(CSignatureDesign().FillStyle(), 4);
 
     std::vector<res::EmbeddedFont> fonts(res::EmbeddedFonts().begin(), res::EmbeddedFonts().end());
@@ -70,7 +73,8 @@ TEST(Coverage, TheFillFaceIsTheRunningHandAndFollowsTheCatalogue) {
     EXPECT_EQ(CSignatureDesign(fonts).FillStyle(), -1);
 }
 
-TEST(Coverage, AStyleOutsideTheCatalogueRaisesInvalidArgument) {
+TEST(Coverage, AStyleOutsideTheCatalogueRaisesInvalidArgument)
+{
     const CSignatureDesign design;
     for (int style : {-1, 6})
         EXPECT_THROW(design.MissingCharacters(QStringLiteral("王玥"), style), CInvalidArgException);

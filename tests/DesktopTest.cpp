@@ -295,7 +295,8 @@ TEST_P(SaveDialogTypes, EachTypeWritesItsFormat)
     InterfaceLanguage english;
     MorePatterns morePatterns;
     if (GetParam() == Wording::English)
-        english.Install(*QCoreApplication::instance(), QLocale(QLocale::English, QLocale::UnitedStates));
+        english.Install(*QCoreApplication::instance(),
+                        QLocale(QLocale::English, QLocale::UnitedStates));
     if (GetParam() == Wording::MorePatterns)
         QCoreApplication::installTranslator(&morePatterns);
     const struct {
@@ -469,15 +470,13 @@ TEST_F(DesktopTest, ALinkThatCannotBeOpenedShowsItsAddress)
         QString url;
     } links[] = {
         {"help menu, web site", [&] { dlg.GetCommand(ID_HELP_WEBSITE)->trigger(); }, website},
-        {"help menu, microblog", [&] { dlg.GetCommand(ID_HELP_MICROBLOG)->trigger(); },
-         microblog},
+        {"help menu, microblog", [&] { dlg.GetCommand(ID_HELP_MICROBLOG)->trigger(); }, microblog},
         {"status bar", [&] { emit statusLink->linkActivated(website); }, website},
         {"About window",
          [&] {
              dlg.GetCommand(ID_HELP_ABOUT)->trigger();
              auto* about = dlg.findChild<CAboutDialog*>();
-             emit qobject_cast<QLabel*>(about->GetDlgItem(IDC_ABOUT_LINK))
-                 ->linkActivated(website);
+             emit qobject_cast<QLabel*>(about->GetDlgItem(IDC_ABOUT_LINK))->linkActivated(website);
          },
          website},
     };

@@ -20,7 +20,10 @@ void PrintTo(const QRect& r, std::ostream* os)
 {
     *os << "(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
 }
-void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
+void PrintTo(const QPoint& p, std::ostream* os)
+{
+    *os << "(" << p.x() << ", " << p.y() << ")";
+}
 
 namespace {
 
@@ -30,7 +33,10 @@ constexpr QRgb kBlack = 0xFF000000;
 constexpr QRgb kCheckerGrey = 0xFFDFDFDF;
 
 // Squares of 8 pixels from the panel's corner, the first one white.
-QRgb Checker(int x, int y) { return (x / 8 + y / 8) % 2 == 0 ? kWhite : kCheckerGrey; }
+QRgb Checker(int x, int y)
+{
+    return (x / 8 + y / 8) % 2 == 0 ? kWhite : kCheckerGrey;
+}
 
 // The first pixel of area that differs from background(x, y), or none.
 std::optional<QPoint> FirstMismatch(const QImage& image, const QRect& area, auto background)
@@ -77,8 +83,8 @@ TEST_F(DrawPanelTest, FitsThePictureInsideTheMarginCentredAndNeverEnlarged)
         {{21, 15}, Large, {}},  // ... which a short client would divide by
     };
     for (const FitCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.client.width() << "x" << c.client.height() << " preset "
-                                        << c.preset);
+        SCOPED_TRACE(testing::Message()
+                     << c.client.width() << "x" << c.client.height() << " preset " << c.preset);
         m_panel.resize(c.client);
         m_panel.SetSizePreset(c.preset);
         m_panel.m_pSignature = SolidPicture(m_panel);
@@ -91,7 +97,8 @@ TEST_F(DrawPanelTest, FitsThePictureInsideTheMarginCentredAndNeverEnlarged)
         const auto isRed = [](QRgb p) { return p == kRed; };
         EXPECT_EQ(probe::Bounds(shown, isRed), c.picture);
         EXPECT_EQ(probe::Count(shown, isRed), c.picture.width() * c.picture.height());
-        const QRect outside = c.picture.isEmpty() ? shown.rect() : QRect(0, 0, c.client.width(), c.picture.top());
+        const QRect outside =
+            c.picture.isEmpty() ? shown.rect() : QRect(0, 0, c.client.width(), c.picture.top());
         EXPECT_EQ(FirstMismatch(shown, outside, Checker), std::nullopt);
     }
 }
@@ -206,8 +213,7 @@ TEST_F(DrawPanelTest, ShowsTheFullPictureShrunkAndSavesTheFullRender)
         // The scroll is shrunk from its own 1200 x 600 painting, the text drawn at the
         // preview's scale: a fraction of a level off, more on the scroll's fibres.
         EXPECT_LT(probe::MeanDifference(shown, expected), style == Classic ? 2.5 : 0.5);
-        EXPECT_GT(probe::MeanDifference(shown, ground),
-                  2 * probe::MeanDifference(shown, expected));
+        EXPECT_GT(probe::MeanDifference(shown, ground), 2 * probe::MeanDifference(shown, expected));
     }
 }
 

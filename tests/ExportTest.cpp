@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Export: file names, extensions, formats, flattening and failed saves.
-#include "PixelProbe.h"
 #include "FileKinds.h"
+#include "PixelProbe.h"
 
 #include "CSignatureDesign.h"
 #include "SignatureExport.h"
@@ -37,13 +37,13 @@ TEST(ExportPath, ExtensionRuleSettlesFormatAndPath)
         {"/out/a.svg", "/out/a.svg", "svg"}, // vectors, no longer a.svg.png
         {"/out/A.PDF", "/out/A.PDF", "pdf"},
         {"/out/a.svgz", "/out/a.svgz.png", "png"},
-        {"/out/NAME.PNG", "/out/NAME.PNG", "png"},      // case kept, type found
-        {"/out/a.jpeg", "/out/a.jpeg.png", "png"},      // not an accepted extension
-        {"/out/name", "/out/name.png", "png"},          // no extension
-        {"/out.d/name", "/out.d/name.png", "png"},      // the dot belongs to the folder
+        {"/out/NAME.PNG", "/out/NAME.PNG", "png"},       // case kept, type found
+        {"/out/a.jpeg", "/out/a.jpeg.png", "png"},       // not an accepted extension
+        {"/out/name", "/out/name.png", "png"},           // no extension
+        {"/out.d/name", "/out.d/name.png", "png"},       // the dot belongs to the folder
         {"/out/a.jpg|png", "/out/a.jpg|png.png", "png"}, // the list's separator is no extension
         {"relative.bmp", "relative.bmp", "bmp"},
-        {".png", ".png.png", "png"},                    // a leading dot starts no extension
+        {".png", ".png.png", "png"}, // a leading dot starts no extension
     };
     for (const PathCase& c : cases) {
         const SettledPath settled = SettleExportPath(QString::fromUtf8(c.given));
@@ -79,8 +79,9 @@ TEST(ExportPath, ProposedNameCannotLeaveTheChosenFolder)
     EXPECT_FALSE(proposal.contains(QChar(0)));
     EXPECT_EQ(QFileInfo(QDir("/chosen").filePath(proposal)).absolutePath(), "/chosen");
     EXPECT_EQ(ProposedFileName(QString(400, 'a')).size(), 259);
-    EXPECT_EQ(SaveDialogFilters(), QStringList({"PNG图片(*.png)", "JPG图片(*.jpg)", "GIF图片(*.gif)",
-                                                "BMP位图(*.bmp)", "SVG矢量图(*.svg)", "PDF文档(*.pdf)"}));
+    EXPECT_EQ(SaveDialogFilters(),
+              QStringList({"PNG图片(*.png)", "JPG图片(*.jpg)", "GIF图片(*.gif)", "BMP位图(*.bmp)",
+                           "SVG矢量图(*.svg)", "PDF文档(*.pdf)"}));
 }
 
 TEST(ExportPath, ProposedNameIsNeverCutInsideACharacter)
@@ -108,7 +109,8 @@ TEST(ExportPath, ChangingTheTypeReplacesOnlyOneOfOurExtensions)
         {".png", "jpg", ".png.jpg"}, // a leading dot starts a name
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(WithExtension(QString::fromUtf8(c.name), c.extension), QString::fromUtf8(c.result))
+        EXPECT_EQ(WithExtension(QString::fromUtf8(c.name), c.extension),
+                  QString::fromUtf8(c.result))
             << c.name;
     }
 }
@@ -116,7 +118,7 @@ TEST(ExportPath, ChangingTheTypeReplacesOnlyOneOfOurExtensions)
 TEST(ExportPath, FittedFileNamesAreCutAtACharacterBoundary)
 {
     const QString accented = QString("e") + QChar(0x0301); // two units, one character
-    const QString flag = QString::fromUtf8("🇨🇳");         // four units, one character
+    const QString flag = QString::fromUtf8("🇨🇳");          // four units, one character
     const struct {
         const char* label;
         QString stem;
@@ -179,7 +181,8 @@ TEST_F(Export, TransparentPngKeepsAlphaWithBlackTextAndRedStamp)
     EXPECT_EQ(qAlpha(saved.pixel(599, 0)), 0);
     EXPECT_GT(probe::Count(saved, probe::DarkInk), 500);
     EXPECT_GT(probe::Count(saved, probe::Red, QRect(10, 226, 64, 64)), 100);
-    EXPECT_EQ(probe::Difference(saved, s_design->m_pSignature->Image()), QRect()) << "PNG is lossless";
+    EXPECT_EQ(probe::Difference(saved, s_design->m_pSignature->Image()), QRect())
+        << "PNG is lossless";
 }
 
 // JPEG quantisation tables of quality 100 hold nothing but ones.
@@ -336,7 +339,8 @@ TEST_F(Export, AFailedWriteLeavesTheExistingFileIntact)
     QFile existing(path);
     ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
     EXPECT_EQ(existing.readAll(), "the user's earlier picture");
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"keep.bmp"}) << "no partial file";
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"keep.bmp"})
+        << "no partial file";
 }
 
 // How a save is made to fail, in a fresh folder.
@@ -349,7 +353,10 @@ struct FailedSave {
     const char* reason;                             //!< what the message must say
 };
 
-bool Nothing(QDir&) { return true; }
+bool Nothing(QDir&)
+{
+    return true;
+}
 
 TEST_F(Export, FailedSavesNameTheFileAndTheReasonAndWriteNothing)
 {
@@ -366,8 +373,8 @@ TEST_F(Export, FailedSavesNameTheFileAndTheReasonAndWriteNothing)
     };
     const FailedSave cases[] = {
         {"missing folder", "missing/x.png", Nothing, ordinary, 0, "No such file or directory"},
-        {"the file to write is a folder", "folder", [](QDir& dir) { return dir.mkdir("folder.png"); },
-         ordinary, 0, "directory"},
+        {"the file to write is a folder", "folder",
+         [](QDir& dir) { return dir.mkdir("folder.png"); }, ordinary, 0, "directory"},
         {"name over the system's limit", nullptr, Nothing, ordinary, 0, "File name too long"},
         {"disk full, PNG", "full.png", Nothing, ordinary, 512, "File too large"},
         {"disk full, JPEG", "full.jpg", Nothing, ordinary, 512, "File too large"},
@@ -439,8 +446,7 @@ TEST_F(Export, KeepingExistingFilesWritesOnlyNewOnes)
         CSignatureDesign& design = Designed(Transparent);
         if (c.wide)
             tooWide(design);
-        const auto outcome =
-            design.SaveSignatureTo(path, "png", CSignatureDesign::Existing::Keep);
+        const auto outcome = design.SaveSignatureTo(path, "png", CSignatureDesign::Existing::Keep);
         EXPECT_EQ(bool(outcome.result), c.succeeds) << c.label;
         EXPECT_TRUE(outcome.result.Error().contains(c.reason))
             << c.label << ": " << qPrintable(outcome.result.Error());
@@ -472,10 +478,10 @@ struct WriteRule {
     const char* label;
     std::function<QString(QDir&)> prepare; //!< makes what is there; returns the path to give
     const char* format;
-    bool pipe;               //!< a reader takes what is written into dir/"pipe"
+    bool pipe; //!< a reader takes what is written into dir/"pipe"
     bool succeeds;
-    const char* written;     //!< strPath, relative to the folder ("" for the path given)
-    const char* magic;       //!< how the picture written starts
+    const char* written;      //!< strPath, relative to the folder ("" for the path given)
+    const char* magic;        //!< how the picture written starts
     QStringList entriesAfter; //!< "name:kind" of everything in the folder afterwards
 };
 
@@ -499,38 +505,98 @@ TEST_F(Export, NothingButARegularFileIsEverReplaced)
         return file.open(QIODevice::WriteOnly) && file.write("the user's earlier picture") > 0;
     };
     const WriteRule rules[] = {
-        {"a link to a null device", linkToNull("null.png"), "png", false, true, "", "",
+        {"a link to a null device",
+         linkToNull("null.png"),
+         "png",
+         false,
+         true,
+         "",
+         "",
          {"null.png:link"}},
-        {"a link to a null device takes no extension", linkToNull("sink"), "png", false, true, "",
-         "", {"sink:link"}},
-        {"a null device itself", [](QDir& dir) { return NullDevice(dir); }, "png", false, true, "",
-         "", {}},
-        {"a named pipe, in the format asked for", [](QDir& dir) { return dir.filePath("pipe"); },
-         "gif", true, true, "", "GIF8", {"pipe:pipe"}},
-        {"a link to a named pipe", link("to-pipe.jpg", "pipe"), "bmp", true, true, "", "BM",
+        {"a link to a null device takes no extension",
+         linkToNull("sink"),
+         "png",
+         false,
+         true,
+         "",
+         "",
+         {"sink:link"}},
+        {"a null device itself",
+         [](QDir& dir) { return NullDevice(dir); },
+         "png",
+         false,
+         true,
+         "",
+         "",
+         {}},
+        {"a named pipe, in the format asked for",
+         [](QDir& dir) { return dir.filePath("pipe"); },
+         "gif",
+         true,
+         true,
+         "",
+         "GIF8",
+         {"pipe:pipe"}},
+        {"a link to a named pipe",
+         link("to-pipe.jpg", "pipe"),
+         "bmp",
+         true,
+         true,
+         "",
+         "BM",
          {"pipe:pipe", "to-pipe.jpg:link"}},
         {"a link to a regular file keeps the link",
          [&](QDir& dir) {
              earlier(dir);
              return link("shown.png", "earlier.png")(dir);
          },
-         "jpg", false, true, "", "\x89PNG", {"earlier.png:file", "shown.png:link"}},
+         "jpg",
+         false,
+         true,
+         "",
+         "\x89PNG",
+         {"earlier.png:file", "shown.png:link"}},
         {"a socket is refused, not replaced",
          [](QDir& dir) {
              MakeSocket(dir.filePath("socket"));
              return dir.filePath("socket");
          },
-         "png", false, false, "", "", {"socket:socket"}},
-        {"a folder gets the proposal inside", [](QDir& dir) { dir.mkdir("out"); return dir.filePath("out"); },
-         "jpg", false, true, "out/签名设计_Dr. Wang.jpg", "\xff\xd8", {"out:folder"}},
+         "png",
+         false,
+         false,
+         "",
+         "",
+         {"socket:socket"}},
+        {"a folder gets the proposal inside",
+         [](QDir& dir) {
+             dir.mkdir("out");
+             return dir.filePath("out");
+         },
+         "jpg",
+         false,
+         true,
+         "out/签名设计_Dr. Wang.jpg",
+         "\xff\xd8",
+         {"out:folder"}},
         {"a folder with a slash",
          [](QDir& dir) {
              dir.mkdir("out");
              return QString(dir.filePath("out") + "/");
          },
-         "png", false, true, "out/签名设计_Dr. Wang.png", "\x89PNG", {"out:folder"}},
-        {"a missing folder with a slash", [](QDir& dir) { return QString(dir.filePath("none") + "/"); },
-         "png", false, false, "none/签名设计_Dr. Wang.png", "", {}},
+         "png",
+         false,
+         true,
+         "out/签名设计_Dr. Wang.png",
+         "\x89PNG",
+         {"out:folder"}},
+        {"a missing folder with a slash",
+         [](QDir& dir) { return QString(dir.filePath("none") + "/"); },
+         "png",
+         false,
+         false,
+         "none/签名设计_Dr. Wang.png",
+         "",
+         {}},
         {"the empty path", [](QDir&) { return QString(); }, "png", false, false, "", "", {}},
     };
     CSignatureDesign& design = Designed(Transparent);
@@ -555,7 +621,8 @@ TEST_F(Export, NothingButARegularFileIsEverReplaced)
         const QByteArray piped = reader ? reader->Finish() : QByteArray();
         EXPECT_EQ(bool(outcome.result), rule.succeeds)
             << rule.label << ": " << qPrintable(outcome.result.Error());
-        const QString written = *rule.written ? dir.filePath(QString::fromUtf8(rule.written)) : path;
+        const QString written =
+            *rule.written ? dir.filePath(QString::fromUtf8(rule.written)) : path;
         EXPECT_EQ(outcome.strPath, written) << rule.label;
         const QByteArray bytes = rule.pipe || written.isEmpty() ? piped : Bytes(written);
         EXPECT_TRUE(bytes.startsWith(rule.magic)) << rule.label;

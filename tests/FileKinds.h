@@ -59,8 +59,9 @@ inline QString NullDevice(const QDir& dir)
     const QString own = dir.filePath(QStringLiteral("null"));
     if (QFile::exists(own))
         return own;
-    return mknod(QFile::encodeName(own).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? own
-                                                                                         : QString();
+    return mknod(QFile::encodeName(own).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0
+               ? own
+               : QString();
 }
 
 //! A Unix socket bound at path and closed again: its name stays.

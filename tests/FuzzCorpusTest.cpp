@@ -64,8 +64,8 @@ TEST(FuzzCorpus, PathsAndProposalsKeepTheExportRules)
 {
     const int count = ReplayAll("export_path", [](fuzz::Bytes bytes) {
         const QString text = fuzz::DecodePathInput(bytes);
-        for (const auto check : {CheckSettledPath, CheckProposedFileName, CheckDestination,
-                                 CheckTypeChange}) {
+        for (const auto check :
+             {CheckSettledPath, CheckProposedFileName, CheckDestination, CheckTypeChange}) {
             if (const QString fault = check(text); !fault.isEmpty())
                 return fault;
         }

@@ -32,7 +32,8 @@ void RequireScale()
 // ground along the edges of the strokes.
 int EdgePixels(const QImage& image, const QRect& area, QRgb ground, QRgb ink)
 {
-    return probe::Count(image, [&](QRgb p) { return p != ground && p != ink; }, area);
+    return probe::Count(
+        image, [&](QRgb p) { return p != ground && p != ink; }, area);
 }
 
 TEST(HighDpi, CardSampleIsDrawnAtTwiceThePixels)

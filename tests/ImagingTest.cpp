@@ -120,8 +120,8 @@ protected:
         auto bitmap = imaging::Bitmap::Create(400, 300);
         imaging::Graphics graphics(*bitmap);
         graphics.SetTextRenderingHint(imaging::TextRenderingHint::AntiAliasGridFit);
-        graphics.DrawString(text, imaging::Font(m_families[font], 40), rect, imaging::StringFormat(),
-                            imaging::SolidBrush(0xFF000000));
+        graphics.DrawString(text, imaging::Font(m_families[font], 40), rect,
+                            imaging::StringFormat(), imaging::SolidBrush(0xFF000000));
         return bitmap->Image().copy();
     }
 

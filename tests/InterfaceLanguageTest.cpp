@@ -9,8 +9,8 @@
 // no translation, then English); ChineseWindow under LANG=C (with and without
 // LANGUAGE=en, which the C locale ignores), zh_CN.UTF-8 and de_DE.UTF-8.
 // InterfaceLanguage runs anywhere.
-#include "CMainDialog.h"
 #include "InterfaceLanguage.h"
+#include "CMainDialog.h"
 
 #include "ResourceIds.h"
 #include "SignatureExport.h"
@@ -139,9 +139,9 @@ protected:
     const int needed = control.fontMetrics().horizontalAdvance(text);
     if (needed <= room)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "\"" << text.toStdString() << "\" needs " << needed
-                                         << " pixels, " << control.metaObject()->className()
-                                         << " leaves it " << room;
+    return ::testing::AssertionFailure()
+           << "\"" << text.toStdString() << "\" needs " << needed << " pixels, "
+           << control.metaObject()->className() << " leaves it " << room;
 }
 
 ::testing::AssertionResult LabelFits(const QLabel& label)
@@ -220,7 +220,8 @@ TEST_F(EnglishWindow, MenusButtonsLabelsAndMessagesAreEnglish)
               QStringList({"Classic", "Black on White", "White on Black", "Transparent"}));
     EXPECT_TRUE(Item<QLabel>(IDC_LINK).text().contains(">Made by Velqua Studio</a>"));
     EXPECT_EQ(dlg.GetPaneText(0), "Picture size: 1200 × 600");
-    EXPECT_EQ(SaveDialogFilters().first(2), QStringList({"PNG picture (*.png)", "JPG picture (*.jpg)"}));
+    EXPECT_EQ(SaveDialogFilters().first(2),
+              QStringList({"PNG picture (*.png)", "JPG picture (*.jpg)"}));
 
     // The design still starts as the product does, with its Chinese default name.
     EXPECT_EQ(Item<QLineEdit>(IDC_EDIT_NAME).text(), "艺术签名");
@@ -265,10 +266,10 @@ TEST_F(EnglishWindow, EveryTextHasRoomInItsControl)
             }
         }
         // Neighbours in the top row never overlap, and the name box keeps room to type.
-        const QWidget* row[] = {dlg.GetDlgItem(IDC_STATIC_NAME), dlg.GetDlgItem(IDC_EDIT_NAME),
-                                dlg.GetDlgItem(IDC_STATIC_COLOR), dlg.GetDlgItem(IDC_COMBO_COLOR),
-                                dlg.GetDlgItem(IDC_BUTTON_PREVIEW),
-                                dlg.GetDlgItem(IDC_BUTTON_SAVE)};
+        const QWidget* row[] = {
+            dlg.GetDlgItem(IDC_STATIC_NAME),    dlg.GetDlgItem(IDC_EDIT_NAME),
+            dlg.GetDlgItem(IDC_STATIC_COLOR),   dlg.GetDlgItem(IDC_COMBO_COLOR),
+            dlg.GetDlgItem(IDC_BUTTON_PREVIEW), dlg.GetDlgItem(IDC_BUTTON_SAVE)};
         for (size_t i = 1; i < std::size(row); ++i)
             EXPECT_LE(row[i - 1]->geometry().right(), row[i]->x()) << i;
         EXPECT_LE(row[std::size(row) - 1]->geometry().right(), width);

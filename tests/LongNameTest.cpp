@@ -34,7 +34,10 @@ const LengthCase kNames[] = {
 
 QString Label(int preset, int colorStyle, int style)
 {
-    return QStringLiteral("preset %1, colour style %2, style %3").arg(preset).arg(colorStyle).arg(style);
+    return QStringLiteral("preset %1, colour style %2, style %3")
+        .arg(preset)
+        .arg(colorStyle)
+        .arg(style);
 }
 
 class LongName : public ::testing::TestWithParam<LengthCase> {
@@ -181,9 +184,11 @@ TEST(ShortName, KeepsThePresetsFontSizeAndItsPlace)
                         graphics.SetTextRenderingHint(imaging::TextRenderingHint::AntiAliasGridFit);
                         graphics.DrawString(
                             QString::fromUtf8(name),
-                            imaging::Font(design.StyleAt(style).fontFamily, float(design.m_nFontSize)),
+                            imaging::Font(design.StyleAt(style).fontFamily,
+                                          float(design.m_nFontSize)),
                             TextRectangle(colorStyle, expected.width(), expected.height()),
-                            design.m_pFormat, imaging::SolidBrush(ColorStyleRow(colorStyle)->textColor));
+                            design.m_pFormat,
+                            imaging::SolidBrush(ColorStyleRow(colorStyle)->textColor));
                     }
                     design.m_strText = QString::fromUtf8(name);
                     design.RenderSignature();

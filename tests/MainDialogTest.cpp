@@ -4,12 +4,12 @@
 #include "CMainDialog.h"
 #include "InterfaceLanguage.h"
 
+#include "EmbeddedFonts.h"
 #include "ModalScript.h"
 #include "OpenedUrls.h"
 #include "PixelProbe.h"
 #include "ProductInfo.h"
 #include "ResourceIds.h"
-#include "EmbeddedFonts.h"
 #include "SignatureExport.h"
 #include "WindowSettings.h"
 
@@ -216,8 +216,8 @@ QStringList Items(const QMenu& menu)
 
 TEST_F(MainDialogTest, PrintCommandsAreCheckMarksThatReachTheDesign)
 {
-    EXPECT_EQ(Items(Popup(0)),
-              QStringList({"预览(&F)", "保存(&S)", "复制图片(&C)", "裁去空白(&R)", "-", "退出(&X)"}));
+    EXPECT_EQ(Items(Popup(0)), QStringList({"预览(&F)", "保存(&S)", "复制图片(&C)", "裁去空白(&R)",
+                                            "-", "退出(&X)"}));
     EXPECT_EQ(Items(Popup(2)).mid(4), QStringList({"-", "加盖印章(&M)"}));
     EXPECT_EQ(Items(Popup(3)).mid(3), QStringList({"-", "打印分辨率"}));
     QMenu& resolutions = *Popup(3).actions().last()->menu();
@@ -331,10 +331,12 @@ TEST(MainDialogCatalogue, TheStatusBarNamesTheStylesLeftOutAndWhy)
         return qobject_cast<QStatusBar*>(dlg.GetDlgItem(ID_STATUS_BAR))->currentMessage();
     };
     EXPECT_EQ(messageAtStart(res::EmbeddedFonts()), "");
-    EXPECT_EQ(messageAtStart(FontsWithout({2})), "字体没有载入，未列出的签名样式：篆体签（not a usable font）");
+    EXPECT_EQ(messageAtStart(FontsWithout({2})),
+              "字体没有载入，未列出的签名样式：篆体签（not a usable font）");
 
     InterfaceLanguage english;
-    english.Install(*QCoreApplication::instance(), QLocale(QLocale::English, QLocale::UnitedStates));
+    english.Install(*QCoreApplication::instance(),
+                    QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(messageAtStart(FontsWithout({2, 5})),
               "A font did not load; styles left out: 篆体签 (not a usable font), "
               "商务签 (not a usable font)");
@@ -389,7 +391,8 @@ bool HasMissingBadge(CStyleListBox& list, int row)
     const QRect card = list.visualItemRect(list.item(row));
     const QImage cards = list.viewport()->grab().toImage();
     const QRect strip(card.x() + 6, card.y() + 6, card.width() - 12, 18);
-    return probe::Count(cards, [](QRgb p) { return p == CStyleListBox::kMissingBadge; }, strip) > 0;
+    return probe::Count(
+               cards, [](QRgb p) { return p == CStyleListBox::kMissingBadge; }, strip) > 0;
 }
 
 // How many pixels of the sample on the card at row differ from the card's body colour.
@@ -399,12 +402,13 @@ int SampleInk(CStyleListBox& list, int row)
     const QImage cards = list.viewport()->grab().toImage();
     const QRect body(card.x() + 6, card.y() + 26, card.width() - 12, card.height() - 32);
     const QRgb ground = cards.pixel(body.topLeft());
-    return probe::Count(cards, [ground](QRgb p) { return p != ground; }, body);
+    return probe::Count(
+        cards, [ground](QRgb p) { return p != ground; }, body);
 }
 
 struct CoverageCase {
     const char* name;
-    QList<int> marked; //!< rows of the cards that cannot draw it
+    QList<int> marked;   //!< rows of the cards that cannot draw it
     const char* toolTip; //!< of the first card
     const char* message;
 };
@@ -417,7 +421,9 @@ TEST_F(MainDialogTest, CardsAndStatusBarTellWhatTheChosenStyleCannotDraw)
         {"张三", {}, "", ""},
         {"", {}, "", ""}, // the default name
         {"😀王", {0, 1, 2, 3, 4, 5}, "缺字：😀", "缺字：😀 · 没有样式能完整显示"},
-        {"玥珺昇喆堃赟", {0, 1, 3, 5}, "缺字：玥、珺、昇、喆、堃、赟",
+        {"玥珺昇喆堃赟",
+         {0, 1, 3, 5},
+         "缺字：玥、珺、昇、喆、堃、赟",
          "缺字：玥、珺等6字 · 可完整显示：篆体签、行书签"},
     };
     for (const CoverageCase& c : cases) {
@@ -719,13 +725,14 @@ struct ReplaceCase {
     const char* existing; //!< the file there before
     const char* asked;    //!< the file named in the question; "" for none
     QMessageBox::StandardButton answer;
-    const char* written;  //!< the picture written; "" for none
+    const char* written; //!< the picture written; "" for none
 };
 
 TEST_F(MainDialogTest, TheSaveAsksAboutTheFileItWillWrite)
 {
     const ReplaceCase cases[] = {
-        {"x.jpeg becomes x.jpeg.png: No", "x.jpeg", "x.jpeg.png", "x.jpeg.png", QMessageBox::No, ""},
+        {"x.jpeg becomes x.jpeg.png: No", "x.jpeg", "x.jpeg.png", "x.jpeg.png", QMessageBox::No,
+         ""},
         {"x.jpeg becomes x.jpeg.png: Yes", "x.jpeg", "x.jpeg.png", "x.jpeg.png", QMessageBox::Yes,
          "x.jpeg.png"},
         {"the proposal for Dr. Wang, saved twice", "签名设计_Dr. Wang", "签名设计_Dr. Wang.png",
@@ -851,8 +858,8 @@ TEST_F(SaveDialogTest, TypingAnExtensionOfAnotherKindAsksAboutTheFileWritten)
     window.GetCommand(ID_FILE_SAVE)->trigger();
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(dialogs, 2) << "No goes back to the dialog";
-    EXPECT_EQ(question, QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
-                            .arg("x.jpeg.png"));
+    EXPECT_EQ(question,
+              QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg("x.jpeg.png"));
     QFile file(existing);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "the user's earlier picture");

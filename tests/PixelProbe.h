@@ -16,7 +16,10 @@ namespace probe {
 using PixelTest = std::function<bool(QRgb)>;
 
 //! Straight-alpha copy, so colours read as drawn.
-inline QImage Straight(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); }
+inline QImage Straight(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
 
 //! Bounding box of the pixels that pass test; empty when none does.
 inline QRect Bounds(const QImage& image, const PixelTest& test)
@@ -72,11 +75,26 @@ inline QRect Difference(const QImage& a, const QImage& b)
     return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-inline bool Transparent(QRgb p) { return qAlpha(p) == 0; }
-inline bool Visible(QRgb p) { return qAlpha(p) > 0; }
-inline bool DarkInk(QRgb p) { return qAlpha(p) > 128 && qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 80; }
-inline bool WhiteInk(QRgb p) { return qAlpha(p) > 128 && qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200; }
-inline bool Red(QRgb p) { return qAlpha(p) > 128 && qRed(p) > qGreen(p) + 60 && qRed(p) > qBlue(p) + 60; }
+inline bool Transparent(QRgb p)
+{
+    return qAlpha(p) == 0;
+}
+inline bool Visible(QRgb p)
+{
+    return qAlpha(p) > 0;
+}
+inline bool DarkInk(QRgb p)
+{
+    return qAlpha(p) > 128 && qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 80;
+}
+inline bool WhiteInk(QRgb p)
+{
+    return qAlpha(p) > 128 && qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200;
+}
+inline bool Red(QRgb p)
+{
+    return qAlpha(p) > 128 && qRed(p) > qGreen(p) + 60 && qRed(p) > qBlue(p) + 60;
+}
 
 //! Row by row, the columns of free paper on a blank classic picture, found
 //! from the painting itself: from the scroll's left border (or the seal) to
@@ -119,7 +137,9 @@ inline QList<std::pair<int, int>> PaperSpans(const QImage& blank)
             ++to;
         return std::pair(from, to);
     };
-    const auto wide = [width](std::pair<int, int> run) { return run.second - run.first >= width / 2; };
+    const auto wide = [width](std::pair<int, int> run) {
+        return run.second - run.first >= width / 2;
+    };
     QList<std::pair<int, int>> spans(straight.height(), std::pair(1, 0));
     for (int y = middle; y >= 0 && wide(span(y)); --y)
         spans[y] = span(y);

@@ -177,7 +177,8 @@ TEST_F(Render, ClassicPaintingLiesRightOfTheTextBand)
 {
     const QImage blank = Rendered("", Classic, Medium);
     const auto painted = [](QRgb p) {
-        return qRed(p) > qGreen(p) + 60 || qGreen(p) > qRed(p) + 8 || qMax(qRed(p), qGreen(p)) < 100;
+        return qRed(p) > qGreen(p) + 60 || qGreen(p) > qRed(p) + 8 ||
+               qMax(qRed(p), qGreen(p)) < 100;
     };
     const QRect paper(84, 62, 960 - 84, 538 - 62);
     const QRect seal(88, 468, 66, 66);
@@ -200,8 +201,8 @@ struct MissingCase {
 // off; with it on, the fill face draws it in the place it kept.
 TEST_F(Render, MissingCharactersKeepTheirPlacesBlankAndTheFillDrawsThere)
 {
-    const MissingCase cases[] = {{"王玥", 0}, {"王玥", 1}, {"王玥", 3}, {"王玥", 5},
-                                 {"张國", 0}, {"李é", 5}};
+    const MissingCase cases[] = {{"王玥", 0}, {"王玥", 1}, {"王玥", 3},
+                                 {"王玥", 5}, {"张國", 0}, {"李é", 5}};
     for (const MissingCase& c : cases) {
         const QString name = QString::fromUtf8(c.name);
         ASSERT_EQ(s_design->MissingCharacters(name, c.style), QStringList(name.right(1)));
@@ -241,7 +242,8 @@ TEST_F(Render, SameSizeReusesThePictureAndStartsItTransparent)
     const uchar* memory = s_design->m_pSignature->Image().constBits();
     const QImage stampOnly = Rendered("", Transparent, Large);
     EXPECT_EQ(s_design->m_pSignature->Image().constBits(), memory);
-    EXPECT_TRUE(QRect(10, 2500 - 256 - 10, 256, 256).contains(probe::Bounds(stampOnly, probe::Visible)))
+    EXPECT_TRUE(
+        QRect(10, 2500 - 256 - 10, 256, 256).contains(probe::Bounds(stampOnly, probe::Visible)))
         << "the previous text left ink behind";
 }
 

@@ -2,8 +2,8 @@
 // The program's pictures and icon as the resources deliver them:
 // sizes, formats, the checkerboard's exact pixels and transparency where the
 // renderer relies on it.
-#include "ResourceIds.h"
 #include "Resources.h"
+#include "ResourceIds.h"
 
 #include <QColor>
 #include <QIcon>
@@ -56,8 +56,8 @@ struct PixelCase {
     int id;
     int x;
     int y;
-    int alpha;   // exact
-    QColor ink;  // invalid: colour not checked
+    int alpha;  // exact
+    QColor ink; // invalid: colour not checked
 };
 
 class PngPixelTest : public ::testing::TestWithParam<PixelCase> {};
@@ -90,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         PixelCase{"scroll, bottom right corner", IDB_CLASSIC_BACK, 1199, 599, 0, kNone},
         PixelCase{"scroll, above the paper", IDB_CLASSIC_BACK, 600, 10, 0, kNone},
         PixelCase{"scroll, below the paper", IDB_CLASSIC_BACK, 600, 590, 0, kNone},
-        PixelCase{"scroll, paper under the name", IDB_CLASSIC_BACK, 480, 300, 255, QColor(240, 230, 208)},
+        PixelCase{"scroll, paper under the name", IDB_CLASSIC_BACK, 480, 300, 255,
+                  QColor(240, 230, 208)},
         // The stamps: transparent corners, the glyph's ink at the centre.
         PixelCase{"red stamp, top left corner", IDB_STAMP, 0, 0, 0, kNone},
         PixelCase{"red stamp, bottom right corner", IDB_STAMP, 255, 255, 0, kNone},
@@ -135,12 +136,18 @@ TEST(ResourcesTest, ArtIsPaintedForEverySizeItIsDrawnAt)
         QSize size;
         bool sealed;
     } cases[] = {
-        {IDB_CLASSIC_BACK, {600, 300}, true},   {IDB_CLASSIC_BACK, {1200, 600}, true},
-        {IDB_CLASSIC_BACK, {5000, 2500}, true}, {IDB_CLASSIC_BACK, {600, 300}, false},
-        {IDB_CLASSIC_BACK, {1200, 600}, false}, {IDB_CLASSIC_BACK, {5000, 2500}, false},
-        {IDB_STAMP, {64, 64}, true},            {IDB_STAMP, {128, 128}, true},
-        {IDB_STAMP, {256, 256}, true},          {IDB_STAMP_WHITE, {64, 64}, true},
-        {IDB_STAMP_WHITE, {128, 128}, true},    {IDB_STAMP_WHITE, {256, 256}, true},
+        {IDB_CLASSIC_BACK, {600, 300}, true},
+        {IDB_CLASSIC_BACK, {1200, 600}, true},
+        {IDB_CLASSIC_BACK, {5000, 2500}, true},
+        {IDB_CLASSIC_BACK, {600, 300}, false},
+        {IDB_CLASSIC_BACK, {1200, 600}, false},
+        {IDB_CLASSIC_BACK, {5000, 2500}, false},
+        {IDB_STAMP, {64, 64}, true},
+        {IDB_STAMP, {128, 128}, true},
+        {IDB_STAMP, {256, 256}, true},
+        {IDB_STAMP_WHITE, {64, 64}, true},
+        {IDB_STAMP_WHITE, {128, 128}, true},
+        {IDB_STAMP_WHITE, {256, 256}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 at %2 x %3%4")
@@ -157,8 +164,8 @@ TEST(ResourcesTest, ArtIsPaintedForEverySizeItIsDrawnAt)
         if (c.id == IDB_CLASSIC_BACK) {
             // The seal's left bar runs down x 93 to 97 of the 1200 x 600 drawing.
             const double scale = c.size.width() / 1200.0;
-            const QColor seal = QColor::fromRgba(
-                picture->Image().pixel(int(95 * scale), int(495 * scale)));
+            const QColor seal =
+                QColor::fromRgba(picture->Image().pixel(int(95 * scale), int(495 * scale)));
             EXPECT_EQ(seal.red() > seal.green() + 60, c.sealed);
         }
     }

@@ -38,7 +38,10 @@ QPalette DistinctPalette()
     return palette;
 }
 
-bool Between(int value, int a, int b) { return std::min(a, b) <= value && value <= std::max(a, b); }
+bool Between(int value, int a, int b)
+{
+    return std::min(a, b) <= value && value <= std::max(a, b);
+}
 
 // Anti-aliased text of colour ink over ground gives only blends of the two.
 bool IsBlendOf(QRgb pixel, QRgb ground, QRgb ink)
@@ -68,7 +71,8 @@ bool AllPixels(const QImage& image, const QRect& area, const probe::PixelTest& t
 
 bool Contains(const QImage& image, const QRect& area, QRgb colour)
 {
-    return probe::Count(image, [colour](QRgb pixel) { return pixel == colour; }, area) > 0;
+    return probe::Count(
+               image, [colour](QRgb pixel) { return pixel == colour; }, area) > 0;
 }
 
 // Inside the card's frame: the caption strip and the body.
@@ -130,7 +134,8 @@ TEST_F(StyleListBoxTest, CardPutsCaptionAndSampleInTheirRectangles)
 
     const QRect caption = InkBounds(card, kStripInside, kBase);
     ASSERT_FALSE(caption.isEmpty());
-    EXPECT_TRUE(CStyleListBox::CaptionRect(kItem).contains(caption)) << caption.x() << "," << caption.y();
+    EXPECT_TRUE(CStyleListBox::CaptionRect(kItem).contains(caption))
+        << caption.x() << "," << caption.y();
     EXPECT_NEAR(caption.center().x(), 90, 3);
 
     const QRect sample = InkBounds(card, kBodyInside, kBase);
@@ -246,10 +251,16 @@ TEST_F(StyleListBoxTest, MarkedCardShowsABadgeBesideItsNameAndListsTheCharacters
         {"one missing", {"玥"}, {}, CStyleListBox::kMissingBadge, "缺字：玥"},
         {"one borrowed", {}, {"玥"}, CStyleListBox::kFilledBadge, "已补全：玥"},
         {"both", {"😀"}, {"玥", "珺"}, CStyleListBox::kMissingBadge, "缺字：😀\n已补全：玥、珺"},
-        {"a long list", ManyCharacters(123), {}, CStyleListBox::kMissingBadge,
+        {"a long list",
+         ManyCharacters(123),
+         {},
+         CStyleListBox::kMissingBadge,
          "缺字：一、丁、丂、七、丄、丅、丆、万、丈、三、"
          "上、下、丌、不、与、丏、丐、丑、丒、专等123字"},
-        {"a narrow card", ManyCharacters(123), {}, CStyleListBox::kMissingBadge,
+        {"a narrow card",
+         ManyCharacters(123),
+         {},
+         CStyleListBox::kMissingBadge,
          "缺字：一、丁、丂、七、丄、丅、丆、万、丈、三、"
          "上、下、丌、不、与、丏、丐、丑、丒、专等123字",
          130},
@@ -280,8 +291,8 @@ TEST_F(StyleListBoxTest, MarkedCardShowsABadgeBesideItsNameAndListsTheCharacters
             EXPECT_GE(inStrip.left(), c.width / 2) << "at the strip's right end";
             EXPECT_EQ(inStrip.right(), c.width - 8) << "clear of the frame";
             EXPECT_LT(name.right() + 2, badge.left()) << "the name never runs into the badge";
-            const int lettering = probe::Count(card, [](QRgb pixel) { return qGray(pixel) > 200; },
-                                               inStrip);
+            const int lettering = probe::Count(
+                card, [](QRgb pixel) { return qGray(pixel) > 200; }, inStrip);
             EXPECT_GT(lettering, 15) << "white lettering inside the badge";
         }
     }

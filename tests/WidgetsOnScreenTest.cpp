@@ -52,7 +52,9 @@ TEST(WidgetsOnScreen, PreviewShowsItsBufferAndListShowsEveryStyle)
     const QPoint listCorner = list->viewport()->mapTo(&window, QPoint(0, 0));
     const QRect selectedBody(listCorner + QPoint(7, CStyleListBox::kItemHeight + 27), QSize(4, 4));
     const QRgb highlight = list->palette().color(QPalette::Highlight).rgb();
-    EXPECT_EQ(probe::Count(screen, [highlight](QRgb p) { return p == highlight; }, selectedBody), 16);
+    EXPECT_EQ(probe::Count(
+                  screen, [highlight](QRgb p) { return p == highlight; }, selectedBody),
+              16);
     EXPECT_EQ(list->RenderCount(), list->count());
 }
 

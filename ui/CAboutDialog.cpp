@@ -16,8 +16,8 @@
 namespace {
 
 // Two lines, the second indented by a tab.
-constexpr char kUsageNote[] =
-    QT_TRANSLATE_NOOP("CAboutDialog", "使用说明：\n\t个别签名样式文字不完整，请换一种签名样式继续设计。");
+constexpr char kUsageNote[] = QT_TRANSLATE_NOOP(
+    "CAboutDialog", "使用说明：\n\t个别签名样式文字不完整，请换一种签名样式继续设计。");
 
 // A tab stop every eight average characters, as in a classic edit box.
 constexpr int kTabStopChars = 8;

@@ -117,9 +117,9 @@ void CDrawPanel::DrawSignature(imaging::Graphics& graphics)
     // is made when the render was deferred; otherwise, or when a later change
     // made it one that cannot be drawn, the picture as it is.
     const bool design = (m_bJustRendered || RenderDeferred()) && CanRender();
-    const QSize picture = design ? QSize(m_nWidth, m_nHeight)
-                        : m_pSignature ? QSize(m_pSignature->Width(), m_pSignature->Height())
-                                       : QSize();
+    const QSize picture = design         ? QSize(m_nWidth, m_nHeight)
+                          : m_pSignature ? QSize(m_pSignature->Width(), m_pSignature->Height())
+                                         : QSize();
     const QRect target = FitPicture(QSize(m_nClientWidth, m_nClientHeight), picture);
     if (target.isEmpty())
         return;

@@ -105,8 +105,8 @@ private:
 
     // Missing characters (CMainDialog_Coverage.cpp).
     void ShowCoverage();
-    QString CoverageMessage(int fillStyle, const QStringList& missing,
-                            const QStringList& filled, const QStringList& whole) const;
+    QString CoverageMessage(int fillStyle, const QStringList& missing, const QStringList& filled,
+                            const QStringList& whole) const;
 
     // Saving (CMainDialog_Save.cpp).
     static QString AskSavePathWithDialog(QWidget& owner, const QString& proposal);
@@ -135,9 +135,9 @@ private:
     QWidget m_wndClient; //!< everything below the menu bar
     CDrawPanel m_wndPanel;
     QStatusBar m_wndStatusBar;
-    QLabel m_paneSize; //!< pane 0
+    QLabel m_paneSize;           //!< pane 0
     CElidedLabel m_paneCoverage; //!< beside pane 0, the characters the chosen style lacks
-    QLabel m_paneLink; //!< pane 1, empty, under the link
+    QLabel m_paneLink;           //!< pane 1, empty, under the link
     QMenuBar m_menu;
     int m_nSizePreset = kDefaultSizePreset;
     CAboutDialog m_dlgAbout;

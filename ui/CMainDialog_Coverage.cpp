@@ -60,8 +60,9 @@ QString CMainDialog::CoverageMessage(int fillStyle, const QStringList& missing,
     QStringList parts;
     if (!missing.isEmpty()) {
         parts.append(tr("缺字：") + CStyleListBox::CharacterList(missing, kListed));
-        parts.append(whole.isEmpty() ? tr("没有样式能完整显示")
-                                     : tr("可完整显示：") + whole.join(CStyleListBox::ListSeparator()));
+        parts.append(whole.isEmpty()
+                         ? tr("没有样式能完整显示")
+                         : tr("可完整显示：") + whole.join(CStyleListBox::ListSeparator()));
     }
     if (!filled.isEmpty()) {
         parts.append(tr("已用%1补全：%2")

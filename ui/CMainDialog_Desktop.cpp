@@ -78,7 +78,8 @@ void CMainDialog::ShowDroppedStyles()
 {
     QStringList styles;
     for (const CSignatureDesign::DroppedStyle& dropped : m_wndPanel.DroppedStyles())
-        styles << tr("%1（%2）", "a style left out and why").arg(dropped.strName, dropped.strReason);
+        styles
+            << tr("%1（%2）", "a style left out and why").arg(dropped.strName, dropped.strReason);
     if (styles.isEmpty())
         return;
     const QString list = styles.join(tr("；", "between styles left out"));

@@ -73,8 +73,7 @@ void CMainDialog::LoadMenu()
             ->setCheckable(true);
     }
     m_popupStyle->addSeparator();
-    AddCommand(*m_popupStyle, ID_STYLE_FILL_MISSING, tr("缺字补全(&B)"))
-        ->setCheckable(true);
+    AddCommand(*m_popupStyle, ID_STYLE_FILL_MISSING, tr("缺字补全(&B)"))->setCheckable(true);
 
     m_popupColor = AddPopup(tr("颜色风格(&C)"));
     for (int colorStyle = 0; colorStyle < kColorStyleCount; ++colorStyle) {

@@ -162,11 +162,12 @@ CStyleListBox::CStyleListBox(QWidget* parent)
 CStyleListBox::~CStyleListBox() = default;
 
 QItemSelectionModel::SelectionFlags CStyleListBox::selectionCommand(const QModelIndex& index,
-                                                                   const QEvent* event) const
+                                                                    const QEvent* event) const
 {
     const auto command = QListWidget::selectionCommand(index, event);
     if (command & QItemSelectionModel::Deselect)
-        return index.isValid() ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate;
+        return index.isValid() ? QItemSelectionModel::ClearAndSelect
+                               : QItemSelectionModel::NoUpdate;
     return command;
 }
 
@@ -228,8 +229,8 @@ QString CStyleListBox::CharacterList(const QStringList& characters, qsizetype li
 {
     if (characters.size() <= limit)
         return characters.join(ListSeparator());
-    return tr("%1等%2字").arg(characters.first(limit).join(ListSeparator()),
-                             QString::number(characters.size()));
+    return tr("%1等%2字")
+        .arg(characters.first(limit).join(ListSeparator()), QString::number(characters.size()));
 }
 
 void CStyleListBox::DrawItem(QPainter& dc, const QStyleOptionViewItem& item,
@@ -242,15 +243,19 @@ void CStyleListBox::DrawItem(QPainter& dc, const QStyleOptionViewItem& item,
     ItemCache& cache = style->cache[selected ? kSelected : kNormal];
     const QSize size = item.rect.size();
     const qreal dpr = dc.device()->devicePixelRatio();
-    const bool current = cache.cx == size.width() && cache.cy == size.height() &&
-                         (cache.pBitmap == nullptr || cache.pBitmap->Image().devicePixelRatio() == dpr);
+    const bool current =
+        cache.cx == size.width() && cache.cy == size.height() &&
+        (cache.pBitmap == nullptr || cache.pBitmap->Image().devicePixelRatio() == dpr);
     if (!current)
         RenderItem(*style, cache, selected, size, dpr);
     if (cache.pBitmap)
         dc.drawImage(item.rect.topLeft(), cache.pBitmap->Image());
 }
 
-QRect CStyleListBox::CaptionRect(QSize item) { return Edges(10, 5, item.width() - 10, 21); }
+QRect CStyleListBox::CaptionRect(QSize item)
+{
+    return Edges(10, 5, item.width() - 10, 21);
+}
 
 QRect CStyleListBox::SampleRect(QSize item)
 {
@@ -300,9 +305,8 @@ void CStyleListBox::DrawCaption(imaging::Graphics& graphics, const StyleItem& st
     const QString badge = BadgeText(style);
     if (!badge.isEmpty()) {
         const QRect badgeRect = BadgeRect(size, badge);
-        graphics.FillRectangle(imaging::SolidBrush(style.missing.isEmpty() ? kFilledBadge
-                                                                           : kMissingBadge),
-                               badgeRect);
+        graphics.FillRectangle(
+            imaging::SolidBrush(style.missing.isEmpty() ? kFilledBadge : kMissingBadge), badgeRect);
         graphics.DrawString(badge, m_hCaptionFont, badgeRect, m_pFormat,
                             imaging::SolidBrush(kBadgeText));
         // The name stays centred on the card unless it would run into the badge.
@@ -316,8 +320,8 @@ QRect CStyleListBox::BadgeRect(QSize item, const QString& badge) const
 {
     // Right-aligned in the strip, one pixel clear of its frame all round.
     const QRect strip = Edges(7, 7, item.width() - 7, 23);
-    const int width = std::min(int(std::ceil(CaptionAdvance(badge))) + 2 * kBadgePadding,
-                               strip.width());
+    const int width =
+        std::min(int(std::ceil(CaptionAdvance(badge))) + 2 * kBadgePadding, strip.width());
     return QRect(strip.right() - width + 1, strip.top(), width, strip.height());
 }
 

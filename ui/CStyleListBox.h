@@ -102,7 +102,8 @@ protected:
 
 private:
     void RenderItem(const StyleItem& style, ItemCache& cache, bool selected, QSize size, qreal dpr);
-    void DrawCard(imaging::Graphics& graphics, const StyleItem& style, bool selected, QSize size) const;
+    void DrawCard(imaging::Graphics& graphics, const StyleItem& style, bool selected,
+                  QSize size) const;
     void DrawCaption(imaging::Graphics& graphics, const StyleItem& style, QSize size) const;
     QRect BadgeRect(QSize item, const QString& badge) const;
     qreal CaptionAdvance(const QString& text) const;

@@ -14,15 +14,13 @@ void RunGuarded(QWidget& owner, const std::function<void()>& handler);
 
 //! A slot for connect() that runs handler through RunGuarded(); the signal's
 //! arguments are not passed on.
-template <typename Handler>
-auto Guarded(QWidget& owner, Handler handler)
+template <typename Handler> auto Guarded(QWidget& owner, Handler handler)
 {
     return [&owner, handler = std::move(handler)] { RunGuarded(owner, handler); };
 }
 
 //! The same for a member function of the owner itself.
-template <typename Owner>
-auto Guarded(Owner& owner, void (Owner::*handler)())
+template <typename Owner> auto Guarded(Owner& owner, void (Owner::*handler)())
 {
     return Guarded(owner, [&owner, handler] { (owner.*handler)(); });
 }

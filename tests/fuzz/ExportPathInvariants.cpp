@@ -71,7 +71,8 @@ bool IsStandardOutputOrError(const QString& path)
         return false;
     for (const int descriptor : {STDOUT_FILENO, STDERR_FILENO}) {
         struct stat open {};
-        if (fstat(descriptor, &open) == 0 && open.st_dev == file.st_dev && open.st_ino == file.st_ino)
+        if (fstat(descriptor, &open) == 0 && open.st_dev == file.st_dev &&
+            open.st_ino == file.st_ino)
             return true;
     }
     return false;
@@ -86,8 +87,8 @@ QString CheckDestination(const QString& path)
     const ExportDestination destination = ExportDestination::Resolve(path, path, kFormat);
     const bool inPlace = destination.kind != ExportDestination::Kind::File;
     if (path == QLatin1String("-")) {
-        if (destination.kind != ExportDestination::Kind::Descriptor || destination.descriptor != 1 ||
-            destination.extension != kFormat)
+        if (destination.kind != ExportDestination::Kind::Descriptor ||
+            destination.descriptor != 1 || destination.extension != kFormat)
             return QStringLiteral("- is not standard output");
         return {};
     }
