@@ -7,9 +7,8 @@ CMAKE_FLAGS ?=
 # The instrumented builds keep folders of their own beside the release build.
 SANITIZE_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
-# 1: make test also checks the sources' format (make format-check). Off until
-# the tree has been formatted once.
-FORMAT_CHECK ?= 0
+# 1: make test also checks the sources' format (make format-check); 0 skips it.
+FORMAT_CHECK ?= 1
 # Seconds each fuzzer runs: the renderer, then the export's path rules.
 FUZZ_RENDER_SECONDS ?= 600
 FUZZ_PATH_SECONDS ?= 60
@@ -46,7 +45,7 @@ build: configure
 run: build
 	$(BUILD)/app/velqua-signature
 
-test: build $(if $(filter 1,$(FORMAT_CHECK)),format-check)
+test: $(if $(filter 1,$(FORMAT_CHECK)),format-check) build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure --timeout 600
 
 # The C++ sources against .clang-format, with clang-format 14.
