@@ -43,7 +43,9 @@ fi
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == velqua-signature ]] || { echo "Package: $(field Package)"; status=1; }
 [[ $(field Section) == graphics ]] || { echo "Section: $(field Section)"; status=1; }
-for library in libqt6core6 libqt6gui6 libqt6widgets6 libturbojpeg0 libgif7 libimagequant0; do
+# cairo and librsvg are loaded at run time: named by hand, not found by dpkg-shlibdeps.
+for library in libqt6core6 libqt6gui6 libqt6widgets6 libturbojpeg0 libgif7 libimagequant0 \
+               libcairo2 librsvg2-2; do
   [[ $(field Depends) == *"$library "* ]] ||
     { echo "Depends lacks $library: $(field Depends)"; status=1; }
 done
