@@ -49,15 +49,15 @@ SignatureText::SignatureText(const QString& text, const TextFaces& faces, float 
         return KeepsLines(layout, height);
     };
     const auto whole = [this](auto& layout, qreal height) { return LinesWhole(layout, height); };
-    // Laid out whole: its area tells which smaller sizes are worth trying.
-    if (Try(m_asked, keepsLines, std::numeric_limits<qreal>::infinity()))
+    if (Try(m_asked, keepsLines))
         return;
-    // A text far too long for the rectangle skips the sizes that cannot hold it.
+    // A text far too long for the rectangle skips the sizes that cannot hold
+    // it. Its lines past the rectangle are not laid out: the area is at least this.
     m_area = LinesArea(*m_layout);
     const float floor = m_asked * kFloor;
     if (Plausible(kFloor) && Search(floor, m_asked, keepsLines))
         return;
-    if (Plausible(kFloor) && Try(floor, whole, m_rect.height()))
+    if (Plausible(kFloor) && Try(floor, whole))
         return;
     if (Plausible(kLeast) && Search(m_asked * kLeast, floor, whole))
         return;
@@ -145,10 +145,13 @@ std::unique_ptr<QTextLayout> SignatureText::LayOut(float size, qreal& height, qr
 }
 
 // Keeps the layout at size when it fits, or when there is none yet.
-bool SignatureText::Try(float size, const Fits& fits, qreal tallest)
+bool SignatureText::Try(float size, const Fits& fits)
 {
+    // A layout taller than the rectangle fits no test: past its bottom, the
+    // rest of the text need not be broken into lines. The one kept when
+    // nothing fits is laid out again whole.
     qreal height = 0;
-    auto layout = LayOut(size, height, tallest);
+    auto layout = LayOut(size, height, m_rect.height());
     const bool fit = fits(*layout, height);
     if (fit || m_layout == nullptr) {
         m_layout = std::move(layout);
@@ -161,11 +164,11 @@ bool SignatureText::Try(float size, const Fits& fits, qreal tallest)
 // Keeps the largest size from low up to high that fits, high being known not to.
 bool SignatureText::Search(float low, float high, const Fits& fits)
 {
-    if (!Try(low, fits, m_rect.height()))
+    if (!Try(low, fits))
         return false;
     while (high - low > m_asked * kPrecision) {
         const float middle = (low + high) / 2;
-        if (Try(middle, fits, m_rect.height()))
+        if (Try(middle, fits))
             low = middle;
         else
             high = middle;

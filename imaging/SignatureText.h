@@ -79,10 +79,7 @@ private:
     QList<QTextLayout::FormatRange> MissingFormats(float size) const;
     std::unique_ptr<QTextLayout>
     LayOut(float size, qreal& height, qreal tallest = std::numeric_limits<qreal>::infinity()) const;
-    // A layout taller than the rectangle fits no test: past its bottom, the
-    // rest of the text need not be broken into lines. The first try lays out
-    // the whole text, for the area that tells which sizes are worth trying.
-    bool Try(float size, const Fits& fits, qreal tallest);
+    bool Try(float size, const Fits& fits);
     bool Search(float low, float high, const Fits& fits);
     bool Plausible(float share) const;
     bool KeepsLines(const QTextLayout& layout, qreal height) const;
