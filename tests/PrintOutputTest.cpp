@@ -59,20 +59,9 @@ QImage Over(const QImage& picture, QRgb background)
     return flat;
 }
 
-// Mean absolute difference of the colour channels, as a share of full scale.
-double MeanDifference(const QImage& a, const QImage& b)
-{
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
-                   std::abs(qBlue(p) - qBlue(q));
-        }
-    }
-    return sum / (3.0 * 255 * a.width() * a.height());
-}
+// Pictures that should match, drawn another way, differ only in antialiasing
+// and resampling: 2 % of full scale on average, at most.
+constexpr double kMostMeanDifference = 0.02 * 255;
 
 // What is drawn: every pixel clearly apart from the background.
 QRect Ink(const QImage& flat, QRgb background)
@@ -154,7 +143,7 @@ TEST_F(PrintOutput, SvgAndPdfReadBackByLibrsvgAndPopplerMatchThePng)
                   ColorStyleRow(colorStyle)->pngKeepsAlpha)
             << "transparency follows the PNG rules";
         const QImage svgFlat = Over(fromSvg, paper);
-        EXPECT_LT(MeanDifference(svgFlat, expected), 0.02);
+        EXPECT_LT(probe::MeanDifference(svgFlat, expected), kMostMeanDifference);
         EXPECT_TRUE(Near(Ink(svgFlat, paper), expectedInk, 2))
             << "SVG ink " << Ink(svgFlat, paper).x() << "," << Ink(svgFlat, paper).y();
 
@@ -167,7 +156,7 @@ TEST_F(PrintOutput, SvgAndPdfReadBackByLibrsvgAndPopplerMatchThePng)
         // Poppler shows the page on white paper, as a printer would.
         const QImage onWhite = Over(png, 0xFFFFFFFF);
         const QImage pdfFlat = Over(fromPdf, 0xFFFFFFFF);
-        EXPECT_LT(MeanDifference(pdfFlat, onWhite), 0.02);
+        EXPECT_LT(probe::MeanDifference(pdfFlat, onWhite), kMostMeanDifference);
         EXPECT_TRUE(Near(Ink(pdfFlat, 0xFFFFFFFF), Ink(onWhite, 0xFFFFFFFF), 2));
     }
 }
@@ -291,7 +280,7 @@ TEST_F(PrintOutput, TrimKeepsWhatIsDrawnAndAMarginAndNothingElse)
         ASSERT_EQ(saved.size(), kept.size());
         const QRgb paper = ColorStyleRow(c.colorStyle)->flattenColor;
         const QImage expected = Over(whole.copy(kept), paper);
-        EXPECT_LT(MeanDifference(Over(saved, paper), expected), 0.02);
+        EXPECT_LT(probe::MeanDifference(Over(saved, paper), expected), kMostMeanDifference);
         EXPECT_TRUE(Near(Ink(Over(saved, paper), paper), Ink(expected, paper), 2));
         if (c.colorStyle == Transparent) {
             EXPECT_TRUE(saved.hasAlphaChannel()) << "transparency is kept";
