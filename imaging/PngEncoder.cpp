@@ -3,6 +3,7 @@
 
 #include "Bitmap.h"
 #include "HugePageMemory.h"
+#include "StraightAlpha.h"
 
 #include <QIODevice>
 #include <QtEndian>
@@ -15,8 +16,10 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace imaging {
@@ -61,9 +64,7 @@ constexpr Plan kLargePaintedPlan{kFilterUp, 0.45, 1, Z_DEFAULT_STRATEGY, 2};
 constexpr qsizetype kLargeBytes = 16 * 1024 * 1024;
 // Pictures with at least this share of rows of one colour count as sparse.
 constexpr double kSparseShare = 0.5;
-// Rows are converted in pieces of at most this many pixels: Qt hands larger
-// conversions to its thread pool, which the two compressing threads would
-// only wait for.
+// The rows the head hands zlib at a time.
 constexpr int kPiecePixels = 65536;
 constexpr size_t kChunkBytes = 256 * 1024;
 constexpr std::array<uint8_t, 2> kZlibHeader = {0x78, 0x01};
@@ -171,55 +172,64 @@ bool IsSparse(const QImage& image)
     return flat >= kSparseShare * rows;
 }
 
-bool RowsEmpty(const QImage& image, int first, int last)
+bool RowEmpty(const QImage& image, int y)
 {
-    for (int y = first; y < last; ++y) {
-        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        quint32 any = 0;
-        for (int x = 0; x < image.width(); ++x)
-            any |= row[x];
-        if (any != 0)
-            return false;
-    }
-    return true;
+    const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+    quint32 any = 0;
+    for (int x = 0; x < image.width(); ++x)
+        any |= row[x];
+    return any == 0;
+}
+
+// Row y's samples: straight alpha made by our own rounding, which unlike Qt's
+// conversion gives the same bytes on every processor.
+void ToSamples(const QImage& image, int y, uint8_t* samples)
+{
+    const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    if (image.hasAlphaChannel())
+        ToStraightRgba(pixels, image.width(), samples);
+    else
+        ToRgb(pixels, image.width(), samples);
 }
 
 // Rows [first, last) as PNG scanlines, filtered as the plan says (Up reads
-// the row above). Qt makes alpha straight, so a decoder gives back exactly
-// what QImage::convertToFormat does. Where out is known to be zeroed, empty
-// rows are left alone: unfiltered, they are all zeros, and memory never
-// written costs nothing. False when memory ran out.
+// the row above; PNG reads zeros above the top row, where Up leaves the
+// samples as they are). Where out is known to be zeroed, empty rows are left
+// alone: unfiltered, they are all zeros, and memory never written costs
+// nothing. False when memory ran out.
 bool WriteScanlines(const QImage& image, int first, int last, uint8_t filter, uint8_t* out,
                     bool zeroed = false)
 {
-    const QImage::Format samplesFormat =
-        image.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
     const size_t count = ScanlineBytes(image) - 1;
-    const int pieceRows = std::max(1, kPiecePixels / image.width() - 1);
-    for (int y = first; y < last; y += pieceRows) {
-        const int bottom = std::min(y + pieceRows, last);
-        if (filter == kFilterNone && image.hasAlphaChannel() && RowsEmpty(image, y, bottom)) {
-            if (!zeroed)
-                std::memset(out, 0, (count + 1) * size_t(bottom - y));
-            out += (count + 1) * size_t(bottom - y);
-            continue;
+    if (filter == kFilterNone) {
+        for (int y = first; y < last; ++y, out += count + 1) {
+            out[0] = filter;
+            if (image.hasAlphaChannel() && RowEmpty(image, y)) {
+                if (!zeroed)
+                    std::memset(out + 1, 0, count);
+            } else {
+                ToSamples(image, y, out + 1);
+            }
         }
-        // From the row above, which Up reads; PNG reads zeros above the top
-        // row, where Up leaves the samples as they are.
-        const int top = filter == kFilterUp ? std::max(y - 1, 0) : y;
-        const QImage piece = QImage(image.constScanLine(top), image.width(), bottom - top,
-                                    image.bytesPerLine(), image.format())
-                                 .convertToFormat(samplesFormat);
-        if (piece.isNull())
-            return false;
-        for (int row = y; row < bottom; ++row, out += count) {
-            *out++ = filter;
-            const uint8_t* samples = piece.constScanLine(row - top);
-            if (filter == kFilterNone || row == 0)
-                std::memcpy(out, samples, count);
-            else
-                FilterUp(samples, piece.constScanLine(row - top - 1), count, out);
-        }
+        return true;
+    }
+    std::vector<uint8_t> rows;
+    try {
+        rows.resize(2 * count);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    uint8_t* above = rows.data();
+    uint8_t* current = rows.data() + count;
+    if (first > 0)
+        ToSamples(image, first - 1, above);
+    else
+        std::memset(above, 0, count);
+    for (int y = first; y < last; ++y, out += count + 1) {
+        out[0] = filter;
+        ToSamples(image, y, current);
+        FilterUp(current, above, count, out + 1);
+        std::swap(above, current);
     }
     return true;
 }

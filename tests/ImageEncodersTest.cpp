@@ -7,6 +7,7 @@
 #include "Font.h"
 #include "Graphics.h"
 #include "PrivateFontCollection.h"
+#include "StraightAlpha.h"
 #include "StringFormat.h"
 
 #include "EmbeddedFonts.h"
@@ -56,7 +57,7 @@ QByteArray Encoded(const char* mimeType, const Bitmap& bitmap, int quality = 100
 
 QImage Straight(const QImage& image)
 {
-    return image.convertToFormat(QImage::Format_ARGB32);
+    return imaging::StraightImage(image).convertToFormat(QImage::Format_ARGB32);
 }
 
 // Peak signal-to-noise ratio of the colours, in decibels; infinite when equal.

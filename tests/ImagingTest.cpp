@@ -9,6 +9,7 @@
 #include "Graphics.h"
 #include "LineBreaking.h"
 #include "PrivateFontCollection.h"
+#include "StraightAlpha.h"
 #include "StringFormat.h"
 
 #include "EmbeddedFonts.h"
@@ -17,6 +18,9 @@
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -260,6 +264,68 @@ namespace {
 
 // The token is what Shutdown() checks: one never handed out, or one given back
 // already, stops nothing.
+// c * 255 / a to the nearest whole number, halves up, in floating point: a
+// second way to the figure the conversion must give on every processor.
+int ExactStraight(int c, int a)
+{
+    return a == 0 ? 0 : int(std::min(255.0, std::floor(c * 255.0 / a + 0.5)));
+}
+
+// Every (colour, alpha) pair, red carrying c and green and blue other values
+// so that a channel mixed up shows. The pairs go through in two orders: by
+// alpha, where runs of eight share their alpha (opaque and empty runs take
+// their own way), and by colour, where each run mixes alphas; the second
+// leaves a few pixels past the last whole run.
+TEST(StraightAlpha, EveryColourAndAlphaPairIsRoundedExactly)
+{
+    for (const bool byAlpha : {true, false}) {
+        std::vector<QRgb> pixels;
+        for (int outer = 0; outer < 256; ++outer) {
+            for (int inner = 0; inner < 256; ++inner) {
+                const int a = byAlpha ? outer : inner;
+                const int c = byAlpha ? inner : outer;
+                pixels.push_back(qRgba(c, 255 - c, (c * 7) % 256, a));
+            }
+        }
+        const int count = byAlpha ? int(pixels.size()) : int(pixels.size()) - 5;
+        std::vector<uint8_t> samples(size_t(count) * 4);
+        imaging::ToStraightRgba(pixels.data(), count, samples.data());
+        int wrong = 0;
+        for (int i = 0; i < count; ++i) {
+            const QRgb p = pixels[size_t(i)];
+            const uint8_t* s = &samples[size_t(i) * 4];
+            const bool exact = s[0] == ExactStraight(qRed(p), qAlpha(p)) &&
+                               s[1] == ExactStraight(qGreen(p), qAlpha(p)) &&
+                               s[2] == ExactStraight(qBlue(p), qAlpha(p)) && s[3] == qAlpha(p);
+            if (!exact && ++wrong <= 5)
+                ADD_FAILURE() << "pixel " << std::hex << p << " became " << int(s[0]) << ","
+                              << int(s[1]) << "," << int(s[2]) << "," << int(s[3]);
+        }
+        EXPECT_EQ(wrong, 0) << (byAlpha ? "by alpha" : "by colour");
+    }
+}
+
+TEST(StraightAlpha, OpaquePicturesGiveTheirBytesAndOthersPassThrough)
+{
+    const QRgb pixels[] = {qRgb(1, 2, 3), qRgb(250, 128, 0)};
+    uint8_t samples[6];
+    imaging::ToRgb(pixels, 2, samples);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(samples), 6),
+              QByteArray::fromHex("010203fa8000"));
+
+    QImage premultiplied(3, 1, QImage::Format_ARGB32_Premultiplied);
+    premultiplied.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    premultiplied.setPixel(1, 0, qRgba(10, 20, 30, 40));
+    premultiplied.setPixel(2, 0, qRgba(10, 20, 30, 255));
+    const QImage straight = imaging::StraightImage(premultiplied);
+    ASSERT_EQ(straight.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(straight.pixel(0, 0), qRgba(0, 0, 0, 0));
+    EXPECT_EQ(straight.pixel(1, 0), qRgba(64, 128, 191, 40));
+    EXPECT_EQ(straight.pixel(2, 0), qRgba(10, 20, 30, 255));
+    const QImage opaque(4, 4, QImage::Format_RGB32);
+    EXPECT_EQ(imaging::StraightImage(opaque).format(), QImage::Format_RGB32);
+}
+
 TEST(ImagingLifetime, ShutdownTakesOnlyATokenStartupHandedOut)
 {
     const imaging::StartupToken token = imaging::Startup();

@@ -2,6 +2,8 @@
 // Helpers that read pictures by their pixels.
 #pragma once
 
+#include "StraightAlpha.h"
+
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -15,10 +17,11 @@ namespace probe {
 
 using PixelTest = std::function<bool(QRgb)>;
 
-//! Straight-alpha copy, so colours read as drawn.
+//! Straight-alpha copy, so colours read as drawn; premultiplied pictures are
+//! made straight exactly as the PNG encoder does.
 inline QImage Straight(const QImage& image)
 {
-    return image.convertToFormat(QImage::Format_ARGB32);
+    return imaging::StraightImage(image).convertToFormat(QImage::Format_ARGB32);
 }
 
 //! Bounding box of the pixels that pass test; empty when none does.
