@@ -19,6 +19,7 @@ namespace imaging {
     F(cairo_line_to)                                                                               \
     F(cairo_move_to)                                                                               \
     F(cairo_pdf_surface_create_for_stream)                                                         \
+    F(cairo_pdf_surface_set_metadata)                                                              \
     F(cairo_rectangle)                                                                             \
     F(cairo_scale)                                                                                 \
     F(cairo_set_fill_rule)                                                                         \

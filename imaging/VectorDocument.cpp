@@ -4,8 +4,12 @@
 
 #include "VectorDocument.h"
 
+#include <QDateTime>
 #include <QIODevice>
 #include <QPainterPath>
+#include <QRegularExpression>
+
+#include <map>
 
 namespace imaging {
 
@@ -16,19 +20,67 @@ constexpr double kMillimetresPerInch = 25.4;
 
 struct Sink {
     QIODevice* device;
-    QString error; //!< the first write failure
+    QString error;     //!< the first write failure
+    bool held = false; //!< kept in text until the document ends
+    QByteArray text;
 };
+
+bool WriteOut(Sink& sink, const char* data, qint64 length)
+{
+    if (sink.device->write(data, length) == length)
+        return true;
+    sink.error = sink.device->errorString();
+    return false;
+}
 
 cairo_status_t WriteToDevice(void* closure, const unsigned char* data, unsigned int length)
 {
     auto* sink = static_cast<Sink*>(closure);
     if (!sink->error.isEmpty())
         return CAIRO_STATUS_WRITE_ERROR;
-    if (sink->device->write(reinterpret_cast<const char*>(data), length) != qint64(length)) {
-        sink->error = sink->device->errorString();
-        return CAIRO_STATUS_WRITE_ERROR;
+    if (sink->held) {
+        sink->text.append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
     }
-    return CAIRO_STATUS_SUCCESS;
+    return WriteOut(*sink, reinterpret_cast<const char*>(data), length) ? CAIRO_STATUS_SUCCESS
+                                                                        : CAIRO_STATUS_WRITE_ERROR;
+}
+
+// Cairo numbers the surfaces and images of an SVG document by counters it
+// shares among every document of the process, so the same picture would be
+// written with other numbers after another one: by a batch, or by a second
+// save in the window. They are numbered again in the order they first appear,
+// only inside tags, where no text of the picture's own can be.
+QByteArray NumberedAfresh(const QByteArray& svg)
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression name(
+        QStringLiteral(R"re((id="|href="#|url\(#)(surface|image)(\d+)(?=["\)]))re"));
+    const QString text = QString::fromUtf8(svg);
+    std::map<QString, int> numbers;
+    std::map<QString, int> counts;
+    QString numbered;
+    numbered.reserve(text.size());
+    qsizetype done = 0;
+    for (const QRegularExpressionMatch& element : tag.globalMatch(text)) {
+        numbered += QStringView(text).mid(done, element.capturedStart() - done);
+        QString markup = element.captured();
+        QString renamed;
+        qsizetype from = 0;
+        for (const QRegularExpressionMatch& id : name.globalMatch(markup)) {
+            const QString key = id.captured(2) + id.captured(3);
+            auto [entry, fresh] = numbers.try_emplace(key, 0);
+            if (fresh)
+                entry->second = ++counts[id.captured(2)];
+            renamed += QStringView(markup).mid(from, id.capturedStart() - from) + id.captured(1) +
+                       id.captured(2) + QString::number(entry->second);
+            from = id.capturedEnd();
+        }
+        numbered += renamed + QStringView(markup).mid(from);
+        done = element.capturedEnd();
+    }
+    numbered += QStringView(text).mid(done);
+    return numbered.toUtf8();
 }
 
 void SetColor(const CairoLibrary& lib, cairo_t* cr, QRgb color)
@@ -61,6 +113,39 @@ void AddPath(const CairoLibrary& lib, cairo_t* cr, const QPainterPath& path)
     }
 }
 
+// Cairo dates a PDF with the time it was made, so that the same picture would
+// never give the same file twice. It carries a date only when the build or
+// the user asks for reproducible files with one: SOURCE_DATE_EPOCH. Returns
+// the date's digits, YYYYMMDDhhmmss in UTC, or nothing.
+QByteArray SetCreationDate(const CairoLibrary& lib, cairo_surface_t* surface)
+{
+    bool given = false;
+    const qint64 seconds = qgetenv("SOURCE_DATE_EPOCH").toLongLong(&given);
+    if (!given || seconds < 0) {
+        lib.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, nullptr);
+        return {};
+    }
+    const QDateTime date = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    const QByteArray iso = date.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss+00:00")).toLatin1();
+    lib.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, iso.constData());
+    return date.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+}
+
+// Cairo 1.16 writes a date it is given without the "D:" that starts a PDF
+// date. It is mended once the document is whole, in as many bytes (the zone
+// written "Z" where cairo wrote "+00'00", padded with spaces), so that no
+// offset in the file moves.
+QByteArray WithDateMended(QByteArray pdf, const QByteArray& digits)
+{
+    const QByteArray written = "/CreationDate (" + digits;
+    const qsizetype at = pdf.indexOf(written);
+    const qsizetype end = at < 0 ? -1 : pdf.indexOf(')', at);
+    const QByteArray meant = "/CreationDate (D:" + digits + "Z)";
+    if (end < 0 || end + 1 - at < meant.size())
+        return pdf;
+    return pdf.replace(at, end + 1 - at, meant.leftJustified(end + 1 - at, ' '));
+}
+
 } // namespace
 
 struct VectorDocument::Cairo {
@@ -69,6 +154,8 @@ struct VectorDocument::Cairo {
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
     QString drawError; //!< the first drawing that failed
+    Format format = Format::Pdf;
+    QByteArray dateDigits; //!< the PDF's creation date, or empty
 
     ~Cairo()
     {
@@ -84,6 +171,7 @@ VectorDocument::VectorDocument(Format format, QIODevice& device, const QRectF& a
     : m_cairo(std::make_unique<Cairo>())
 {
     m_cairo->sink.device = &device;
+    m_cairo->format = format;
     m_cairo->lib = CairoLibrary::Get(&m_cairo->drawError);
     const CairoLibrary* lib = m_cairo->lib;
     if (!lib)
@@ -97,7 +185,10 @@ VectorDocument::VectorDocument(Format format, QIODevice& device, const QRectF& a
     if (format == Format::Pdf) {
         m_cairo->surface =
             lib->cairo_pdf_surface_create_for_stream(&WriteToDevice, &m_cairo->sink, width, height);
+        m_cairo->dateDigits = SetCreationDate(*lib, m_cairo->surface);
+        m_cairo->sink.held = !m_cairo->dateDigits.isEmpty();
     } else {
+        m_cairo->sink.held = true;
         m_cairo->surface =
             lib->cairo_svg_surface_create_for_stream(&WriteToDevice, &m_cairo->sink, width, height);
         lib->cairo_svg_surface_set_document_unit(m_cairo->surface, CAIRO_SVG_UNIT_MM);
@@ -164,6 +255,13 @@ Result VectorDocument::Finish()
     m_cairo->cr = nullptr;
     lib->cairo_surface_finish(m_cairo->surface);
     const cairo_status_t status = lib->cairo_surface_status(m_cairo->surface);
+    Sink& sink = m_cairo->sink;
+    if (sink.held && status == CAIRO_STATUS_SUCCESS) {
+        const QByteArray text = m_cairo->format == Format::Svg
+                                    ? NumberedAfresh(sink.text)
+                                    : WithDateMended(sink.text, m_cairo->dateDigits);
+        WriteOut(sink, text.constData(), text.size());
+    }
     if (!m_cairo->sink.error.isEmpty())
         return Result::Failure(m_cairo->sink.error);
     if (status != CAIRO_STATUS_SUCCESS)

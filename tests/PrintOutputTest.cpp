@@ -16,10 +16,13 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -215,6 +218,33 @@ TEST_F(PrintOutput, EveryFormatRecordsThePrintResolution)
         ASSERT_TRUE(width.hasMatch());
         EXPECT_NEAR(width.captured(1).toDouble(), 600 * 25.4 / dpi, 0.001);
     }
+}
+
+// The same settings give the same file on every run: no format carries the
+// time it was written. A PDF is dated only by SOURCE_DATE_EPOCH, and then by it.
+TEST_F(PrintOutput, EveryFormatGivesTheSameBytesOnEveryRun)
+{
+    const char* names[] = {"r.png", "r.jpg", "r.gif", "r.bmp", "r.svg", "r.pdf"};
+    Designed(Transparent, Small, "张三");
+    std::map<std::string, QByteArray> first;
+    for (const char* name : names)
+        first[name] = Bytes(Save(name));
+    // Past a second, the smallest step of a date written in a file.
+    QThread::msleep(1100);
+    Designed(Transparent, Small, "张三");
+    for (const char* name : names) {
+        ASSERT_FALSE(first[name].isEmpty()) << name;
+        EXPECT_EQ(Bytes(Save(name)), first[name]) << name;
+    }
+    EXPECT_FALSE(first["r.pdf"].contains("/CreationDate"));
+
+    qputenv("SOURCE_DATE_EPOCH", "1700000000");
+    const QByteArray dated = Bytes(Save("d.pdf"));
+    qunsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_TRUE(dated.contains("/CreationDate (D:20231114221320Z)"))
+        << dated.right(400).constData();
+    const ToolRun info = Tool("pdfinfo", {Path("d.pdf")});
+    EXPECT_TRUE(info.out.contains("CreationDate:")) << info.out.constData();
 }
 
 // Across the left roller's outer edge, the pixels between clear and solid.
