@@ -20,6 +20,11 @@ packages=(
   xvfb xauth libx11-dev imagemagick pango1.0-tools npm ca-certificates clang-format-14
   scdoc groff-base bash-completion desktop-file-utils appstream lintian dpkg-dev file
 )
+# On x86-64 the pixel tests run again on older processors that QEMU emulates,
+# where Qt and the codec libraries take other code paths.
+if [[ $(uname -m) == x86_64 ]]; then
+  packages+=(qemu-user)
+fi
 
 # What the build and the tests run and link, checked where Debian's package
 # database cannot be asked.
