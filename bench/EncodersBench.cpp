@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The four encoders on the largest pictures the program makes, 5000 x 2500,
 // beside Qt's own PNG writer measured in the same run: each PNG run reports
-// its time and size as a multiple of Qt's on the same picture.
+// its time and size as a multiple of Qt's on the same picture. The exact
+// straight-alpha conversion the PNG rows are made with is timed beside Qt's
+// conversion too.
 #include "Bitmap.h"
 #include "Brush.h"
 #include "Graphics.h"
 #include "ImageEncoders.h"
+#include "StraightAlpha.h"
 
 #include "CSignatureDesign.h"
 
@@ -14,9 +17,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -85,6 +90,8 @@ struct Measure {
 };
 // Qt's PNG writer on each scene, filled in by the baseline runs.
 std::map<Scene, Measure> g_qtPng;
+// Seconds of Qt's straight-alpha conversion of each scene.
+std::map<Scene, double> g_qtStraight;
 
 enum class Role { Baseline, Compared, Alone };
 
@@ -136,6 +143,44 @@ void Flattened(benchmark::State& state, const char* mimeType, Scene scene)
     Encode(state, Encoder(mimeType), scene, Input::Flattened, Role::Alone);
 }
 
+// Qt's conversion in bands of rows, as an encoder hands it work: a whole
+// large picture would go to Qt's thread pool.
+void QtStraight(benchmark::State& state, Scene scene)
+{
+    const QImage& image = Sample(scene, Input::AsDrawn);
+    constexpr int kBandRows = 13;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        for (int y = 0; y < image.height(); y += kBandRows) {
+            const int rows = std::min(kBandRows, image.height() - y);
+            const QImage band = QImage(image.constScanLine(y), image.width(), rows,
+                                       image.bytesPerLine(), image.format())
+                                    .convertToFormat(QImage::Format_RGBA8888);
+            benchmark::DoNotOptimize(band.constBits());
+        }
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    g_qtStraight[scene] = elapsed.count() / double(state.iterations());
+}
+
+void ExactStraight(benchmark::State& state, Scene scene)
+{
+    const QImage& image = Sample(scene, Input::AsDrawn);
+    std::vector<uint8_t> row(size_t(image.width()) * 4);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        for (int y = 0; y < image.height(); ++y) {
+            imaging::ToStraightRgba(reinterpret_cast<const QRgb*>(image.constScanLine(y)),
+                                    image.width(), row.data());
+            benchmark::DoNotOptimize(row.data());
+        }
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (g_qtStraight.count(scene))
+        state.counters["time_vs_qt"] =
+            elapsed.count() / double(state.iterations()) / g_qtStraight[scene];
+}
+
 void Timed(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -146,6 +191,10 @@ BENCHMARK_CAPTURE(QtPng, transparent, Scene::Transparent)->Apply(Timed);
 BENCHMARK_CAPTURE(Png, transparent, Scene::Transparent)->Apply(Timed);
 BENCHMARK_CAPTURE(QtPng, classic, Scene::Classic)->Apply(Timed);
 BENCHMARK_CAPTURE(Png, classic, Scene::Classic)->Apply(Timed);
+BENCHMARK_CAPTURE(QtStraight, transparent, Scene::Transparent)->Apply(Timed);
+BENCHMARK_CAPTURE(ExactStraight, transparent, Scene::Transparent)->Apply(Timed);
+BENCHMARK_CAPTURE(QtStraight, classic, Scene::Classic)->Apply(Timed);
+BENCHMARK_CAPTURE(ExactStraight, classic, Scene::Classic)->Apply(Timed);
 BENCHMARK_CAPTURE(Flattened, png_transparent, "image/png", Scene::Transparent)->Apply(Timed);
 BENCHMARK_CAPTURE(Flattened, png_classic, "image/png", Scene::Classic)->Apply(Timed);
 BENCHMARK_CAPTURE(Flattened, jpeg_transparent, "image/jpeg", Scene::Transparent)->Apply(Timed);
