@@ -652,6 +652,74 @@ TEST_F(Cli, MissingCharactersWarnAndStrictWritesNothingWithStatusThree)
     EXPECT_FALSE(escaped.err.contains(QChar(0x1b)));
 }
 
+// A character a terminal could act on: a control other than the line feed,
+// or a format character such as a change of writing direction.
+bool HasControlCharacters(const QString& text)
+{
+    const QList<uint> characters = text.toUcs4();
+    return std::any_of(characters.begin(), characters.end(), [](uint c) {
+        const auto category = QChar::category(char32_t(c));
+        return (category == QChar::Other_Control && c != '\n') || category == QChar::Other_Format;
+    });
+}
+
+// Names that would retitle the terminal, turn its text red or reverse a
+// file name, in every path velqua-sign prints: shown escaped, never acted on.
+TEST_F(Cli, PathsBuiltFromANameReachTheTerminalEscaped)
+{
+    const QString retitle = "\x1b]0;pwned\x07";
+    const QString red = "\x1b[31m";
+    const QString reversed = QString(QChar(0x202e)) + "gnp.exe";
+    QFile names(Path("names.txt"));
+    ASSERT_TRUE(names.open(QIODevice::WriteOnly));
+    names.write((retitle + "王\n" + red + "李\n").toUtf8());
+    names.close();
+    const QString folder = m_dir.path() + "/";
+    const struct {
+        const char* label;
+        QStringList arguments;
+        int status;
+        QStringList shown; //!< in what it prints, on either stream
+    } cases[] = {
+        {"a picture written",
+         {"--text", retitle + "王", "--size", "small", "--output", folder},
+         0,
+         {folder + "签名设计_\\u{001b}]0;pwned\\u{0007}王.png"}},
+        {"a file name reversed",
+         {"--text", reversed, "--size", "small", "--output", folder},
+         0,
+         {"签名设计_\\u{202e}gnp.exe.png"}},
+        {"a picture not written",
+         {"--text", red + "王", "--size", "small", "--output", "/proc/velqua/"},
+         1,
+         {"/proc/velqua/签名设计_\\u{001b}[31m王.png"}},
+        {"a batch's pictures not written",
+         {"--batch", Path("names.txt"), "--output-dir", "/proc/self", "--size", "small"},
+         1,
+         {"签名设计_\\u{001b}]0;pwned\\u{0007}王.png", "签名设计_\\u{001b}[31m李.png"}},
+        {"a batch folder not made",
+         {"--batch", Path("names.txt"), "--output-dir", "/proc/velqua/" + red},
+         1,
+         {"/proc/velqua/\\u{001b}[31m"}},
+        {"a batch file not read",
+         {"--batch", Path(red + ".txt"), "--output-dir", Path("out")},
+         2,
+         {"\\u{001b}[31m.txt"}},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = Sign(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.label << ": " << qPrintable(run.err);
+        const QString printed = run.out + run.err;
+        for (const QString& shown : c.shown) {
+            EXPECT_TRUE(printed.contains(shown))
+                << c.label << ": " << qPrintable(shown) << " in " << qPrintable(printed);
+        }
+        EXPECT_FALSE(HasControlCharacters(run.out)) << c.label;
+        EXPECT_FALSE(HasControlCharacters(run.err)) << c.label;
+    }
+    EXPECT_TRUE(QFile::exists(folder + "签名设计_" + retitle + "王.png")) << "written as named";
+}
+
 TEST_F(Cli, ListStylesWithATextMarksTheStylesThatCannotDrawIt)
 {
     const Outcome run = Sign({"--list-styles", "--text", "王玥"});
