@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,21 +32,50 @@ struct Signed {
     QString err;
 };
 
+// How a program is run to its end.
+struct RunSettings {
+    QByteArray input;
+    QString stdoutFile; //!< where standard output goes instead of back to the test
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    int timeoutMs = 120000;
+};
+
+// A program that does not start, does not end in time or crashes fails the
+// calling test: no test passes on a run that never happened.
+Signed RunToEnd(const QString& program, const QStringList& arguments, const RunSettings& run)
+{
+    QProcess process;
+    process.setProcessEnvironment(run.environment);
+    if (!run.stdoutFile.isEmpty())
+        process.setStandardOutputFile(run.stdoutFile);
+    process.start(program, arguments);
+    if (!process.waitForStarted()) {
+        ADD_FAILURE() << qPrintable(program)
+                      << " did not start: " << qPrintable(process.errorString());
+        return {-1, {}, {}};
+    }
+    process.write(run.input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(run.timeoutMs)) {
+        ADD_FAILURE() << qPrintable(program) << " did not finish within " << run.timeoutMs << " ms";
+        process.kill();
+        process.waitForFinished();
+        return {-1, {}, {}};
+    }
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    if (process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << qPrintable(program) << " crashed: " << qPrintable(err);
+        return {-1, {}, err};
+    }
+    return {process.exitCode(), process.readAllStandardOutput(), err};
+}
+
 // stdoutFile: where standard output goes instead of back to the test.
 Signed SignWith(const QStringList& arguments, const QByteArray& input = {},
                 const QString& stdoutFile = {},
                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    if (!stdoutFile.isEmpty())
-        process.setStandardOutputFile(stdoutFile);
-    process.start(VELQUA_SIGN_PATH, arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+    return RunToEnd(VELQUA_SIGN_PATH, arguments, {input, stdoutFile, environment});
 }
 
 Outcome Sign(const QStringList& arguments,
@@ -75,6 +105,45 @@ QStringList Tree(const QDir& dir)
     for (const QString& entry : EntriesOf(QDir(dir.filePath("out"))))
         entries << "out/" + entry;
     return entries;
+}
+
+// A run that never happened, or ended in a crash, fails the test that asked for it.
+TEST(CliRunner, ARunThatDidNotHappenFailsTheCallingTest)
+{
+    RunSettings briefly;
+    briefly.timeoutMs = 200;
+    const struct {
+        const char* label;
+        std::function<Signed()> run;
+        const char* failure;
+    } cases[] = {
+        {"velqua-sign, its output unwritable",
+         [] { return SignWith({"--version"}, {}, "/nonexistent/folder/stdout"); }, "did not start"},
+        {"no such program", [] { return RunToEnd("/nonexistent/velqua-sign", {}, {}); },
+         "did not start"},
+        {"a crash",
+         [] {
+             return RunToEnd("/bin/sh", {"-c", "kill -SEGV $$"}, {});
+         },
+         "crashed"},
+        {"no end", [&] { return RunToEnd("/bin/sleep", {"60"}, briefly); }, "did not finish"},
+    };
+    for (const auto& c : cases) {
+        ::testing::TestPartResultArray failures;
+        Signed result{};
+        {
+            const ::testing::ScopedFakeTestPartResultReporter intercept(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
+                &failures);
+            result = c.run();
+        }
+        ASSERT_EQ(failures.size(), 1) << c.label;
+        EXPECT_TRUE(failures.GetTestPartResult(0).nonfatally_failed()) << c.label;
+        EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find(c.failure),
+                  std::string::npos)
+            << c.label << ": " << failures.GetTestPartResult(0).message();
+        EXPECT_EQ(result.status, -1) << c.label;
+    }
 }
 
 class Cli : public ::testing::Test {
