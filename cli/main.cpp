@@ -5,6 +5,7 @@
 #include "BatchRenderer.h"
 #include "CommandLine.h"
 #include "CoverageReport.h"
+#include "ExitStatus.h"
 
 #include "CInvalidArgException.h"
 #include "CSignatureDesign.h"
@@ -25,10 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int kExitWriteFailed = 1;
-constexpr int kExitBadInput = 2;
-constexpr int kExitCharactersMissing = 3;
 
 QtMessageHandler g_qtMessageHandler = nullptr;
 
