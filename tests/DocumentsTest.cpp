@@ -187,6 +187,9 @@ TEST(Documents, NameTheProjectsVersion)
         << metainfo.toStdString();
     EXPECT_TRUE(Read(Built("dist/man/velqua-sign.1.scd"))
                     .contains(QStringLiteral("*velqua-sign " VELQUA_VERSION "*")));
+    EXPECT_TRUE(
+        Read(Source("README.md")).contains(QStringLiteral("`velqua-sign " VELQUA_VERSION "`")))
+        << "the README's example of --version";
 }
 
 } // namespace
