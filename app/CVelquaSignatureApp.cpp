@@ -2,10 +2,14 @@
 #include "CVelquaSignatureApp.h"
 
 #include "CMainDialog.h"
+#include "GuardedHandler.h"
 
 #include <QFont>
 #include <QFontInfo>
 #include <QLocale>
+#include <QWidget>
+
+#include <functional>
 
 namespace {
 
@@ -49,6 +53,18 @@ void CVelquaSignatureApp::InitInstance()
         CMainDialog dlg;
         dlg.exec();
     }
+}
+
+bool CVelquaSignatureApp::notify(QObject* receiver, QEvent* event)
+{
+    QWidget* owner = receiver && receiver->isWidgetType()
+                         ? static_cast<QWidget*>(receiver)->window()
+                         : activeWindow();
+    bool handled = false;
+    const auto deliver = [&] { handled = QApplication::notify(receiver, event); };
+    // Passed by reference: nothing is allocated for each event.
+    RunGuarded(owner, std::cref(deliver));
+    return handled;
 }
 
 int CVelquaSignatureApp::ExitInstance()

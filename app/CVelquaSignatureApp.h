@@ -23,6 +23,11 @@ public:
     //! Stops the imaging layer; returns the program's exit status.
     int ExitInstance();
 
+    //! Delivers every event through the guard (GuardedHandler.h): an
+    //! exception a handler let through is told to the user over the window
+    //! the event was for, and the loop goes on.
+    bool notify(QObject* receiver, QEvent* event) override;
+
 private:
     InterfaceLanguage m_language;
     imaging::StartupToken m_gdiplusToken = 0;

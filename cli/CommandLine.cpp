@@ -3,6 +3,7 @@
 
 #include "CSignatureDesign.h"
 #include "ColorStyle.h"
+#include "ExitStatus.h"
 #include "ExportDestination.h"
 #include "ExportFormat.h"
 #include "PrintResolution.h"
@@ -449,14 +450,12 @@ QString CommandLine::Usage()
         "\n"
         "Characters the style's font lacks are left blank and named on standard error.\n"
         "--fill-missing draws them in the %5 face instead. --strict writes nothing\n"
-        "for such a name: exit status 3, or in a batch the name counts as failed.\n"
-        "\n"
-        "Exit status: 0 done, 1 a write failed, 2 bad input, 3 characters missing with\n"
-        "--strict.");
+        "for such a name: exit status %6, or in a batch the name counts as failed.");
     parser.setApplicationDescription(
         description.arg(CommandLine::SizeNames().join(QStringLiteral(", ")),
                         Numbers(CommandLine::SizeNames().size()), Alternatives(Formats(), -1),
-                        ProposedFileName(QStringLiteral("a")), CSignatureDesign::FillStyleName()));
+                        ProposedFileName(QStringLiteral("a")), CSignatureDesign::FillStyleName(),
+                        QString::number(kExitCharactersMissing)));
     // Qt's first line names only [options]; the synopsis shows what goes with what.
     const QString generated = parser.helpText();
     return QStringLiteral(
@@ -467,5 +466,5 @@ QString CommandLine::Usage()
                "              [--format F] [--overwrite] [--fill-missing] [--strict] [PRINT]\n"
                "  velqua-sign --list-styles [--text TEXT] | --list-colors | --list-sizes\n"
                "  velqua-sign --help | --version\n") +
-           generated.mid(generated.indexOf(QLatin1Char('\n')));
+           generated.mid(generated.indexOf(QLatin1Char('\n'))) + ExitStatus::Usage();
 }

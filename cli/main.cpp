@@ -5,6 +5,7 @@
 #include "BatchRenderer.h"
 #include "CommandLine.h"
 #include "CoverageReport.h"
+#include "ExitStatus.h"
 
 #include "CInvalidArgException.h"
 #include "CSignatureDesign.h"
@@ -25,10 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int kExitWriteFailed = 1;
-constexpr int kExitBadInput = 2;
-constexpr int kExitCharactersMissing = 3;
 
 QtMessageHandler g_qtMessageHandler = nullptr;
 
@@ -117,12 +114,13 @@ int RenderOne(CSignatureDesign& design, const CommandLine& line)
     const CSignatureDesign::SaveOutcome outcome = design.SaveSignatureTo(line.output, line.format);
     if (!outcome.result) {
         Print(stderr, QStringLiteral("velqua-sign: cannot write %1: %2\n")
-                          .arg(outcome.strPath, outcome.result.Error()));
+                          .arg(CoverageReport::Printable(outcome.strPath),
+                               CoverageReport::Printable(outcome.result.Error())));
         return kExitWriteFailed;
     }
     // Standard output carries the picture itself then.
     if (outcome.nDescriptor != STDOUT_FILENO)
-        Print(stdout, outcome.strPath + QLatin1Char('\n'));
+        Print(stdout, CoverageReport::Printable(outcome.strPath) + QLatin1Char('\n'));
     return 0;
 }
 
@@ -133,8 +131,9 @@ std::optional<QByteArray> ReadBatchFile(const QString& path)
                                                    : file.open(QIODevice::ReadOnly);
     QByteArray text = opened ? file.readAll() : QByteArray();
     if (!opened || file.error() != QFileDevice::NoError) {
-        Print(stderr,
-              QStringLiteral("velqua-sign: cannot read %1: %2\n").arg(path, file.errorString()));
+        Print(stderr, QStringLiteral("velqua-sign: cannot read %1: %2\n")
+                          .arg(CoverageReport::Printable(path),
+                               CoverageReport::Printable(file.errorString())));
         return std::nullopt;
     }
     return text;
@@ -145,11 +144,13 @@ int PrepareOutputFolder(const QString& folder)
 {
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir()) {
-        Print(stderr, QStringLiteral("velqua-sign: --output-dir %1 is not a folder\n").arg(folder));
+        Print(stderr, QStringLiteral("velqua-sign: --output-dir %1 is not a folder\n")
+                          .arg(CoverageReport::Printable(folder)));
         return kExitBadInput;
     }
     if (!info.exists() && !QDir().mkpath(folder)) {
-        Print(stderr, QStringLiteral("velqua-sign: cannot create the folder %1\n").arg(folder));
+        Print(stderr, QStringLiteral("velqua-sign: cannot create the folder %1\n")
+                          .arg(CoverageReport::Printable(folder)));
         return kExitWriteFailed;
     }
     return 0;
@@ -217,7 +218,8 @@ int RenderBatch(const CSignatureDesign& design, const CommandLine& line)
     if (showProgress && !plan.Entries().isEmpty())
         Print(stderr, QStringLiteral("\n"));
     for (const QString& failure : report.failures)
-        Print(stderr, QStringLiteral("velqua-sign: cannot write %1\n").arg(failure));
+        Print(stderr, QStringLiteral("velqua-sign: cannot write %1\n")
+                          .arg(CoverageReport::Printable(failure)));
     const qsizetype refused = line.strict ? lacking.size() : 0;
     Print(stdout, QStringLiteral("%1 written, %2 duplicates, %3 skipped, %4 failed\n")
                       .arg(report.written.size())
@@ -256,7 +258,7 @@ int Run(const QStringList& arguments)
     const auto line = CommandLine::Parse(arguments, StyleNames(design), &error);
     if (!line) {
         Print(stderr, QStringLiteral("velqua-sign: %1\nTry velqua-sign --help for the options.\n")
-                          .arg(error));
+                          .arg(CoverageReport::Printable(error)));
         return kExitBadInput;
     }
     switch (line->mode) {

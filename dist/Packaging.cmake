@@ -11,7 +11,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "design artistic signatures in Chinese cal
 set(CPACK_PACKAGE_DESCRIPTION
     "Type a name, pick one of six calligraphy styles, one of four colour styles
 and one of three picture sizes, see the name in every style at once, and save
-the signature as a PNG, JPEG, GIF or BMP picture.
+the signature as a PNG, JPEG, GIF or BMP picture, or as an SVG or PDF vector
+drawing for print.
 
 The package holds the designer, velqua-signature, and velqua-sign, which
 draws the same pictures from the shell, one name or a list of names at a

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 // The running program, with nothing chosen in the style list, is asked for a
@@ -46,6 +48,42 @@ TEST(ApplicationTest, ReportsAnImproperArgumentAndCarriesOn)
     app.InitInstance();
     EXPECT_EQ(shown, "Encountered an improper argument.");
     EXPECT_TRUE(renderedAfter);
+}
+
+// An exception that a handler let through stops where the application
+// delivers the event, whether the event was for the window or for an object
+// that is no widget: the box names the reason and the window goes on.
+TEST(ApplicationTest, ReportsAnUnexpectedErrorFromAnyEventAndCarriesOn)
+{
+    auto& app = *static_cast<CVelquaSignatureApp*>(QCoreApplication::instance());
+    QObject plain;
+    QStringList shown;
+    QList<Qt::TextFormat> formats;
+    bool carriedOn = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<CMainDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        const auto answer = [&](QWidget& box) {
+            shown << qobject_cast<QMessageBox*>(&box)->text();
+            formats << qobject_cast<QMessageBox*>(&box)->textFormat();
+            box.close();
+        };
+        ModalScript script({answer, answer});
+        for (QObject* receiver : {static_cast<QObject*>(dlg), &plain}) {
+            QMetaObject::invokeMethod(
+                receiver, [] { throw std::runtime_error("the disk <b>melted</b>"); },
+                Qt::QueuedConnection);
+            QCoreApplication::sendPostedEvents(receiver, QEvent::MetaCall);
+        }
+        carriedOn = dlg->isVisible() && script.Finished();
+        dlg->GetCommand(ID_FILE_EXIT)->trigger();
+    });
+    app.InitInstance();
+    ASSERT_EQ(shown.size(), 2);
+    for (const QString& text : shown)
+        EXPECT_TRUE(text.endsWith("the disk <b>melted</b>")) << text.toStdString();
+    EXPECT_EQ(formats, QList<Qt::TextFormat>({Qt::PlainText, Qt::PlainText}));
+    EXPECT_TRUE(carriedOn);
 }
 
 TEST(ApplicationTest, RunsTheMainWindowUntilItClosesThenStopsImaging)

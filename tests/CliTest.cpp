@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,21 +32,50 @@ struct Signed {
     QString err;
 };
 
+// How a program is run to its end.
+struct RunSettings {
+    QByteArray input;
+    QString stdoutFile; //!< where standard output goes instead of back to the test
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    int timeoutMs = 120000;
+};
+
+// A program that does not start, does not end in time or crashes fails the
+// calling test: no test passes on a run that never happened.
+Signed RunToEnd(const QString& program, const QStringList& arguments, const RunSettings& run)
+{
+    QProcess process;
+    process.setProcessEnvironment(run.environment);
+    if (!run.stdoutFile.isEmpty())
+        process.setStandardOutputFile(run.stdoutFile);
+    process.start(program, arguments);
+    if (!process.waitForStarted()) {
+        ADD_FAILURE() << qPrintable(program)
+                      << " did not start: " << qPrintable(process.errorString());
+        return {-1, {}, {}};
+    }
+    process.write(run.input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(run.timeoutMs)) {
+        ADD_FAILURE() << qPrintable(program) << " did not finish within " << run.timeoutMs << " ms";
+        process.kill();
+        process.waitForFinished();
+        return {-1, {}, {}};
+    }
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    if (process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << qPrintable(program) << " crashed: " << qPrintable(err);
+        return {-1, {}, err};
+    }
+    return {process.exitCode(), process.readAllStandardOutput(), err};
+}
+
 // stdoutFile: where standard output goes instead of back to the test.
 Signed SignWith(const QStringList& arguments, const QByteArray& input = {},
                 const QString& stdoutFile = {},
                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    if (!stdoutFile.isEmpty())
-        process.setStandardOutputFile(stdoutFile);
-    process.start(VELQUA_SIGN_PATH, arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+    return RunToEnd(VELQUA_SIGN_PATH, arguments, {input, stdoutFile, environment});
 }
 
 Outcome Sign(const QStringList& arguments,
@@ -75,6 +105,45 @@ QStringList Tree(const QDir& dir)
     for (const QString& entry : EntriesOf(QDir(dir.filePath("out"))))
         entries << "out/" + entry;
     return entries;
+}
+
+// A run that never happened, or ended in a crash, fails the test that asked for it.
+TEST(CliRunner, ARunThatDidNotHappenFailsTheCallingTest)
+{
+    RunSettings briefly;
+    briefly.timeoutMs = 200;
+    const struct {
+        const char* label;
+        std::function<Signed()> run;
+        const char* failure;
+    } cases[] = {
+        {"velqua-sign, its output unwritable",
+         [] { return SignWith({"--version"}, {}, "/nonexistent/folder/stdout"); }, "did not start"},
+        {"no such program", [] { return RunToEnd("/nonexistent/velqua-sign", {}, {}); },
+         "did not start"},
+        {"a crash",
+         [] {
+             return RunToEnd("/bin/sh", {"-c", "kill -SEGV $$"}, {});
+         },
+         "crashed"},
+        {"no end", [&] { return RunToEnd("/bin/sleep", {"60"}, briefly); }, "did not finish"},
+    };
+    for (const auto& c : cases) {
+        ::testing::TestPartResultArray failures;
+        Signed result{};
+        {
+            const ::testing::ScopedFakeTestPartResultReporter intercept(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
+                &failures);
+            result = c.run();
+        }
+        ASSERT_EQ(failures.size(), 1) << c.label;
+        EXPECT_TRUE(failures.GetTestPartResult(0).nonfatally_failed()) << c.label;
+        EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find(c.failure),
+                  std::string::npos)
+            << c.label << ": " << failures.GetTestPartResult(0).message();
+        EXPECT_EQ(result.status, -1) << c.label;
+    }
 }
 
 class Cli : public ::testing::Test {
@@ -650,6 +719,74 @@ TEST_F(Cli, MissingCharactersWarnAndStrictWritesNothingWithStatusThree)
         Sign({"--text", "王\x1b[2J玥", "--style", "0", "--output", Path("x.png")});
     EXPECT_TRUE(escaped.err.contains("王\\u{001b}[2J玥")) << qPrintable(escaped.err);
     EXPECT_FALSE(escaped.err.contains(QChar(0x1b)));
+}
+
+// A character a terminal could act on: a control other than the line feed,
+// or a format character such as a change of writing direction.
+bool HasControlCharacters(const QString& text)
+{
+    const QList<uint> characters = text.toUcs4();
+    return std::any_of(characters.begin(), characters.end(), [](uint c) {
+        const auto category = QChar::category(char32_t(c));
+        return (category == QChar::Other_Control && c != '\n') || category == QChar::Other_Format;
+    });
+}
+
+// Names that would retitle the terminal, turn its text red or reverse a
+// file name, in every path velqua-sign prints: shown escaped, never acted on.
+TEST_F(Cli, PathsBuiltFromANameReachTheTerminalEscaped)
+{
+    const QString retitle = "\x1b]0;pwned\x07";
+    const QString red = "\x1b[31m";
+    const QString reversed = QString(QChar(0x202e)) + "gnp.exe";
+    QFile names(Path("names.txt"));
+    ASSERT_TRUE(names.open(QIODevice::WriteOnly));
+    names.write((retitle + "王\n" + red + "李\n").toUtf8());
+    names.close();
+    const QString folder = m_dir.path() + "/";
+    const struct {
+        const char* label;
+        QStringList arguments;
+        int status;
+        QStringList shown; //!< in what it prints, on either stream
+    } cases[] = {
+        {"a picture written",
+         {"--text", retitle + "王", "--size", "small", "--output", folder},
+         0,
+         {folder + "签名设计_\\u{001b}]0;pwned\\u{0007}王.png"}},
+        {"a file name reversed",
+         {"--text", reversed, "--size", "small", "--output", folder},
+         0,
+         {"签名设计_\\u{202e}gnp.exe.png"}},
+        {"a picture not written",
+         {"--text", red + "王", "--size", "small", "--output", "/proc/velqua/"},
+         1,
+         {"/proc/velqua/签名设计_\\u{001b}[31m王.png"}},
+        {"a batch's pictures not written",
+         {"--batch", Path("names.txt"), "--output-dir", "/proc/self", "--size", "small"},
+         1,
+         {"签名设计_\\u{001b}]0;pwned\\u{0007}王.png", "签名设计_\\u{001b}[31m李.png"}},
+        {"a batch folder not made",
+         {"--batch", Path("names.txt"), "--output-dir", "/proc/velqua/" + red},
+         1,
+         {"/proc/velqua/\\u{001b}[31m"}},
+        {"a batch file not read",
+         {"--batch", Path(red + ".txt"), "--output-dir", Path("out")},
+         2,
+         {"\\u{001b}[31m.txt"}},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = Sign(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.label << ": " << qPrintable(run.err);
+        const QString printed = run.out + run.err;
+        for (const QString& shown : c.shown) {
+            EXPECT_TRUE(printed.contains(shown))
+                << c.label << ": " << qPrintable(shown) << " in " << qPrintable(printed);
+        }
+        EXPECT_FALSE(HasControlCharacters(run.out)) << c.label;
+        EXPECT_FALSE(HasControlCharacters(run.err)) << c.label;
+    }
+    EXPECT_TRUE(QFile::exists(folder + "签名设计_" + retitle + "王.png")) << "written as named";
 }
 
 TEST_F(Cli, ListStylesWithATextMarksTheStylesThatCannotDrawIt)

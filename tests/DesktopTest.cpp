@@ -6,6 +6,7 @@
 #include "CMainDialog.h"
 #include "InterfaceLanguage.h"
 
+#include "FailingAllocation.h"
 #include "ModalScript.h"
 #include "PixelProbe.h"
 #include "ProductInfo.h"
@@ -36,6 +37,7 @@
 
 #include <functional>
 #include <iterator>
+#include <utility>
 
 // Failures show texts as texts.
 void PrintTo(const QString& text, std::ostream* os)
@@ -454,6 +456,73 @@ TEST_F(DesktopTest, DraggingThePreviewCarriesThePictureAsAPngFile)
     const QImage dropped(file.filePath());
     EXPECT_TRUE(probe::Difference(dropped, SavedPng()).isEmpty());
     EXPECT_TRUE(probe::Difference(QImage::fromData(seen.png, "PNG"), dropped).isEmpty());
+}
+
+// Runs a fault the moment the preview is dragged, just before the window's
+// own drag sees the move: filters installed later are asked first.
+class FaultOnMove final : public QObject {
+public:
+    FaultOnMove(QWidget& watched, std::function<void()> fault)
+        : m_fault(std::move(fault))
+    {
+        watched.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove &&
+            static_cast<const QMouseEvent&>(*event).buttons().testFlag(Qt::LeftButton) && m_fault)
+            std::exchange(m_fault, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> m_fault;
+};
+
+// The drag renders the picture inside an event filter; what that throws is
+// told in a box, and the window goes on to drag the next picture whole.
+TEST_F(DesktopTest, ADragThatThrowsIsToldAndTheWindowGoesOn)
+{
+    dlg.GetCommand(ID_SIZE_SMALL)->trigger();
+    const int style = panel.m_nStyle;
+    const struct {
+        const char* label;
+        std::function<void()> fault;
+        QString told; //!< what the box says, in part
+    } cases[] = {
+        {"memory runs out", FailNextAllocation, Utf8("内存不足")},
+        {"a style outside the catalogue",
+         [&] {
+             // Without a picture, the drag renders one, and the render checks the style.
+             panel.m_pSignature.reset();
+             panel.m_nStyle = -1;
+         },
+         "Encountered an improper argument."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QString text;
+        Qt::TextFormat format = Qt::AutoText;
+        ModalScript script({[&](QWidget& modal) {
+            auto& box = *qobject_cast<QMessageBox*>(&modal);
+            text = box.text();
+            format = box.textFormat();
+            box.close();
+        }});
+        const FaultOnMove fault(panel, c.fault);
+        EXPECT_FALSE(DragPreview(panel, QApplication::startDragDistance()).started);
+        EXPECT_TRUE(script.Finished());
+        EXPECT_TRUE(text.contains(c.told)) << text;
+        EXPECT_EQ(format, Qt::PlainText);
+
+        panel.m_nStyle = style;
+        EXPECT_TRUE(dlg.isVisible());
+        const DragSeen seen = DragPreview(panel, QApplication::startDragDistance());
+        ASSERT_TRUE(seen.started);
+        EXPECT_TRUE(probe::Difference(QImage::fromData(seen.png, "PNG"), SavedPng()).isEmpty());
+    }
 }
 
 // Links the desktop cannot open: each shows its address in a box to copy it from.

@@ -701,13 +701,16 @@ TEST_F(MainDialogTest, SavingWithAnEmptyBoxDoesNotRenderAgain)
     EXPECT_EQ(panel.Signature()->Image().constBits(), picture);
 }
 
+// The path is the user's and shown as it is: plain text, where markup in it is no markup.
 TEST_F(MainDialogTest, AFailedSaveIsReportedWithTheFileAndTheReason)
 {
     QTemporaryDir dir;
-    savePath = dir.filePath("missing-folder/signature.png");
+    savePath = dir.filePath("missing-folder/<b>signature.png");
     QString shown;
-    ModalScript script({[&shown](QWidget& box) {
+    Qt::TextFormat format = Qt::AutoText;
+    ModalScript script({[&](QWidget& box) {
         shown = qobject_cast<QMessageBox*>(&box)->text();
+        format = qobject_cast<QMessageBox*>(&box)->textFormat();
         box.close();
     }});
     dlg.GetCommand(ID_FILE_SAVE)->trigger();
@@ -716,6 +719,7 @@ TEST_F(MainDialogTest, AFailedSaveIsReportedWithTheFileAndTheReason)
     ASSERT_FALSE(outcome.result.IsOk());
     EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(savePath))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(outcome.result.Error())) << shown.toStdString();
+    EXPECT_EQ(format, Qt::PlainText);
 }
 
 // What the save asks about a file that already exists, and what is left.
@@ -740,6 +744,8 @@ TEST_F(MainDialogTest, TheSaveAsksAboutTheFileItWillWrite)
         {"the file chosen was asked about by the dialog", "y.png", "y.png", "", QMessageBox::No,
          "y.png"},
         {"nothing there", "z", "other.png", "", QMessageBox::No, "z.png"},
+        {"markup in the name, shown as typed", "<b>x.jpeg", "<b>x.jpeg.png", "<b>x.jpeg.png",
+         QMessageBox::No, ""},
     };
     Edit().setText("Dr. Wang");
     for (const ReplaceCase& c : cases) {
@@ -757,10 +763,12 @@ TEST_F(MainDialogTest, TheSaveAsksAboutTheFileItWillWrite)
             return prompted.size() == 1 ? dir.filePath(QString::fromUtf8(c.chosen)) : QString();
         });
         QString question;
+        Qt::TextFormat format = Qt::PlainText;
         ModalScript script({[&](QWidget& modal) {
             auto* box = qobject_cast<QMessageBox*>(&modal);
             ASSERT_NE(box, nullptr) << c.label;
             question = box->text();
+            format = box->textFormat();
             box->button(c.answer)->click();
         }});
         dlg.GetCommand(ID_FILE_SAVE)->trigger();
@@ -770,6 +778,7 @@ TEST_F(MainDialogTest, TheSaveAsksAboutTheFileItWillWrite)
                            .arg(QString::fromUtf8(c.asked))
                      : QString();
         EXPECT_EQ(question, expectedQuestion) << c.label;
+        EXPECT_EQ(format, Qt::PlainText) << c.label << ": the name is the user's, not markup";
         const QString written = *c.written ? dir.filePath(QString::fromUtf8(c.written)) : QString();
         if (!written.isEmpty()) {
             EXPECT_EQ(QImage(written).size(), QSize(1200, 600)) << c.label;

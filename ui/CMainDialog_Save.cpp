@@ -79,6 +79,19 @@ void SelectLastType(QFileDialog& dialog)
     }
 }
 
+// A warning over the window, in plain text: the path and the name in it are
+// the user's, and nothing in them may be read as markup.
+QMessageBox::StandardButton
+PlainWarning(QWidget& owner, const QString& text,
+             QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+             QMessageBox::StandardButton byDefault = QMessageBox::NoButton)
+{
+    QMessageBox box(QMessageBox::Warning, owner.windowTitle(), text, buttons, &owner);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(byDefault);
+    return QMessageBox::StandardButton(box.exec());
+}
+
 } // namespace
 
 QString CMainDialog::AskSavePathWithDialog(QWidget& owner, const QString& proposal)
@@ -139,14 +152,13 @@ bool CMainDialog::MayReplace(const QString& chosen)
         return true;
     const QString question =
         QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(file.fileName());
-    return QMessageBox::warning(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
-                                QMessageBox::No) == QMessageBox::Yes;
+    return PlainWarning(*this, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 void CMainDialog::ReportSaveFailure(const CSignatureDesign::SaveOutcome& outcome)
 {
-    QMessageBox::warning(
-        this, windowTitle(),
-        tr("图片没有保存到“%1”。\n原因：%2")
-            .arg(QDir::toNativeSeparators(outcome.strPath), outcome.result.Error()));
+    PlainWarning(*this,
+                 tr("图片没有保存到“%1”。\n原因：%2")
+                     .arg(QDir::toNativeSeparators(outcome.strPath), outcome.result.Error()));
 }

@@ -6,11 +6,16 @@
 
 class QWidget;
 
-//! Runs a handler of owner's window. A style number outside the catalogue,
-//! raised inside it, stops here, at the handler's entry: Qt does not let an
-//! exception cross its event loop. The user is told in the stock box
-//! "Encountered an improper argument." and the program carries on.
+//! Runs a handler of owner's window. What it throws stops here, at the
+//! handler's entry: Qt does not let an exception cross its event loop. A style
+//! number outside the catalogue is told in the stock box "Encountered an
+//! improper argument."; any other standard exception, running out of memory
+//! among them, in a box that names the reason. Either way the program carries on.
 void RunGuarded(QWidget& owner, const std::function<void()>& handler);
+
+//! The same where no window may be there to speak over, as for an event sent
+//! to an object that is no widget: the box then stands on its own.
+void RunGuarded(QWidget* owner, const std::function<void()>& handler);
 
 //! A slot for connect() that runs handler through RunGuarded(); the signal's
 //! arguments are not passed on.

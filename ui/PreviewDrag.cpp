@@ -2,6 +2,7 @@
 #include "PreviewDrag.h"
 
 #include "CDrawPanel.h"
+#include "GuardedHandler.h"
 #include "SignatureTransfer.h"
 
 #include <QApplication>
@@ -44,7 +45,9 @@ bool PreviewDrag::eventFilter(QObject* watched, QEvent* event)
                          QApplication::startDragDistance();
         if (m_bPressed && (mouse.buttons() & Qt::LeftButton) && far) {
             m_bPressed = false;
-            Start();
+            // The picture is rendered here, inside an event filter: whatever
+            // that throws must stop before it reaches Qt.
+            RunGuarded(m_panel, [this] { Start(); });
             return true;
         }
         break;

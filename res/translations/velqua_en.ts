@@ -278,6 +278,19 @@ Reason: %1</translation>
     </message>
 </context>
 <context>
+    <name>GuardedHandler</name>
+    <message>
+        <source>内存不足</source>
+        <translation>not enough memory</translation>
+    </message>
+    <message>
+        <source>操作没有完成，出现了意外的错误。
+原因：%1</source>
+        <translation>The action was not completed: an unexpected error occurred.
+Reason: %1</translation>
+    </message>
+</context>
+<context>
     <name>LinkOpener</name>
     <message>
         <source>无法打开链接。请复制下面的地址，在浏览器中打开：

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ExitStatus.h"
+
+namespace {
+
+constexpr ExitStatus kStatuses[] = {
+    {kExitDone, "done"},
+    {kExitWriteFailed, "a write failed"},
+    {kExitBadInput, "bad input"},
+    {kExitCharactersMissing, "characters missing with --strict"},
+};
+
+} // namespace
+
+std::span<const ExitStatus> ExitStatus::Table()
+{
+    return kStatuses;
+}
+
+QString ExitStatus::Usage()
+{
+    QString usage = QStringLiteral("\nExit status:\n");
+    for (const ExitStatus& status : kStatuses)
+        usage += QStringLiteral("  %1  %2\n").arg(status.code).arg(QLatin1String(status.meaning));
+    return usage;
+}
