@@ -45,8 +45,11 @@ build: configure
 run: build
 	$(BUILD)/app/velqua-signature
 
+# One CTest job per core: every test keeps its files, settings and display to itself.
+JOBS ?= $(shell nproc)
+
 test: $(if $(filter 1,$(FORMAT_CHECK)),format-check) build
-	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure --timeout 600
+	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure --timeout 600 -j$(JOBS)
 
 # The C++ sources against .clang-format, with clang-format 14.
 format-check: deps
@@ -56,7 +59,7 @@ format-check: deps
 test-sanitize: deps
 	$(call configure,$(SANITIZE_BUILD),sanitize)
 	cmake --build $(SANITIZE_BUILD)
-	tests/sanitizers/run-tests.sh $(SANITIZE_BUILD)
+	tests/sanitizers/run-tests.sh $(SANITIZE_BUILD) $(JOBS)
 
 # libFuzzer needs clang; Debian's Qt is built with g++ but shares its ABI.
 fuzz: deps

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Runs the whole test suite of an instrumented build (VELQUA_SANITIZE=ON).
+# run-tests.sh [BUILD [JOBS]]: runs the whole test suite of an instrumented
+# build (VELQUA_SANITIZE=ON), JOBS tests at a time.
 # Every report goes to a log file as well as failing the process that made it,
 # so that a report from a child process whose exit status a test ignores
 # still fails the run.
 set -euo pipefail
 build=${1:-build-asan}
+jobs=${2:-1}
 logs="$build/sanitizer-logs"
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -20,7 +22,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$logs/ubsan"
 export QT_QPA_PLATFORM=offscreen
 
 status=0
-ctest --test-dir "$build" --output-on-failure --timeout 1500 || status=$?
+ctest --test-dir "$build" --output-on-failure --timeout 1500 -j"$jobs" || status=$?
 
 reports=$(find "$logs" -type f | sort)
 if [[ -n "$reports" ]]; then
