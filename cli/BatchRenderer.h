@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 //! Renders the names of a batch plan with one style, colour style and size,
 //! each into the file the plan gave it. The work is shared between worker
@@ -39,7 +40,12 @@ public:
     //! Called after each name with the number done and the total; from worker threads.
     using Progress = std::function<void(int done, int total)>;
 
-    explicit BatchRenderer(Settings settings);
+    //! Makes the design each worker renders with.
+    using DesignFactory = std::function<std::unique_ptr<CSignatureDesign>()>;
+
+    explicit BatchRenderer(
+        Settings settings,
+        DesignFactory makeDesign = [] { return std::make_unique<CSignatureDesign>(); });
 
     Report Run(const QList<BatchPlan::Entry>& entries, const Progress& progress) const;
 
@@ -48,4 +54,5 @@ private:
                                                 const BatchPlan::Entry& entry) const;
 
     Settings m_settings;
+    DesignFactory m_makeDesign;
 };

@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <unistd.h>
 
@@ -305,6 +306,12 @@ int main(int argc, char** argv)
         // A style or colour style the checks above let through: said, not a crash.
         Print(stderr, QStringLiteral("velqua-sign: %1\n").arg(QString::fromUtf8(error.what())));
         status = kExitBadInput;
+    } catch (const std::bad_alloc&) {
+        Print(stderr, QStringLiteral("velqua-sign: out of memory\n"));
+        status = kExitWriteFailed;
+    } catch (const std::exception& error) {
+        Print(stderr, QStringLiteral("velqua-sign: %1\n").arg(QString::fromUtf8(error.what())));
+        status = kExitWriteFailed;
     }
     status = FlushStandardOutput(status);
     imaging::Shutdown(token);

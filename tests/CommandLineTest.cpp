@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
 namespace {
 
 const QStringList kStyles = {"合文签", "艺术签", "篆体签", "草书签", "行书签", "商务签"};
@@ -229,6 +234,64 @@ TEST(BatchRendererErrors, AnImproperStyleFailsEachNameWithTheReason)
               QStringList({dir.filePath("a.png") + ": Encountered an improper argument.",
                            dir.filePath("b.png") + ": Encountered an improper argument."}));
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A design whose render throws for one name, as an allocation deep in the
+// renderer or an encoder would.
+class ThrowingDesign final : public CSignatureDesign {
+public:
+    ThrowingDesign(QString victim, std::function<void()> raise)
+        : m_victim(std::move(victim))
+        , m_raise(std::move(raise))
+    {
+    }
+
+protected:
+    void SignatureRendered() override
+    {
+        if (m_strText == m_victim)
+            m_raise();
+    }
+
+private:
+    QString m_victim;
+    std::function<void()> m_raise;
+};
+
+TEST(BatchRendererErrors, AnyExceptionFailsOnlyItsNameWithTheReason)
+{
+    const struct {
+        const char* label;
+        std::function<void()> raise;
+        const char* reason;
+    } cases[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }, "out of memory"},
+        {"a library's own error", [] { throw std::runtime_error("the disk gremlin"); },
+         "the disk gremlin"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QList<BatchPlan::Entry> entries = {{1, "王五", dir.filePath("a.png")},
+                                                 {2, "李四", dir.filePath("b.png")},
+                                                 {3, "张三", dir.filePath("c.png")}};
+        BatchRenderer::Settings settings;
+        settings.sizePreset = Small;
+        const BatchRenderer renderer(
+            settings, [&] { return std::make_unique<ThrowingDesign>("李四", c.raise); });
+        BatchRenderer::Report report = renderer.Run(entries, {});
+        report.written.sort();
+        EXPECT_EQ(report.written, QStringList({dir.filePath("a.png"), dir.filePath("c.png")}))
+            << c.label;
+        EXPECT_EQ(report.failures, QStringList({dir.filePath("b.png") + ": " + c.reason}))
+            << c.label;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                  QStringList({"a.png", "c.png"}))
+            << c.label << ": nothing is left of the failed name";
+    }
 }
 
 } // namespace
