@@ -362,14 +362,29 @@ QString FormatOverruled(const CommandLine& line)
         .arg(line.format, line.output, destination.extension);
 }
 
-QString Required(const CommandLine& line, bool outputGiven)
+QString Required(const CommandLine& line, const QCommandLineParser& parser)
 {
-    if (line.mode == CommandLine::Mode::Render && !outputGiven)
+    if (line.mode == CommandLine::Mode::Render && !parser.isSet(QStringLiteral("output")))
         return QStringLiteral("--output PATH is missing");
     if (line.mode == CommandLine::Mode::Render && line.output.isEmpty())
         return QStringLiteral("--output needs a file name, a folder or -");
-    if (line.mode == CommandLine::Mode::Batch && line.outputDir.isEmpty())
+    if (line.mode == CommandLine::Mode::Batch && !parser.isSet(QStringLiteral("output-dir")))
         return QStringLiteral("--batch needs --output-dir DIR");
+    if (line.mode == CommandLine::Mode::Batch && line.outputDir.isEmpty())
+        return QStringLiteral("--output-dir is empty: it needs the name of a folder");
+    return {};
+}
+
+// Qt keeps the last of an option given twice, so "--output a.png --output
+// b.png" would silently drop a.png: a second one is refused as extra input.
+QString Repeated(const QCommandLineParser& parser)
+{
+    QStringList seen;
+    for (const QString& name : parser.optionNames()) {
+        if (seen.contains(name))
+            return QStringLiteral("--%1 is given more than once").arg(name);
+        seen << name;
+    }
     return {};
 }
 
@@ -406,6 +421,9 @@ std::optional<CommandLine> CommandLine::Parse(const QStringList& arguments,
             QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
         return std::nullopt;
     }
+    *error = Repeated(parser);
+    if (!error->isEmpty())
+        return std::nullopt;
     if (parser.isSet(QStringLiteral("version"))) {
         line.mode = Mode::Version;
         return line;
@@ -416,7 +434,7 @@ std::optional<CommandLine> CommandLine::Parse(const QStringList& arguments,
     line.mode = rule->mode;
     *error = Unfitting(parser, *rule);
     if (error->isEmpty() && ReadValues(parser, styleNames, line, error))
-        *error = Required(line, parser.isSet(QStringLiteral("output")));
+        *error = Required(line, parser);
     if (error->isEmpty() && line.mode == Mode::Render && parser.isSet(QStringLiteral("format")))
         *error = FormatOverruled(line);
     if (!error->isEmpty())

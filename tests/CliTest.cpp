@@ -140,6 +140,11 @@ TEST_F(Cli, BadInputIsRefusedWithStatusTwoAndWritesNothing)
         {{"--dpi", "2401", "--output", Path("x.png")}, "72 to 2400"},
         {{"--dpi", "300dpi", "--output", Path("x.png")}, "'300dpi'"},
         {{"--format", "tiff", "--output", "-"}, "png, jpg, gif, bmp, svg, pdf"},
+        {{"--output", Path("x.png"), "--output", Path("y.png")},
+         "--output is given more than once"},
+        {{"--text", "a", "--text", "b", "--output", Path("x.png")},
+         "--text is given more than once"},
+        {{"--batch", Path("none.txt"), "--output-dir", ""}, "--output-dir is empty"},
     };
     for (const auto& c : cases) {
         const Outcome run = Sign(c.arguments);

@@ -151,6 +151,15 @@ TEST(CommandLine, RefusesWhatDoesNotFitWithTheReason)
         // What a mode needs.
         {{"--text", "张三"}, "--output PATH is missing"},
         {{"--batch", "n"}, "--batch needs --output-dir DIR"},
+        {{"--batch", "n", "--output-dir", ""}, "--output-dir is empty"},
+        {{"--batch", "n", "--output-dir="}, "--output-dir is empty"},
+        // An option given twice: neither value may win silently.
+        {{"--output", "x.png", "--output", "y.png"}, "--output is given more than once"},
+        {{"--text", "a", "--text=b", "--output", "x.png"}, "--text is given more than once"},
+        {{"--batch", "n", "--output-dir", "d", "--output-dir", "d"},
+         "--output-dir is given more than once"},
+        {{"--trim", "--output", "x.png", "--trim"}, "--trim is given more than once"},
+        {{"--version", "--version"}, "--version is given more than once"},
         // Names that are not in a catalogue.
         {{"--style", "楷书", "--output", "a"}, "no style '楷书'; the styles are: 0 (合文签)"},
         {{"--style", " 6", "--output", "a"}, "no style ' 6'"},
