@@ -23,13 +23,15 @@ bool TakenOnDisk(const QFileInfo& file, bool overwrite)
 BatchPlan::BatchPlan(const QList<BatchInput::Line>& names, const QString& folder,
                      const QString& format, bool overwrite)
 {
+    // Keyed by the composed form, which the file names use too.
     QHash<QString, int> firstLines;
     for (const BatchInput::Line& line : names) {
-        if (const auto seen = firstLines.constFind(line.name); seen != firstLines.cend()) {
+        const QString key = line.name.normalized(QString::NormalizationForm_C);
+        if (const auto seen = firstLines.constFind(key); seen != firstLines.cend()) {
             m_duplicates << Duplicate{line.number, *seen, line.name};
             continue;
         }
-        firstLines.insert(line.name, line.number);
+        firstLines.insert(key, line.number);
         const QString fileName = FreeFileName(line.name, folder, format, overwrite);
         m_entries << Entry{line.number, line.name, QDir(folder).filePath(fileName)};
     }

@@ -11,10 +11,11 @@
 //! is rendered, so that no two workers ever write the same file and nothing
 //! depends on which finishes first.
 //!
-//! Names are taken in order. A name seen before is a duplicate and written
-//! once. Each other name gets the proposed file name; when that is taken,
-//! earlier in the batch or by anything in the folder, " (2)", " (3)" ... is
-//! added before the extension. With overwrite, a regular file in the folder
+//! Names are taken in order. A name seen before, or one that differs from it
+//! only in Unicode composition, is a duplicate and written once. Each other
+//! name gets the proposed file name; when that is taken, earlier in the batch
+//! or by anything in the folder, " (2)", " (3)" ... is added before the
+//! extension. With overwrite, a regular file in the folder
 //! (or a link to one) does not count as taken and is replaced.
 class BatchPlan final {
 public:

@@ -84,6 +84,36 @@ TEST(ExportPath, ProposedNameCannotLeaveTheChosenFolder)
                            "SVG矢量图(*.svg)", "PDF文档(*.pdf)"}));
 }
 
+// A proposal looks like what it is: no two names that read alike on screen,
+// nothing hidden, nothing that turns the rest of the name around.
+TEST(ExportPath, ProposedNameIsComposedAndHidesNothing)
+{
+    const struct {
+        const char* label;
+        QString text;
+        QString proposed; //!< after the prefix
+    } cases[] = {
+        {"composed", QString::fromUtf8("caf\u00e9"), QString::fromUtf8("caf\u00e9")},
+        {"decomposed", QString::fromUtf8("cafe\u0301"), QString::fromUtf8("caf\u00e9")},
+        {"Hangul jamo", QString::fromUtf8("\u1100\u1161"), QString::fromUtf8("\uac00")},
+        {"a tab", "a\tb", "a_b"},
+        {"line ends", "a\nb\rc", "a_b_c"},
+        {"bell and delete",
+         "a\a"
+         "b\x7f"
+         "c",
+         "a_b_c"},
+        {"next line", QString::fromUtf8("a\u0085b"), "a_b"},
+        {"right-to-left override", QString::fromUtf8("a\u202egnp.exe"), "a_gnp.exe"},
+        {"zero-width space", QString::fromUtf8("a\u200bb"), "a_b"},
+        {"a format character beyond the first plane", QString::fromUtf8("a\U000e0001b"), "a_b"},
+        {"Chinese and a combining mark kept", QString::fromUtf8("张三a\u0336"),
+         QString::fromUtf8("张三a\u0336")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProposedFileName(c.text), "签名设计_" + c.proposed) << c.label;
+}
+
 TEST(ExportPath, ProposedNameIsNeverCutInsideACharacter)
 {
     // The emoji's two UTF-16 units straddle the 259th: it goes whole.
