@@ -9,13 +9,14 @@
 
 namespace {
 
-// Anything there counts, a link that leads nowhere included; with overwrite,
-// a regular file may be replaced, but never a folder, a device or a pipe.
+// Anything there counts, a link that leads nowhere included. With overwrite,
+// a regular file may be replaced, and so may a link, which is replaced itself;
+// never a folder, a device or a pipe.
 bool TakenOnDisk(const QFileInfo& file, bool overwrite)
 {
     if (!file.exists() && !file.isSymLink())
         return false;
-    return !(overwrite && file.isFile());
+    return !(overwrite && (file.isSymLink() || file.isFile()));
 }
 
 } // namespace

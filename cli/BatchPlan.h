@@ -15,8 +15,8 @@
 //! only in Unicode composition, is a duplicate and written once. Each other
 //! name gets the proposed file name; when that is taken, earlier in the batch
 //! or by anything in the folder, " (2)", " (3)" ... is added before the
-//! extension. With overwrite, a regular file in the folder
-//! (or a link to one) does not count as taken and is replaced.
+//! extension. With overwrite, a regular file or a link in the folder does not
+//! count as taken and is replaced (a link itself, never what it leads to).
 class BatchPlan final {
 public:
     struct Entry {

@@ -25,7 +25,7 @@ CSignatureDesign::SaveOutcome BatchRenderer::RenderAndSave(CSignatureDesign& des
     try {
         design.RenderSignature();
         return design.SaveSignatureTo(entry.path, m_settings.format,
-                                      m_settings.overwrite ? CSignatureDesign::Existing::Replace
+                                      m_settings.overwrite ? CSignatureDesign::Existing::ReplaceName
                                                            : CSignatureDesign::Existing::Keep);
     } catch (const std::bad_alloc&) {
         return {imaging::Result::Failure(QStringLiteral("out of memory")), entry.path};

@@ -23,8 +23,9 @@ public:
         int colorStyle = 0;
         int sizePreset = kDefaultSizePreset;
         QString format = QStringLiteral("png");
-        //! Replace the files the plan chose among those already there; otherwise
-        //! a file that appeared since the plan is left alone and the name fails.
+        //! Replace the files and links the plan chose among those already there
+        //! (a link itself, never what it leads to); otherwise anything that
+        //! appeared since the plan is left alone and the name fails.
         bool overwrite = false;
         bool fillMissing = false;
         int dotsPerInch = kDefaultDotsPerInch;

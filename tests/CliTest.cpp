@@ -710,4 +710,66 @@ TEST_F(Cli, BatchSummaryNamesWhatIsMissingAndStrictSkipsThoseNames)
     EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files), QStringList({"签名设计_张三.png"}));
 }
 
+// A complete PNG: it decodes, and it ends with its end chunk, which a
+// picture cut short lacks even where a reader fills in what is missing.
+bool IsWholePng(const QString& path)
+{
+    return !QImage(path).isNull() && Bytes(path).endsWith("IEND\xae\x42\x60\x82");
+}
+
+QString WriteNames(const QDir& dir, const QStringList& names)
+{
+    QFile list(dir.filePath("names.txt"));
+    if (list.open(QIODevice::WriteOnly))
+        list.write(names.join('\n').toUtf8());
+    return list.fileName();
+}
+
+// A link planted in the output folder, under the name a picture is to get,
+// must never lead the batch to a file elsewhere.
+TEST_F(Cli, BatchReplacesAPlantedLinkItselfNeverWhatItLeadsTo)
+{
+    const struct {
+        const char* label;
+        const char* leadsTo; //!< relative to the output folder
+        bool overwrite;
+        QStringList after; //!< the folder's entries, "name:kind"
+    } cases[] = {
+        {"a link to a file, overwritten", "../victim.txt", true, {"签名设计_张三.png:file"}},
+        {"a link to a file, kept",
+         "../victim.txt",
+         false,
+         {"签名设计_张三 (2).png:file", "签名设计_张三.png:link"}},
+        {"a link to a folder, overwritten", "..", true, {"签名设计_张三.png:file"}},
+        {"a link that leads nowhere, overwritten", "gone", true, {"签名设计_张三.png:file"}},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir scratch;
+        const QDir root(scratch.path());
+        ASSERT_TRUE(root.mkdir("out"));
+        const QDir out(root.filePath("out"));
+        QFile victim(root.filePath("victim.txt"));
+        ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+        victim.write("somebody else's file");
+        victim.close();
+        const QString planted = out.filePath("签名设计_张三.png");
+        ASSERT_TRUE(QFile::link(c.leadsTo, planted)) << c.label;
+
+        const Signed run = SignWith(QStringList{"--batch", WriteNames(root, {"张三"}),
+                                                "--output-dir", out.path(), "--size", "small"} +
+                                    (c.overwrite ? QStringList{"--overwrite"} : QStringList{}));
+        EXPECT_EQ(run.status, 0) << c.label << ": " << qPrintable(run.err);
+        EXPECT_EQ(Summary(run.out), QList<int>({1, 0, 0, 0})) << c.label;
+        EXPECT_EQ(Listed(EntriesOf(out)), Listed(c.after)) << c.label;
+        EXPECT_EQ(Bytes(victim.fileName()), "somebody else's file") << c.label;
+        EXPECT_EQ(EntriesOf(root), QStringList({"names.txt:file", "out:folder", "victim.txt:file"}))
+            << c.label << ": nothing was written beside the folder";
+        const QString written = c.overwrite ? planted : out.filePath("签名设计_张三 (2).png");
+        EXPECT_TRUE(IsWholePng(written)) << c.label;
+        if (!c.overwrite) {
+            EXPECT_EQ(QFile::symLinkTarget(planted), victim.fileName()) << c.label;
+        }
+    }
+}
+
 } // namespace
