@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BatchPlan.h"
 
+#include "WholeFile.h"
+
 #include "SignatureExport.h"
 
 #include <QDir>
@@ -22,7 +24,10 @@ bool TakenOnDisk(const QFileInfo& file, bool overwrite)
 } // namespace
 
 BatchPlan::BatchPlan(const QList<BatchInput::Line>& names, const QString& folder,
-                     const QString& format, bool overwrite)
+                     const QString& format, Rules rules)
+    : m_folder(folder)
+    , m_format(format)
+    , m_rules(rules)
 {
     // Keyed by the composed form, which the file names use too.
     QHash<QString, int> firstLines;
@@ -33,25 +38,30 @@ BatchPlan::BatchPlan(const QList<BatchInput::Line>& names, const QString& folder
             continue;
         }
         firstLines.insert(key, line.number);
-        const QString fileName = FreeFileName(line.name, folder, format, overwrite);
-        m_entries << Entry{line.number, line.name, QDir(folder).filePath(fileName)};
+        const auto [fileName, there] = ChooseFileName(line.name);
+        (there ? m_alreadyThere : m_entries)
+            << Entry{line.number, line.name, QDir(folder).filePath(fileName)};
     }
 }
 
-QString BatchPlan::FreeFileName(const QString& name, const QString& folder, const QString& format,
-                                bool overwrite)
+std::pair<QString, bool> BatchPlan::ChooseFileName(const QString& name)
 {
     const QString stem = ProposedFileName(name);
-    const QString extension = QLatin1Char('.') + format;
-    const QDir dir(folder);
+    const QString extension = QLatin1Char('.') + m_format;
+    const QDir dir(m_folder);
+    bool firstFree = true;
     for (int number = 1;; ++number) {
         const QString tail =
             number == 1 ? extension : QStringLiteral(" (%1)").arg(number) + extension;
         const QString fileName = FitFileName(stem, tail) + tail;
-        if (!m_taken.contains(fileName) &&
-            !TakenOnDisk(QFileInfo(dir.filePath(fileName)), overwrite)) {
+        if (m_taken.contains(fileName))
+            continue;
+        const QString path = dir.filePath(fileName);
+        const bool there = firstFree && m_rules.skipExisting && IsWholeFile(path, m_format);
+        firstFree = false;
+        if (there || !TakenOnDisk(QFileInfo(path), m_rules.overwrite)) {
             m_taken.insert(fileName);
-            return fileName;
+            return {fileName, there};
         }
     }
 }

@@ -35,7 +35,8 @@ CSignatureDesign::SaveOutcome BatchRenderer::RenderAndSave(CSignatureDesign& des
 }
 
 BatchRenderer::Report BatchRenderer::Run(const QList<BatchPlan::Entry>& entries,
-                                         const Progress& progress) const
+                                         const Progress& progress,
+                                         const StopCheck& stopRequested) const
 {
     const int total = int(entries.size());
     const int workers = std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(total, 1));
@@ -57,8 +58,13 @@ BatchRenderer::Report BatchRenderer::Run(const QList<BatchPlan::Entry>& entries,
     QMutex reportLock;
     std::atomic<int> next{0};
     std::atomic<int> done{0};
+    const auto nextName = [&] {
+        if (stopRequested && stopRequested())
+            return total;
+        return std::min(int(next++), total);
+    };
     auto work = [&](CSignatureDesign& design) {
-        for (int i = next++; i < total; i = next++) {
+        for (int i = nextName(); i < total; i = nextName()) {
             const CSignatureDesign::SaveOutcome outcome = RenderAndSave(design, entries[i]);
             {
                 QMutexLocker lock(&reportLock);
@@ -78,5 +84,6 @@ BatchRenderer::Report BatchRenderer::Run(const QList<BatchPlan::Entry>& entries,
     work(*designs[0]);
     for (std::thread& thread : threads)
         thread.join();
+    report.notStarted = total - int(report.written.size() + report.failures.size());
     return report;
 }

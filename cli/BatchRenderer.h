@@ -36,10 +36,14 @@ public:
     struct Report {
         QStringList written;  //!< paths written
         QStringList failures; //!< "path: reason"
+        int notStarted = 0;   //!< names left when the batch was stopped
     };
 
     //! Called after each name with the number done and the total; from worker threads.
     using Progress = std::function<void(int done, int total)>;
+    //! Asked before each name, from worker threads: true stops the batch
+    //! there. The pictures being written are finished first.
+    using StopCheck = std::function<bool()>;
 
     //! Makes the design each worker renders with.
     using DesignFactory = std::function<std::unique_ptr<CSignatureDesign>()>;
@@ -48,7 +52,8 @@ public:
         Settings settings,
         DesignFactory makeDesign = [] { return std::make_unique<CSignatureDesign>(); });
 
-    Report Run(const QList<BatchPlan::Entry>& entries, const Progress& progress) const;
+    Report Run(const QList<BatchPlan::Entry>& entries, const Progress& progress,
+               const StopCheck& stopRequested = {}) const;
 
 private:
     CSignatureDesign::SaveOutcome RenderAndSave(CSignatureDesign& design,

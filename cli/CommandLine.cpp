@@ -123,6 +123,9 @@ const QList<OptionText>& Options()
              text("Draw every name of FILE, one a line (- reads standard input).")},
             {"output-dir", "DIR", text("The folder a batch writes into; made when missing.")},
             {"overwrite", nullptr, text("Let a batch replace files already in DIR.")},
+            {"skip-existing", nullptr,
+             text("Pass over a name whose picture is already in DIR, whole: finishes a batch "
+                  "that was stopped.")},
             {"list-styles", nullptr,
              text("List the styles; with --text, mark those that cannot draw it.")},
             {"list-colors", nullptr, text("List the colour styles.")},
@@ -224,8 +227,8 @@ const QList<ModeRule>& ModeRules()
     static const QList<ModeRule> rules = {
         {Mode::Batch,
          "batch",
-         {"output-dir", "style", "color", "size", "format", "overwrite", "fill-missing", "strict",
-          "dpi", "trim", "no-stamp"},
+         {"output-dir", "style", "color", "size", "format", "overwrite", "skip-existing",
+          "fill-missing", "strict", "dpi", "trim", "no-stamp"},
          "%1 does not fit --batch: a batch takes its names from FILE and writes into --output-dir"},
         {Mode::ListStyles,
          "list-styles",
@@ -291,6 +294,7 @@ bool ReadValues(const QCommandLineParser& parser, const QStringList& styleNames,
     line.batchFile = parser.value(QStringLiteral("batch"));
     line.outputDir = parser.value(QStringLiteral("output-dir"));
     line.overwrite = parser.isSet(QStringLiteral("overwrite"));
+    line.skipExisting = parser.isSet(QStringLiteral("skip-existing"));
     line.fillMissing = parser.isSet(QStringLiteral("fill-missing"));
     line.strict = parser.isSet(QStringLiteral("strict"));
     line.trim = parser.isSet(QStringLiteral("trim"));
@@ -463,14 +467,16 @@ QString CommandLine::Usage()
         "A batch FILE holds one name a line (- reads standard input). Each name gets a\n"
         "file of its own: a file name already taken gets a number, as in %4 (2).png;\n"
         "with --overwrite, files already in DIR are replaced instead. A missing DIR is\n"
-        "created.\n"
+        "created. Stopped (SIGINT, SIGTERM, SIGHUP), a batch finishes the pictures\n"
+        "being written, prints its summary and exits with 128 + the signal's number;\n"
+        "--skip-existing then passes over the names whose pictures are there whole.\n"
         "\n"
         "Characters the style's font lacks are left blank and named on standard error.\n"
         "--fill-missing draws them in the %5 face instead. --strict writes nothing\n"
         "for such a name: exit status 3, or in a batch the name counts as failed.\n"
         "\n"
         "Exit status: 0 done, 1 a write failed, 2 bad input, 3 characters missing with\n"
-        "--strict.");
+        "--strict, 129, 130 or 143 a batch stopped by SIGHUP, SIGINT or SIGTERM.");
     parser.setApplicationDescription(
         description.arg(CommandLine::SizeNames().join(QStringLiteral(", ")),
                         Numbers(CommandLine::SizeNames().size()), Alternatives(Formats(), -1),
@@ -482,7 +488,8 @@ QString CommandLine::Usage()
                "  velqua-sign [--text TEXT] [--style S] [--color C] [--size Z] [--format F]\n"
                "              [--fill-missing] [--strict] [PRINT] --output PATH\n"
                "  velqua-sign --batch FILE --output-dir DIR [--style S] [--color C] [--size Z]\n"
-               "              [--format F] [--overwrite] [--fill-missing] [--strict] [PRINT]\n"
+               "              [--format F] [--overwrite] [--skip-existing] [--fill-missing]\n"
+               "              [--strict] [PRINT]\n"
                "  velqua-sign --list-styles [--text TEXT] | --list-colors | --list-sizes\n"
                "  velqua-sign --help | --version\n") +
            generated.mid(generated.indexOf(QLatin1Char('\n')));

@@ -10,10 +10,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <optional>
 
@@ -769,6 +771,118 @@ TEST_F(Cli, BatchReplacesAPlantedLinkItselfNeverWhatItLeadsTo)
         if (!c.overwrite) {
             EXPECT_EQ(QFile::symLinkTarget(planted), victim.fileName()) << c.label;
         }
+    }
+}
+
+// A name whose picture is already there whole is passed over; anything else
+// under its name, a picture cut short included, counts as taken.
+TEST_F(Cli, SkipExistingPassesOverWholePicturesOnly)
+{
+    const struct {
+        const char* label;
+        QStringList extra;
+        int written, skipped;
+        QStringList after; //!< the folder's files, without the prefix
+    } cases[] = {
+        {"broken files are kept",
+         {},
+         3,
+         1,
+         {"cut.png", "cut (2).png", "empty.png", "empty (2).png", "new.png", "whole.png"}},
+        {"broken files are replaced",
+         {"--overwrite"},
+         3,
+         1,
+         {"cut.png", "empty.png", "new.png", "whole.png"}},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir scratch;
+        const QDir root(scratch.path());
+        const QDir out(root.filePath("out"));
+        ASSERT_TRUE(root.mkdir("out"));
+        ASSERT_EQ(Sign({"--text", "whole", "--size", "small", "--output", out.path()}).status, 0);
+        const QByteArray whole = Bytes(out.filePath("签名设计_whole.png"));
+        QFile cut(out.filePath("签名设计_cut.png"));
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(whole.left(whole.size() / 2));
+        cut.close();
+        QFile empty(out.filePath("签名设计_empty.png"));
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        empty.close();
+
+        const Signed run =
+            SignWith(QStringList{"--batch", WriteNames(root, {"whole", "cut", "empty", "new"}),
+                                 "--output-dir", out.path(), "--size", "small", "--skip-existing"} +
+                     c.extra);
+        EXPECT_EQ(run.status, 0) << c.label << ": " << qPrintable(run.err);
+        EXPECT_EQ(Summary(run.out), QList<int>({c.written, 0, c.skipped, 0}))
+            << c.label << ": " << run.out.constData();
+        QStringList files = out.entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(Bytes(out.filePath("签名设计_whole.png")), whole) << c.label << ": untouched";
+        for (QString& file : files) {
+            if (!file.contains("cut.png") && !file.contains("empty.png")) {
+                EXPECT_TRUE(IsWholePng(out.filePath(file))) << c.label << ": " << qPrintable(file);
+            }
+            file.remove(QRegularExpression("^签名设计_"));
+        }
+        EXPECT_EQ(Listed(files), Listed(c.after)) << c.label;
+    }
+}
+
+// Stopped from outside part-way, a batch finishes the pictures it is
+// writing, leaves nothing but whole pictures under their names, says what it
+// wrote and exits as a shell reports the signal; run again with
+// --skip-existing, it writes only the names still missing.
+TEST_F(Cli, ABatchStoppedBySignalLeavesWholePicturesAndResumes)
+{
+    const struct {
+        int signal;
+        int status;
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+    QStringList names;
+    for (int i = 0; i < 400; ++i)
+        names << QString("名%1").arg(i);
+    for (const auto& c : cases) {
+        QTemporaryDir scratch;
+        const QDir root(scratch.path());
+        const QDir out(root.filePath("out"));
+        const QStringList batch = {
+            "--batch", WriteNames(root, names), "--output-dir", out.path(), "--size", "small"};
+        QProcess process;
+        process.start(VELQUA_SIGN_PATH, batch);
+        ASSERT_TRUE(process.waitForStarted()) << c.signal;
+        // Part-way: once the first pictures are there.
+        while (out.entryList(QDir::Files).size() < 3 && process.state() == QProcess::Running)
+            QThread::msleep(5);
+        ASSERT_EQ(kill(pid_t(process.processId()), c.signal), 0);
+        ASSERT_TRUE(process.waitForFinished(120000));
+        const QList<int> summary = Summary(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << c.signal;
+        EXPECT_EQ(process.exitCode(), c.status) << qPrintable(err);
+        ASSERT_EQ(summary.size(), 4) << c.signal << ": " << qPrintable(err);
+
+        const QStringList stopped =
+            out.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        EXPECT_EQ(stopped.size(), summary[0]) << c.signal << ": the count is what is on disk";
+        EXPECT_LT(stopped.size(), names.size()) << c.signal << ": stopped part-way";
+        EXPECT_TRUE(
+            err.contains(QString("with %1 names still to draw").arg(names.size() - summary[0])))
+            << qPrintable(err);
+        for (const QString& file : stopped)
+            EXPECT_TRUE(IsWholePng(out.filePath(file))) << c.signal << ": " << qPrintable(file);
+
+        const Signed resumed = SignWith(batch + QStringList{"--skip-existing"});
+        EXPECT_EQ(resumed.status, 0) << qPrintable(resumed.err);
+        EXPECT_EQ(Summary(resumed.out),
+                  QList<int>({int(names.size() - stopped.size()), 0, int(stopped.size()), 0}))
+            << c.signal;
+        QStringList expected;
+        for (const QString& name : names)
+            expected << "签名设计_" + name + ".png";
+        EXPECT_EQ(Listed(out.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)),
+                  Listed(expected))
+            << c.signal << ": every name once, none numbered";
     }
 }
 

@@ -3,9 +3,13 @@
 #include "CommandLine.h"
 #include "BatchRenderer.h"
 #include "CSignatureDesign.h"
+#include "ExportFormat.h"
 #include "SignatureExport.h"
+#include "SizePreset.h"
+#include "WholeFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -301,6 +305,66 @@ TEST(BatchRendererErrors, AnyExceptionFailsOnlyItsNameWithTheReason)
                   QStringList({"a.png", "c.png"}))
             << c.label << ": nothing is left of the failed name";
     }
+}
+
+} // namespace
+
+namespace {
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+// A file of each format as the export writes it counts as whole; the same cut
+// anywhere, even by the last byte, does not, nor does a link to it.
+TEST(WholeFile, OnlyACompleteRegularFileOfTheFormatIsWhole)
+{
+    QTemporaryDir dir;
+    CSignatureDesign design;
+    design.m_strText = "王五";
+    design.SetSizePreset(Small);
+    design.RenderSignature();
+    for (const ExportFormat& format : ExportFormats()) {
+        const QString extension = format.extension;
+        const QString whole = dir.filePath("whole." + extension);
+        ASSERT_TRUE(design.SaveSignatureTo(whole, extension).result) << format.extension;
+        EXPECT_TRUE(IsWholeFile(whole, extension)) << format.extension;
+        const QString other = extension == "png" ? "gif" : "png";
+        EXPECT_FALSE(IsWholeFile(whole, other))
+            << format.extension << " read as " << qPrintable(other);
+
+        const QByteArray bytes = Bytes(whole);
+        const struct {
+            const char* label;
+            QByteArray bytes;
+        } cuts[] = {
+            {"empty", {}},
+            {"the header alone", bytes.left(68)},
+            {"half", bytes.left(bytes.size() / 2)},
+            {"all but the last byte (of a vector file, before its line end)",
+             format.kind == ExportFormat::Kind::Vector ? bytes.trimmed().chopped(1)
+                                                       : bytes.chopped(1)},
+        };
+        for (const auto& cut : cuts) {
+            const QString path = dir.filePath(QString("cut.") + extension);
+            WriteBytes(path, cut.bytes);
+            EXPECT_FALSE(IsWholeFile(path, extension)) << format.extension << ": " << cut.label;
+        }
+        const QString link = dir.filePath("link." + extension);
+        ASSERT_TRUE(QFile::link(whole, link));
+        EXPECT_FALSE(IsWholeFile(link, extension)) << format.extension << ": a link";
+    }
+    EXPECT_FALSE(IsWholeFile(dir.filePath("missing.png"), "png"));
+    EXPECT_FALSE(IsWholeFile(dir.path(), "png")) << "a folder";
 }
 
 } // namespace
