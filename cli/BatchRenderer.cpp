@@ -1,22 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BatchRenderer.h"
 
-#include "CInvalidArgException.h"
-
 #include <QMutex>
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
-BatchRenderer::BatchRenderer(Settings settings)
+BatchRenderer::BatchRenderer(Settings settings, DesignFactory makeDesign)
     : m_settings(std::move(settings))
+    , m_makeDesign(std::move(makeDesign))
 {
 }
 
-// An exception must not leave a worker thread: the name fails with the reason.
+// An exception must not leave a worker thread, where it would end the whole
+// process: the name fails with the reason and the other names go on.
 CSignatureDesign::SaveOutcome BatchRenderer::RenderAndSave(CSignatureDesign& design,
                                                            const BatchPlan::Entry& entry) const
 {
@@ -24,22 +25,25 @@ CSignatureDesign::SaveOutcome BatchRenderer::RenderAndSave(CSignatureDesign& des
     try {
         design.RenderSignature();
         return design.SaveSignatureTo(entry.path, m_settings.format,
-                                      m_settings.overwrite ? CSignatureDesign::Existing::Replace
+                                      m_settings.overwrite ? CSignatureDesign::Existing::ReplaceName
                                                            : CSignatureDesign::Existing::Keep);
-    } catch (const CInvalidArgException& error) {
+    } catch (const std::bad_alloc&) {
+        return {imaging::Result::Failure(QStringLiteral("out of memory")), entry.path};
+    } catch (const std::exception& error) {
         return {imaging::Result::Failure(QString::fromUtf8(error.what())), entry.path};
     }
 }
 
 BatchRenderer::Report BatchRenderer::Run(const QList<BatchPlan::Entry>& entries,
-                                         const Progress& progress) const
+                                         const Progress& progress,
+                                         const StopCheck& stopRequested) const
 {
     const int total = int(entries.size());
     const int workers = std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(total, 1));
     // Designs register fonts with the font database: make them on this thread.
     std::vector<std::unique_ptr<CSignatureDesign>> designs;
     for (int i = 0; i < workers; ++i) {
-        auto design = std::make_unique<CSignatureDesign>();
+        std::unique_ptr<CSignatureDesign> design = m_makeDesign();
         design->m_nStyle = m_settings.style;
         design->m_nColorStyle = m_settings.colorStyle;
         design->SetSizePreset(m_settings.sizePreset);
@@ -54,8 +58,13 @@ BatchRenderer::Report BatchRenderer::Run(const QList<BatchPlan::Entry>& entries,
     QMutex reportLock;
     std::atomic<int> next{0};
     std::atomic<int> done{0};
+    const auto nextName = [&] {
+        if (stopRequested && stopRequested())
+            return total;
+        return std::min(int(next++), total);
+    };
     auto work = [&](CSignatureDesign& design) {
-        for (int i = next++; i < total; i = next++) {
+        for (int i = nextName(); i < total; i = nextName()) {
             const CSignatureDesign::SaveOutcome outcome = RenderAndSave(design, entries[i]);
             {
                 QMutexLocker lock(&reportLock);
@@ -75,5 +84,6 @@ BatchRenderer::Report BatchRenderer::Run(const QList<BatchPlan::Entry>& entries,
     work(*designs[0]);
     for (std::thread& thread : threads)
         thread.join();
+    report.notStarted = total - int(report.written.size() + report.failures.size());
     return report;
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 //! Renders the names of a batch plan with one style, colour style and size,
 //! each into the file the plan gave it. The work is shared between worker
@@ -22,8 +23,9 @@ public:
         int colorStyle = 0;
         int sizePreset = kDefaultSizePreset;
         QString format = QStringLiteral("png");
-        //! Replace the files the plan chose among those already there; otherwise
-        //! a file that appeared since the plan is left alone and the name fails.
+        //! Replace the files and links the plan chose among those already there
+        //! (a link itself, never what it leads to); otherwise anything that
+        //! appeared since the plan is left alone and the name fails.
         bool overwrite = false;
         bool fillMissing = false;
         int dotsPerInch = kDefaultDotsPerInch;
@@ -34,18 +36,29 @@ public:
     struct Report {
         QStringList written;  //!< paths written
         QStringList failures; //!< "path: reason"
+        int notStarted = 0;   //!< names left when the batch was stopped
     };
 
     //! Called after each name with the number done and the total; from worker threads.
     using Progress = std::function<void(int done, int total)>;
+    //! Asked before each name, from worker threads: true stops the batch
+    //! there. The pictures being written are finished first.
+    using StopCheck = std::function<bool()>;
 
-    explicit BatchRenderer(Settings settings);
+    //! Makes the design each worker renders with.
+    using DesignFactory = std::function<std::unique_ptr<CSignatureDesign>()>;
 
-    Report Run(const QList<BatchPlan::Entry>& entries, const Progress& progress) const;
+    explicit BatchRenderer(
+        Settings settings,
+        DesignFactory makeDesign = [] { return std::make_unique<CSignatureDesign>(); });
+
+    Report Run(const QList<BatchPlan::Entry>& entries, const Progress& progress,
+               const StopCheck& stopRequested = {}) const;
 
 private:
     CSignatureDesign::SaveOutcome RenderAndSave(CSignatureDesign& design,
                                                 const BatchPlan::Entry& entry) const;
 
     Settings m_settings;
+    DesignFactory m_makeDesign;
 };

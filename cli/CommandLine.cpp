@@ -124,6 +124,9 @@ const QList<OptionText>& Options()
              text("Draw every name of FILE, one a line (- reads standard input).")},
             {"output-dir", "DIR", text("The folder a batch writes into; made when missing.")},
             {"overwrite", nullptr, text("Let a batch replace files already in DIR.")},
+            {"skip-existing", nullptr,
+             text("Pass over a name whose picture is already in DIR, whole: finishes a batch "
+                  "that was stopped.")},
             {"list-styles", nullptr,
              text("List the styles; with --text, mark those that cannot draw it.")},
             {"list-colors", nullptr, text("List the colour styles.")},
@@ -225,8 +228,8 @@ const QList<ModeRule>& ModeRules()
     static const QList<ModeRule> rules = {
         {Mode::Batch,
          "batch",
-         {"output-dir", "style", "color", "size", "format", "overwrite", "fill-missing", "strict",
-          "dpi", "trim", "no-stamp"},
+         {"output-dir", "style", "color", "size", "format", "overwrite", "skip-existing",
+          "fill-missing", "strict", "dpi", "trim", "no-stamp"},
          "%1 does not fit --batch: a batch takes its names from FILE and writes into --output-dir"},
         {Mode::ListStyles,
          "list-styles",
@@ -292,6 +295,7 @@ bool ReadValues(const QCommandLineParser& parser, const QStringList& styleNames,
     line.batchFile = parser.value(QStringLiteral("batch"));
     line.outputDir = parser.value(QStringLiteral("output-dir"));
     line.overwrite = parser.isSet(QStringLiteral("overwrite"));
+    line.skipExisting = parser.isSet(QStringLiteral("skip-existing"));
     line.fillMissing = parser.isSet(QStringLiteral("fill-missing"));
     line.strict = parser.isSet(QStringLiteral("strict"));
     line.trim = parser.isSet(QStringLiteral("trim"));
@@ -363,14 +367,29 @@ QString FormatOverruled(const CommandLine& line)
         .arg(line.format, line.output, destination.extension);
 }
 
-QString Required(const CommandLine& line, bool outputGiven)
+QString Required(const CommandLine& line, const QCommandLineParser& parser)
 {
-    if (line.mode == CommandLine::Mode::Render && !outputGiven)
+    if (line.mode == CommandLine::Mode::Render && !parser.isSet(QStringLiteral("output")))
         return QStringLiteral("--output PATH is missing");
     if (line.mode == CommandLine::Mode::Render && line.output.isEmpty())
         return QStringLiteral("--output needs a file name, a folder or -");
-    if (line.mode == CommandLine::Mode::Batch && line.outputDir.isEmpty())
+    if (line.mode == CommandLine::Mode::Batch && !parser.isSet(QStringLiteral("output-dir")))
         return QStringLiteral("--batch needs --output-dir DIR");
+    if (line.mode == CommandLine::Mode::Batch && line.outputDir.isEmpty())
+        return QStringLiteral("--output-dir is empty: it needs the name of a folder");
+    return {};
+}
+
+// Qt keeps the last of an option given twice, so "--output a.png --output
+// b.png" would silently drop a.png: a second one is refused as extra input.
+QString Repeated(const QCommandLineParser& parser)
+{
+    QStringList seen;
+    for (const QString& name : parser.optionNames()) {
+        if (seen.contains(name))
+            return QStringLiteral("--%1 is given more than once").arg(name);
+        seen << name;
+    }
     return {};
 }
 
@@ -407,6 +426,9 @@ std::optional<CommandLine> CommandLine::Parse(const QStringList& arguments,
             QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
         return std::nullopt;
     }
+    *error = Repeated(parser);
+    if (!error->isEmpty())
+        return std::nullopt;
     if (parser.isSet(QStringLiteral("version"))) {
         line.mode = Mode::Version;
         return line;
@@ -417,7 +439,7 @@ std::optional<CommandLine> CommandLine::Parse(const QStringList& arguments,
     line.mode = rule->mode;
     *error = Unfitting(parser, *rule);
     if (error->isEmpty() && ReadValues(parser, styleNames, line, error))
-        *error = Required(line, parser.isSet(QStringLiteral("output")));
+        *error = Required(line, parser);
     if (error->isEmpty() && line.mode == Mode::Render && parser.isSet(QStringLiteral("format")))
         *error = FormatOverruled(line);
     if (!error->isEmpty())
@@ -446,7 +468,9 @@ QString CommandLine::Usage()
         "A batch FILE holds one name a line (- reads standard input). Each name gets a\n"
         "file of its own: a file name already taken gets a number, as in %4 (2).png;\n"
         "with --overwrite, files already in DIR are replaced instead. A missing DIR is\n"
-        "created.\n"
+        "created. Stopped (SIGINT, SIGTERM, SIGHUP), a batch finishes the pictures\n"
+        "being written, prints its summary and exits with 128 + the signal's number;\n"
+        "--skip-existing then passes over the names whose pictures are there whole.\n"
         "\n"
         "Characters the style's font lacks are left blank and named on standard error.\n"
         "--fill-missing draws them in the %5 face instead. --strict writes nothing\n"
@@ -463,7 +487,8 @@ QString CommandLine::Usage()
                "  velqua-sign [--text TEXT] [--style S] [--color C] [--size Z] [--format F]\n"
                "              [--fill-missing] [--strict] [PRINT] --output PATH\n"
                "  velqua-sign --batch FILE --output-dir DIR [--style S] [--color C] [--size Z]\n"
-               "              [--format F] [--overwrite] [--fill-missing] [--strict] [PRINT]\n"
+               "              [--format F] [--overwrite] [--skip-existing] [--fill-missing]\n"
+               "              [--strict] [PRINT]\n"
                "  velqua-sign --list-styles [--text TEXT] | --list-colors | --list-sizes\n"
                "  velqua-sign --help | --version\n") +
            generated.mid(generated.indexOf(QLatin1Char('\n'))) + ExitStatus::Usage();

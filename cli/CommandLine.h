@@ -19,10 +19,11 @@ struct CommandLine {
     int style = 0;
     int colorStyle = 0;
     int sizePreset = kDefaultSizePreset;
-    QString output;         //!< Render: the file to write, a folder, or "-" for standard output
-    QString batchFile;      //!< Batch: names, one a line; "-" for standard input
-    QString outputDir;      //!< Batch: where the pictures go
-    bool overwrite = false; //!< Batch: replace files already there rather than number new ones
+    QString output;            //!< Render: the file to write, a folder, or "-" for standard output
+    QString batchFile;         //!< Batch: names, one a line; "-" for standard input
+    QString outputDir;         //!< Batch: where the pictures go
+    bool overwrite = false;    //!< Batch: replace files already there rather than number new ones
+    bool skipExisting = false; //!< Batch: pass over a name whose file is already there whole
     QString format = QStringLiteral("png");
     bool fillMissing = false;              //!< draw what the style lacks in the fill face
     bool strict = false;                   //!< a name with characters missing is an error

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ExitStatus.h"
 
+#include <csignal>
+
 namespace {
 
 constexpr ExitStatus kStatuses[] = {
@@ -8,6 +10,9 @@ constexpr ExitStatus kStatuses[] = {
     {kExitWriteFailed, "a write failed"},
     {kExitBadInput, "bad input"},
     {kExitCharactersMissing, "characters missing with --strict"},
+    {kExitStoppedBySignal + SIGHUP, "a batch stopped by SIGHUP"},
+    {kExitStoppedBySignal + SIGINT, "a batch stopped by SIGINT"},
+    {kExitStoppedBySignal + SIGTERM, "a batch stopped by SIGTERM"},
 };
 
 } // namespace

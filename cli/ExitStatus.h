@@ -9,6 +9,8 @@ constexpr int kExitDone = 0;
 constexpr int kExitWriteFailed = 1;
 constexpr int kExitBadInput = 2;
 constexpr int kExitCharactersMissing = 3;
+// Added to the number of the signal that stopped a batch, as a shell does.
+constexpr int kExitStoppedBySignal = 128;
 
 //! The statuses velqua-sign exits with and what each means, in order: --help
 //! prints this table, and a test holds the manual page to it.

@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "CoverageReport.h"
 #include "ExitStatus.h"
+#include "StopSignals.h"
 
 #include "CInvalidArgException.h"
 #include "CSignatureDesign.h"
@@ -22,6 +23,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <unistd.h>
 
@@ -188,6 +190,27 @@ QList<CoverageReport> NamesLacking(const CSignatureDesign& design,
     return lacking;
 }
 
+// Renders the names of the plan. SIGINT, SIGTERM and SIGHUP stop it between
+// pictures: a picture is never left half-written under its name.
+BatchRenderer::Report RenderPlanned(const BatchPlan& plan, const CommandLine& line)
+{
+    const bool showProgress = isatty(STDERR_FILENO);
+    const BatchRenderer renderer({line.style, line.colorStyle, line.sizePreset, line.format,
+                                  line.overwrite, line.fillMissing, line.dotsPerInch, line.trim,
+                                  line.stamp});
+    const StopSignals stopSignals;
+    const BatchRenderer::Report report = renderer.Run(
+        plan.Entries(),
+        [&](int done, int total) {
+            if (showProgress)
+                Print(stderr, QStringLiteral("\r%1/%2").arg(done).arg(total));
+        },
+        [] { return StopSignals::Received() != 0; });
+    if (showProgress && !plan.Entries().isEmpty())
+        Print(stderr, QStringLiteral("\n"));
+    return report;
+}
+
 int RenderBatch(const CSignatureDesign& design, const CommandLine& line)
 {
     const std::optional<QByteArray> text = ReadBatchFile(line.batchFile);
@@ -204,19 +227,11 @@ int RenderBatch(const CSignatureDesign& design, const CommandLine& line)
             refused.insert(coverage.Text());
         names.removeIf([&](const BatchInput::Line& entry) { return refused.contains(entry.name); });
     }
-    const BatchPlan plan(names, line.outputDir, line.format, line.overwrite);
+    const BatchPlan plan(names, line.outputDir, line.format,
+                         {.overwrite = line.overwrite, .skipExisting = line.skipExisting});
     ReportPassedOver(input, plan);
 
-    const bool showProgress = isatty(STDERR_FILENO);
-    const BatchRenderer renderer({line.style, line.colorStyle, line.sizePreset, line.format,
-                                  line.overwrite, line.fillMissing, line.dotsPerInch, line.trim,
-                                  line.stamp});
-    const BatchRenderer::Report report = renderer.Run(plan.Entries(), [&](int done, int total) {
-        if (showProgress)
-            Print(stderr, QStringLiteral("\r%1/%2").arg(done).arg(total));
-    });
-    if (showProgress && !plan.Entries().isEmpty())
-        Print(stderr, QStringLiteral("\n"));
+    const BatchRenderer::Report report = RenderPlanned(plan, line);
     for (const QString& failure : report.failures)
         Print(stderr, QStringLiteral("velqua-sign: cannot write %1\n")
                           .arg(CoverageReport::Printable(failure)));
@@ -224,12 +239,19 @@ int RenderBatch(const CSignatureDesign& design, const CommandLine& line)
     Print(stdout, QStringLiteral("%1 written, %2 duplicates, %3 skipped, %4 failed\n")
                       .arg(report.written.size())
                       .arg(plan.Duplicates().size())
-                      .arg(input.invalidLines.size())
+                      .arg(input.invalidLines.size() + plan.AlreadyThere().size())
                       .arg(report.failures.size() + refused));
     for (const CoverageReport& coverage : lacking) {
         Print(stdout, QStringLiteral("%1: cannot draw %2%3\n")
                           .arg(CoverageReport::Printable(coverage.Text()), coverage.MissingList(),
                                line.strict ? QStringLiteral(", not written") : QString()));
+    }
+    if (const int signal = StopSignals::Received(); signal != 0) {
+        Print(stderr, QStringLiteral("velqua-sign: stopped by %1 with %2 names still to draw; "
+                                     "--skip-existing finishes the batch\n")
+                          .arg(StopSignals::Name(signal))
+                          .arg(report.notStarted));
+        return kExitStoppedBySignal + signal;
     }
     if (!report.failures.isEmpty())
         return kExitWriteFailed;
@@ -307,6 +329,12 @@ int main(int argc, char** argv)
         // A style or colour style the checks above let through: said, not a crash.
         Print(stderr, QStringLiteral("velqua-sign: %1\n").arg(QString::fromUtf8(error.what())));
         status = kExitBadInput;
+    } catch (const std::bad_alloc&) {
+        Print(stderr, QStringLiteral("velqua-sign: out of memory\n"));
+        status = kExitWriteFailed;
+    } catch (const std::exception& error) {
+        Print(stderr, QStringLiteral("velqua-sign: %1\n").arg(QString::fromUtf8(error.what())));
+        status = kExitWriteFailed;
     }
     status = FlushStandardOutput(status);
     imaging::Shutdown(token);

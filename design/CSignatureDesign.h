@@ -46,10 +46,21 @@ public:
         int nFamilyCount = 0;
     };
 
-    //! What a save does with a regular file already at its path.
+    //! How a save treats its path and what is already there.
     enum class Existing {
-        Replace, //!< replaced whole, once the new picture is complete
-        Keep,    //!< left as it is; the save fails
+        //! The path goes through the export rules (ExportDestination): a
+        //! regular file there is replaced whole once the new picture is
+        //! complete; through a link, the link's target.
+        Replace,
+        //! The path, after the extension rule (SettleExportPath), is written as
+        //! a new file of that name, never into a folder, device or link found there:
+        //! anything with the name by the time the picture is complete is left
+        //! as it is and the save fails.
+        Keep,
+        //! The path, after the extension rule, is written as a file of that
+        //! name, replacing whatever but a folder has that name once the
+        //! picture is complete: a link itself, never what it leads to.
+        ReplaceName,
     };
 
     //! Result of writing the picture to a file.
@@ -136,8 +147,9 @@ public:
     //! transparency and flattens the rest; SVG and PDF draw the design again
     //! as vectors. Cuts the picture to what is drawn when m_bTrim is set, and
     //! records m_nDpi. format is for a path that names none: standard
-    //! output, a device, a pipe, a folder. Renders first if there is no
-    //! picture yet or its render was deferred.
+    //! output, a device, a pipe, a folder, and unused with Keep and
+    //! ReplaceName. Renders first if there is no picture yet or its render
+    //! was deferred.
     SaveOutcome SaveSignatureTo(const QString& path, const QString& format = QStringLiteral("png"),
                                 Existing existing = Existing::Replace);
 

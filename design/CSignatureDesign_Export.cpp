@@ -22,15 +22,33 @@ imaging::Result Write(const ExportDestination& destination, const imaging::Write
 {
     switch (destination.kind) {
     case ExportDestination::Kind::File:
-        if (existing == CSignatureDesign::Existing::Keep)
+        switch (existing) {
+        case CSignatureDesign::Existing::Replace:
+            return imaging::SaveToFile(destination.path, write);
+        case CSignatureDesign::Existing::Keep:
             return imaging::SaveToNewFile(destination.path, write);
-        return imaging::SaveToFile(destination.path, write);
+        case CSignatureDesign::Existing::ReplaceName:
+            return imaging::SaveOverName(destination.path, write);
+        }
+        break;
     case ExportDestination::Kind::Stream:
         return imaging::WriteThrough(destination.path, write);
     case ExportDestination::Kind::Descriptor:
         return imaging::WriteToDescriptor(destination.descriptor, write);
     }
     Q_UNREACHABLE();
+}
+
+ExportDestination Destination(const QString& path, const QString& text, const QString& format,
+                              CSignatureDesign::Existing existing)
+{
+    if (existing == CSignatureDesign::Existing::Replace)
+        return ExportDestination::Resolve(path, text, format);
+    // A name planned beforehand (a batch's) is written as a file of that name:
+    // what has appeared there since must not lead the picture into a folder,
+    // a device or a link's target.
+    const SettledPath settled = SettleExportPath(path);
+    return {ExportDestination::Kind::File, settled.path, settled.extension};
 }
 
 imaging::VectorDocument::Format VectorFormat(const QString& extension)
@@ -49,7 +67,7 @@ CSignatureDesign::SaveSignatureTo(const QString& path, const QString& format, Ex
     if (path.isEmpty())
         return {imaging::Result::Failure(QStringLiteral("no file name was given")), path};
 
-    const ExportDestination destination = ExportDestination::Resolve(path, m_strText, format);
+    const ExportDestination destination = Destination(path, m_strText, format, existing);
     const ExportFormat* type = ExportFormatFor(destination.extension);
     if (type == nullptr) {
         return {imaging::Result::Failure(

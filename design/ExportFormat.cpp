@@ -8,17 +8,17 @@ namespace {
 // The save dialog shows the filters in the window's language (SaveDialogFilters).
 constexpr ExportFormat kFormats[] = {
     {"png", "image/png", QT_TRANSLATE_NOOP("ExportFormat", "PNG图片(*.png)"),
-     ExportFormat::Kind::Picture},
+     ExportFormat::Kind::Picture, "IEND\xae\x42\x60\x82"},
     {"jpg", "image/jpeg", QT_TRANSLATE_NOOP("ExportFormat", "JPG图片(*.jpg)"),
-     ExportFormat::Kind::Picture},
+     ExportFormat::Kind::Picture, "\xff\xd9"},
     {"gif", "image/gif", QT_TRANSLATE_NOOP("ExportFormat", "GIF图片(*.gif)"),
-     ExportFormat::Kind::Picture},
+     ExportFormat::Kind::Picture, ";"},
     {"bmp", "image/bmp", QT_TRANSLATE_NOOP("ExportFormat", "BMP位图(*.bmp)"),
-     ExportFormat::Kind::Picture},
+     ExportFormat::Kind::Picture, ""},
     {"svg", "image/svg+xml", QT_TRANSLATE_NOOP("ExportFormat", "SVG矢量图(*.svg)"),
-     ExportFormat::Kind::Vector},
+     ExportFormat::Kind::Vector, "</svg>"},
     {"pdf", "application/pdf", QT_TRANSLATE_NOOP("ExportFormat", "PDF文档(*.pdf)"),
-     ExportFormat::Kind::Vector},
+     ExportFormat::Kind::Vector, "%%EOF"},
 };
 
 } // namespace

@@ -17,6 +17,9 @@ struct ExportFormat {
     const char* mimeType;
     const char* filter; //!< the save dialog's entry, UTF-8
     Kind kind;
+    //! What a complete file ends with (a vector file, before white space);
+    //! empty for BMP, whose end nothing marks (its header records its size).
+    const char* ending;
 };
 
 //! Every type, in the save dialog's order: PNG, JPG, GIF, BMP, SVG, PDF.

@@ -23,14 +23,37 @@ bool IsAccepted(const QString& extension)
     return ExportFormatFor(extension) != nullptr;
 }
 
+// Control characters (tabs, line ends, escapes) and format characters (the
+// direction overrides such as U+202E, zero-width ones) are invisible or
+// rearrange what a file list shows: a name holding them looks like another.
+bool IsHidden(char32_t character)
+{
+    const QChar::Category category = QChar::category(character);
+    return category == QChar::Other_Control || category == QChar::Other_Format;
+}
+
+QString ShownFaithfully(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const char32_t character : QStringView(text).toUcs4()) {
+        if (IsHidden(character))
+            shown += QLatin1Char('_');
+        else
+            shown += QStringView(QChar::fromUcs4(character));
+    }
+    return shown;
+}
+
 } // namespace
 
 QString ProposedFileName(const QString& text)
 {
-    QString name = QStringLiteral("签名设计_") + text;
+    // The same name typed composed or decomposed ("café") is one file name.
+    QString name = ShownFaithfully(QStringLiteral("签名设计_") +
+                                   text.normalized(QString::NormalizationForm_C));
     // The typed name must not steer the proposal into another folder.
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    name.replace(QChar(0), QLatin1Char('_'));
     // A character outside the Basic Multilingual Plane cut in half would reach
     // the file system as a replacement character: the cut goes before it.
     qsizetype length = qMin(name.size(), kMaxProposedLength);

@@ -5,10 +5,12 @@
 #include <QStringList>
 #include <QUuid>
 
-//! The file name the save dialog proposes for a signature text: "签名设计_"
-//! and the text, with characters that cannot stand in a file name ('/' and
-//! NUL) replaced by '_', cut to at most 259 UTF-16 units, never inside a
-//! character.
+//! The file name the save dialog, the command line and a batch propose for a
+//! signature text: "签名设计_" and the text in Unicode's composed form (NFC),
+//! with '/' and every control or format character (categories Cc and Cf:
+//! NUL, tabs, line ends, direction overrides) replaced by '_', cut to at most
+//! 259 UTF-16 units, never inside a character. Texts that differ only in
+//! composition get the same name.
 QString ProposedFileName(const QString& text);
 
 //! stem, cut at a character boundary (never inside a character a reader

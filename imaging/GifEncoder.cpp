@@ -86,12 +86,11 @@ uint8_t Nearest(const liq_palette& palette, QRgb colour)
 // and kept in a direct-mapped cache: a painted scroll has some fifty thousand
 // colours among its twelve million pixels. This is five times as fast as the
 // quantiser's own remapping, which searches anew for most pixels.
+// The cache is made by the caller: an exception thrown on the remapping
+// thread would end the process.
 void Remap(const QImage& image, const liq_palette& palette, GifPixelType* indices,
-           std::atomic<int>& remapped)
+           std::vector<quint32>& cache, std::atomic<int>& remapped)
 {
-    // An entry holds a colour in its low 24 bits and its palette index above.
-    // Each starts as black with black's own index, so none is ever wrong.
-    std::vector<quint32> cache(size_t(1) << kCacheBits, quint32(Nearest(palette, 0)) << 24);
     for (int y = 0; y < image.height(); ++y) {
         const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
@@ -190,11 +189,14 @@ Result EncodeGif(const Bitmap& bitmap, QIODevice& device, const EncoderParameter
     if (!map || !indices)
         return QuantizerFailure();
 
+    // An entry holds a colour in its low 24 bits and its palette index above.
+    // Each starts as black with black's own index, so none is ever wrong.
+    std::vector<quint32> cache(size_t(1) << kCacheBits, quint32(Nearest(palette, 0)) << 24);
     // Remapping runs on a second thread, a few rows ahead of the compressor.
     std::atomic<int> remapped = 0;
     std::jthread remapper;
     try {
-        remapper = std::jthread([&] { Remap(image, palette, indices.get(), remapped); });
+        remapper = std::jthread([&] { Remap(image, palette, indices.get(), cache, remapped); });
     } catch (const std::system_error&) {
         return Result::Failure(
             QStringLiteral("could not start a thread to encode the GIF picture"));

@@ -7,9 +7,15 @@
 #include "PngEncoder.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 
 namespace imaging {
@@ -66,6 +72,54 @@ Result WriteInto(WholeWrites<QFile>& stream, const WriteFunction& write)
         return written;
     if (stream.error() != QFileDevice::NoError)
         return Result::Failure(stream.errorString());
+    return Result::Ok();
+}
+
+// A new file beside path, in its folder, named after it with six random
+// characters more, as QSaveFile names its own; -1 when none can be made.
+int OpenBeside(const QString& path, QString* besideName)
+{
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = path + QLatin1Char('.');
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(
+                kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+        const int descriptor = open(QFile::encodeName(name).constData(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0 || errno != EEXIST) {
+            *besideName = name;
+            return descriptor;
+        }
+    }
+    return -1;
+}
+
+// Has write fill a new file beside path, then has publish give it path's
+// name. Until it has that name the file is removed on every way out, an
+// exception included, so that nothing half-written is ever left, under any name.
+Result WriteBeside(const QString& path, const WriteFunction& write,
+                   const std::function<bool(const QByteArray& from, const QByteArray& to)>& publish)
+{
+    QString besideName;
+    const int descriptor = OpenBeside(path, &besideName);
+    if (descriptor < 0)
+        return Result::Failure(qt_error_string(errno));
+    auto removeBeside = qScopeGuard([&] { QFile::remove(besideName); });
+    WholeWrites<QFile> file;
+    if (!file.open(descriptor, kUnbufferedWrite, QFileDevice::AutoCloseHandle)) {
+        close(descriptor);
+        return Result::Failure(file.errorString());
+    }
+    if (Result written = WriteInto(file, write); !written)
+        return written;
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return Result::Failure(file.errorString());
+    if (!publish(QFile::encodeName(besideName), QFile::encodeName(path)))
+        return Result::Failure(qt_error_string(errno));
+    removeBeside.dismiss();
     return Result::Ok();
 }
 
@@ -152,16 +206,25 @@ Result SaveImageToFile(const Bitmap& bitmap, const QString& path, const QUuid& c
 
 Result SaveToNewFile(const QString& path, const WriteFunction& write)
 {
-    WholeWrites<QFile> file(path);
-    if (!file.open(kUnbufferedWrite | QIODevice::NewOnly))
-        return Result::Failure(file.errorString());
-    Result written = WriteInto(file, write);
-    file.close();
-    if (written && file.error() != QFileDevice::NoError)
-        written = Result::Failure(file.errorString());
-    if (!written)
-        file.remove();
-    return written;
+    return WriteBeside(path, write, [](const QByteArray& from, const QByteArray& to) {
+        if (renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+            return true;
+        // Some file systems cannot rename without replacing; a second name
+        // for the file is just as exclusive, and the first goes.
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        if (link(from.constData(), to.constData()) != 0)
+            return false;
+        unlink(from.constData());
+        return true;
+    });
+}
+
+Result SaveOverName(const QString& path, const WriteFunction& write)
+{
+    return WriteBeside(path, write, [](const QByteArray& from, const QByteArray& to) {
+        return rename(from.constData(), to.constData()) == 0;
+    });
 }
 
 Result SaveImageToNewFile(const Bitmap& bitmap, const QString& path, const QUuid& clsid,

@@ -46,10 +46,17 @@ Result WriteThrough(const QString& path, const WriteFunction& write);
 //! Has write write into an open descriptor, such as standard output; it stays open.
 Result WriteToDescriptor(int descriptor, const WriteFunction& write);
 
-//! Has write fill a new file at path: fails with the system's reason when
-//! something is there by then, so that nothing is ever replaced. A failure
-//! midway removes the file begun.
+//! Has write fill a new file at path: written beside it and given the name
+//! only once complete, and only when nothing has that name by then (a link
+//! included); otherwise it fails with the system's reason, so that nothing is
+//! ever replaced. A failure midway, or an exception, removes the file begun.
 Result SaveToNewFile(const QString& path, const WriteFunction& write);
+
+//! Has write fill the file named path: written beside it and renamed over the
+//! name once complete, replacing whatever file or link has that name. Unlike
+//! SaveToFile, a link there is itself replaced; what it leads to is never
+//! touched. A failure midway, or an exception, removes the file begun.
+Result SaveOverName(const QString& path, const WriteFunction& write);
 
 //! Encodes bitmap into a new file at path: fails with the system's reason
 //! when something is there by then, so that nothing is ever replaced. A

@@ -10,11 +10,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <optional>
 
@@ -209,6 +211,11 @@ TEST_F(Cli, BadInputIsRefusedWithStatusTwoAndWritesNothing)
         {{"--dpi", "2401", "--output", Path("x.png")}, "72 to 2400"},
         {{"--dpi", "300dpi", "--output", Path("x.png")}, "'300dpi'"},
         {{"--format", "tiff", "--output", "-"}, "png, jpg, gif, bmp, svg, pdf"},
+        {{"--output", Path("x.png"), "--output", Path("y.png")},
+         "--output is given more than once"},
+        {{"--text", "a", "--text", "b", "--output", Path("x.png")},
+         "--text is given more than once"},
+        {{"--batch", Path("none.txt"), "--output-dir", ""}, "--output-dir is empty"},
     };
     for (const auto& c : cases) {
         const Outcome run = Sign(c.arguments);
@@ -604,6 +611,27 @@ TEST_F(Cli, BatchGivesEveryNameItsOwnFileAndCountsWhatIsOnDisk)
          0,
          {fitted + ".png", fitted.left(75) + " (2).png"},
          {fitted + ".png", fitted.left(75) + " (2).png"}},
+        {"composed and decomposed names are one name",
+         "caf\u00e9\ncafe\u0301\n",
+         {},
+         false,
+         nothing,
+         1,
+         1,
+         0,
+         {"caf\u00e9.png"},
+         {"caf\u00e9 (2).png", "caf\u00e9.png"}},
+        {"hidden characters are shown as _",
+         "a\tb\na\u202eb\nc\x01"
+         "d\n",
+         {},
+         false,
+         nothing,
+         3,
+         0,
+         0,
+         {"a_b.png", "a_b (2).png", "c_d.png"},
+         {"a_b.png", "a_b (2).png", "a_b (3).png", "a_b (4).png", "c_d.png", "c_d (2).png"}},
         {"a missing folder is made",
          "戊\n",
          {},
@@ -819,6 +847,180 @@ TEST_F(Cli, BatchSummaryNamesWhatIsMissingAndStrictSkipsThoseNames)
               "1 written, 0 duplicates, 0 skipped, 2 failed\n王玥: cannot draw 玥, not written\n"
               "José: cannot draw é, not written\n");
     EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files), QStringList({"签名设计_张三.png"}));
+}
+
+// A complete PNG: it decodes, and it ends with its end chunk, which a
+// picture cut short lacks even where a reader fills in what is missing.
+bool IsWholePng(const QString& path)
+{
+    return !QImage(path).isNull() && Bytes(path).endsWith("IEND\xae\x42\x60\x82");
+}
+
+QString WriteNames(const QDir& dir, const QStringList& names)
+{
+    QFile list(dir.filePath("names.txt"));
+    if (list.open(QIODevice::WriteOnly))
+        list.write(names.join('\n').toUtf8());
+    return list.fileName();
+}
+
+// A link planted in the output folder, under the name a picture is to get,
+// must never lead the batch to a file elsewhere.
+TEST_F(Cli, BatchReplacesAPlantedLinkItselfNeverWhatItLeadsTo)
+{
+    const struct {
+        const char* label;
+        const char* leadsTo; //!< relative to the output folder
+        bool overwrite;
+        QStringList after; //!< the folder's entries, "name:kind"
+    } cases[] = {
+        {"a link to a file, overwritten", "../victim.txt", true, {"签名设计_张三.png:file"}},
+        {"a link to a file, kept",
+         "../victim.txt",
+         false,
+         {"签名设计_张三 (2).png:file", "签名设计_张三.png:link"}},
+        {"a link to a folder, overwritten", "..", true, {"签名设计_张三.png:file"}},
+        {"a link that leads nowhere, overwritten", "gone", true, {"签名设计_张三.png:file"}},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir scratch;
+        const QDir root(scratch.path());
+        ASSERT_TRUE(root.mkdir("out"));
+        const QDir out(root.filePath("out"));
+        QFile victim(root.filePath("victim.txt"));
+        ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+        victim.write("somebody else's file");
+        victim.close();
+        const QString planted = out.filePath("签名设计_张三.png");
+        ASSERT_TRUE(QFile::link(c.leadsTo, planted)) << c.label;
+
+        const Signed run = SignWith(QStringList{"--batch", WriteNames(root, {"张三"}),
+                                                "--output-dir", out.path(), "--size", "small"} +
+                                    (c.overwrite ? QStringList{"--overwrite"} : QStringList{}));
+        EXPECT_EQ(run.status, 0) << c.label << ": " << qPrintable(run.err);
+        EXPECT_EQ(Summary(run.out), QList<int>({1, 0, 0, 0})) << c.label;
+        EXPECT_EQ(Listed(EntriesOf(out)), Listed(c.after)) << c.label;
+        EXPECT_EQ(Bytes(victim.fileName()), "somebody else's file") << c.label;
+        EXPECT_EQ(EntriesOf(root), QStringList({"names.txt:file", "out:folder", "victim.txt:file"}))
+            << c.label << ": nothing was written beside the folder";
+        const QString written = c.overwrite ? planted : out.filePath("签名设计_张三 (2).png");
+        EXPECT_TRUE(IsWholePng(written)) << c.label;
+        if (!c.overwrite) {
+            EXPECT_EQ(QFile::symLinkTarget(planted), victim.fileName()) << c.label;
+        }
+    }
+}
+
+// A name whose picture is already there whole is passed over; anything else
+// under its name, a picture cut short included, counts as taken.
+TEST_F(Cli, SkipExistingPassesOverWholePicturesOnly)
+{
+    const struct {
+        const char* label;
+        QStringList extra;
+        int written, skipped;
+        QStringList after; //!< the folder's files, without the prefix
+    } cases[] = {
+        {"broken files are kept",
+         {},
+         3,
+         1,
+         {"cut.png", "cut (2).png", "empty.png", "empty (2).png", "new.png", "whole.png"}},
+        {"broken files are replaced",
+         {"--overwrite"},
+         3,
+         1,
+         {"cut.png", "empty.png", "new.png", "whole.png"}},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir scratch;
+        const QDir root(scratch.path());
+        const QDir out(root.filePath("out"));
+        ASSERT_TRUE(root.mkdir("out"));
+        ASSERT_EQ(Sign({"--text", "whole", "--size", "small", "--output", out.path()}).status, 0);
+        const QByteArray whole = Bytes(out.filePath("签名设计_whole.png"));
+        QFile cut(out.filePath("签名设计_cut.png"));
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(whole.left(whole.size() / 2));
+        cut.close();
+        QFile empty(out.filePath("签名设计_empty.png"));
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        empty.close();
+
+        const Signed run =
+            SignWith(QStringList{"--batch", WriteNames(root, {"whole", "cut", "empty", "new"}),
+                                 "--output-dir", out.path(), "--size", "small", "--skip-existing"} +
+                     c.extra);
+        EXPECT_EQ(run.status, 0) << c.label << ": " << qPrintable(run.err);
+        EXPECT_EQ(Summary(run.out), QList<int>({c.written, 0, c.skipped, 0}))
+            << c.label << ": " << run.out.constData();
+        QStringList files = out.entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(Bytes(out.filePath("签名设计_whole.png")), whole) << c.label << ": untouched";
+        for (QString& file : files) {
+            if (!file.contains("cut.png") && !file.contains("empty.png")) {
+                EXPECT_TRUE(IsWholePng(out.filePath(file))) << c.label << ": " << qPrintable(file);
+            }
+            file.remove(QRegularExpression("^签名设计_"));
+        }
+        EXPECT_EQ(Listed(files), Listed(c.after)) << c.label;
+    }
+}
+
+// Stopped from outside part-way, a batch finishes the pictures it is
+// writing, leaves nothing but whole pictures under their names, says what it
+// wrote and exits as a shell reports the signal; run again with
+// --skip-existing, it writes only the names still missing.
+TEST_F(Cli, ABatchStoppedBySignalLeavesWholePicturesAndResumes)
+{
+    const struct {
+        int signal;
+        int status;
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+    QStringList names;
+    for (int i = 0; i < 400; ++i)
+        names << QString("名%1").arg(i);
+    for (const auto& c : cases) {
+        QTemporaryDir scratch;
+        const QDir root(scratch.path());
+        const QDir out(root.filePath("out"));
+        const QStringList batch = {
+            "--batch", WriteNames(root, names), "--output-dir", out.path(), "--size", "small"};
+        QProcess process;
+        process.start(VELQUA_SIGN_PATH, batch);
+        ASSERT_TRUE(process.waitForStarted()) << c.signal;
+        // Part-way: once the first pictures are there.
+        while (out.entryList(QDir::Files).size() < 3 && process.state() == QProcess::Running)
+            QThread::msleep(5);
+        ASSERT_EQ(kill(pid_t(process.processId()), c.signal), 0);
+        ASSERT_TRUE(process.waitForFinished(120000));
+        const QList<int> summary = Summary(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << c.signal;
+        EXPECT_EQ(process.exitCode(), c.status) << qPrintable(err);
+        ASSERT_EQ(summary.size(), 4) << c.signal << ": " << qPrintable(err);
+
+        const QStringList stopped =
+            out.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        EXPECT_EQ(stopped.size(), summary[0]) << c.signal << ": the count is what is on disk";
+        EXPECT_LT(stopped.size(), names.size()) << c.signal << ": stopped part-way";
+        EXPECT_TRUE(
+            err.contains(QString("with %1 names still to draw").arg(names.size() - summary[0])))
+            << qPrintable(err);
+        for (const QString& file : stopped)
+            EXPECT_TRUE(IsWholePng(out.filePath(file))) << c.signal << ": " << qPrintable(file);
+
+        const Signed resumed = SignWith(batch + QStringList{"--skip-existing"});
+        EXPECT_EQ(resumed.status, 0) << qPrintable(resumed.err);
+        EXPECT_EQ(Summary(resumed.out),
+                  QList<int>({int(names.size() - stopped.size()), 0, int(stopped.size()), 0}))
+            << c.signal;
+        QStringList expected;
+        for (const QString& name : names)
+            expected << "签名设计_" + name + ".png";
+        EXPECT_EQ(Listed(out.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)),
+                  Listed(expected))
+            << c.signal << ": every name once, none numbered";
+    }
 }
 
 } // namespace

@@ -3,12 +3,21 @@
 #include "CommandLine.h"
 #include "BatchRenderer.h"
 #include "CSignatureDesign.h"
+#include "ExportFormat.h"
 #include "SignatureExport.h"
+#include "SizePreset.h"
+#include "WholeFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -146,6 +155,15 @@ TEST(CommandLine, RefusesWhatDoesNotFitWithTheReason)
         // What a mode needs.
         {{"--text", "张三"}, "--output PATH is missing"},
         {{"--batch", "n"}, "--batch needs --output-dir DIR"},
+        {{"--batch", "n", "--output-dir", ""}, "--output-dir is empty"},
+        {{"--batch", "n", "--output-dir="}, "--output-dir is empty"},
+        // An option given twice: neither value may win silently.
+        {{"--output", "x.png", "--output", "y.png"}, "--output is given more than once"},
+        {{"--text", "a", "--text=b", "--output", "x.png"}, "--text is given more than once"},
+        {{"--batch", "n", "--output-dir", "d", "--output-dir", "d"},
+         "--output-dir is given more than once"},
+        {{"--trim", "--output", "x.png", "--trim"}, "--trim is given more than once"},
+        {{"--version", "--version"}, "--version is given more than once"},
         // Names that are not in a catalogue.
         {{"--style", "楷书", "--output", "a"}, "no style '楷书'; the styles are: 0 (合文签)"},
         {{"--style", " 6", "--output", "a"}, "no style ' 6'"},
@@ -229,6 +247,124 @@ TEST(BatchRendererErrors, AnImproperStyleFailsEachNameWithTheReason)
               QStringList({dir.filePath("a.png") + ": Encountered an improper argument.",
                            dir.filePath("b.png") + ": Encountered an improper argument."}));
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A design whose render throws for one name, as an allocation deep in the
+// renderer or an encoder would.
+class ThrowingDesign final : public CSignatureDesign {
+public:
+    ThrowingDesign(QString victim, std::function<void()> raise)
+        : m_victim(std::move(victim))
+        , m_raise(std::move(raise))
+    {
+    }
+
+protected:
+    void SignatureRendered() override
+    {
+        if (m_strText == m_victim)
+            m_raise();
+    }
+
+private:
+    QString m_victim;
+    std::function<void()> m_raise;
+};
+
+TEST(BatchRendererErrors, AnyExceptionFailsOnlyItsNameWithTheReason)
+{
+    const struct {
+        const char* label;
+        std::function<void()> raise;
+        const char* reason;
+    } cases[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }, "out of memory"},
+        {"a library's own error", [] { throw std::runtime_error("the disk gremlin"); },
+         "the disk gremlin"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QList<BatchPlan::Entry> entries = {{1, "王五", dir.filePath("a.png")},
+                                                 {2, "李四", dir.filePath("b.png")},
+                                                 {3, "张三", dir.filePath("c.png")}};
+        BatchRenderer::Settings settings;
+        settings.sizePreset = Small;
+        const BatchRenderer renderer(
+            settings, [&] { return std::make_unique<ThrowingDesign>("李四", c.raise); });
+        BatchRenderer::Report report = renderer.Run(entries, {});
+        report.written.sort();
+        EXPECT_EQ(report.written, QStringList({dir.filePath("a.png"), dir.filePath("c.png")}))
+            << c.label;
+        EXPECT_EQ(report.failures, QStringList({dir.filePath("b.png") + ": " + c.reason}))
+            << c.label;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                  QStringList({"a.png", "c.png"}))
+            << c.label << ": nothing is left of the failed name";
+    }
+}
+
+} // namespace
+
+namespace {
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+// A file of each format as the export writes it counts as whole; the same cut
+// anywhere, even by the last byte, does not, nor does a link to it.
+TEST(WholeFile, OnlyACompleteRegularFileOfTheFormatIsWhole)
+{
+    QTemporaryDir dir;
+    CSignatureDesign design;
+    design.m_strText = "王五";
+    design.SetSizePreset(Small);
+    design.RenderSignature();
+    for (const ExportFormat& format : ExportFormats()) {
+        const QString extension = format.extension;
+        const QString whole = dir.filePath("whole." + extension);
+        ASSERT_TRUE(design.SaveSignatureTo(whole, extension).result) << format.extension;
+        EXPECT_TRUE(IsWholeFile(whole, extension)) << format.extension;
+        const QString other = extension == "png" ? "gif" : "png";
+        EXPECT_FALSE(IsWholeFile(whole, other))
+            << format.extension << " read as " << qPrintable(other);
+
+        const QByteArray bytes = Bytes(whole);
+        const struct {
+            const char* label;
+            QByteArray bytes;
+        } cuts[] = {
+            {"empty", {}},
+            {"the header alone", bytes.left(68)},
+            {"half", bytes.left(bytes.size() / 2)},
+            {"all but the last byte (of a vector file, before its line end)",
+             format.kind == ExportFormat::Kind::Vector ? bytes.trimmed().chopped(1)
+                                                       : bytes.chopped(1)},
+        };
+        for (const auto& cut : cuts) {
+            const QString path = dir.filePath(QString("cut.") + extension);
+            WriteBytes(path, cut.bytes);
+            EXPECT_FALSE(IsWholeFile(path, extension)) << format.extension << ": " << cut.label;
+        }
+        const QString link = dir.filePath("link." + extension);
+        ASSERT_TRUE(QFile::link(whole, link));
+        EXPECT_FALSE(IsWholeFile(link, extension)) << format.extension << ": a link";
+    }
+    EXPECT_FALSE(IsWholeFile(dir.filePath("missing.png"), "png"));
+    EXPECT_FALSE(IsWholeFile(dir.path(), "png")) << "a folder";
 }
 
 } // namespace

@@ -84,6 +84,36 @@ TEST(ExportPath, ProposedNameCannotLeaveTheChosenFolder)
                            "SVG矢量图(*.svg)", "PDF文档(*.pdf)"}));
 }
 
+// A proposal looks like what it is: no two names that read alike on screen,
+// nothing hidden, nothing that turns the rest of the name around.
+TEST(ExportPath, ProposedNameIsComposedAndHidesNothing)
+{
+    const struct {
+        const char* label;
+        QString text;
+        QString proposed; //!< after the prefix
+    } cases[] = {
+        {"composed", QString::fromUtf8("caf\u00e9"), QString::fromUtf8("caf\u00e9")},
+        {"decomposed", QString::fromUtf8("cafe\u0301"), QString::fromUtf8("caf\u00e9")},
+        {"Hangul jamo", QString::fromUtf8("\u1100\u1161"), QString::fromUtf8("\uac00")},
+        {"a tab", "a\tb", "a_b"},
+        {"line ends", "a\nb\rc", "a_b_c"},
+        {"bell and delete",
+         "a\a"
+         "b\x7f"
+         "c",
+         "a_b_c"},
+        {"next line", QString::fromUtf8("a\u0085b"), "a_b"},
+        {"right-to-left override", QString::fromUtf8("a\u202egnp.exe"), "a_gnp.exe"},
+        {"zero-width space", QString::fromUtf8("a\u200bb"), "a_b"},
+        {"a format character beyond the first plane", QString::fromUtf8("a\U000e0001b"), "a_b"},
+        {"Chinese and a combining mark kept", QString::fromUtf8("张三a\u0336"),
+         QString::fromUtf8("张三a\u0336")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProposedFileName(c.text), "签名设计_" + c.proposed) << c.label;
+}
+
 TEST(ExportPath, ProposedNameIsNeverCutInsideACharacter)
 {
     // The emoji's two UTF-16 units straddle the 259th: it goes whole.
@@ -638,6 +668,113 @@ TEST_F(Export, NothingButARegularFileIsEverReplaced)
             << rule.label << ": no temporary file, nothing replaced";
         EXPECT_EQ(KindAt("/dev/null"), "device");
         EXPECT_FALSE(QFile::exists("/dev/null.png"));
+    }
+}
+
+// A name planned beforehand is written as that name, whatever appeared there
+// since: never into a folder, a pipe, or what a link leads to.
+TEST_F(Export, APlannedNameIsWrittenAsThatNameOnly)
+{
+    using Existing = CSignatureDesign::Existing;
+    const auto nothing = [](QDir&) {};
+    const auto file = [](QDir& dir) {
+        QFile earlier(dir.filePath("x.png"));
+        if (earlier.open(QIODevice::WriteOnly))
+            earlier.write("the user's earlier picture");
+    };
+    const auto linkTo = [](const char* target) {
+        return [=](QDir& dir) { QFile::link(target, dir.filePath("x.png")); };
+    };
+    const auto folder = [](QDir& dir) { dir.mkdir("x.png"); };
+    const struct {
+        const char* label;
+        Existing existing;
+        std::function<void(QDir&)> prepare; //!< what is at x.png beforehand
+        bool pipe;                          //!< x.png is a named pipe, held open to read
+        bool succeeds;
+        QStringList entriesAfter; //!< "name:kind" of the folder afterwards
+    } cases[] = {
+        {"kept: a new name", Existing::Keep, nothing, false, true, {"x.png:file"}},
+        {"kept: a file", Existing::Keep, file, false, false, {"x.png:file"}},
+        {"kept: a link",
+         Existing::Keep,
+         linkTo("victim"),
+         false,
+         false,
+         {"victim:file", "x.png:link"}},
+        {"kept: a link that leads nowhere",
+         Existing::Keep,
+         linkTo("gone"),
+         false,
+         false,
+         {"victim:file", "x.png:link"}},
+        {"kept: a pipe", Existing::Keep, nothing, true, false, {"victim:file", "x.png:pipe"}},
+        {"kept: a folder", Existing::Keep, folder, false, false, {"victim:file", "x.png:folder"}},
+        {"replaced: a file", Existing::ReplaceName, file, false, true, {"x.png:file"}},
+        {"replaced: a link, not its target",
+         Existing::ReplaceName,
+         linkTo("victim"),
+         false,
+         true,
+         {"victim:file", "x.png:file"}},
+        {"replaced: a link that leads nowhere",
+         Existing::ReplaceName,
+         linkTo("gone"),
+         false,
+         true,
+         {"victim:file", "x.png:file"}},
+        {"replaced: a pipe, never written into",
+         Existing::ReplaceName,
+         nothing,
+         true,
+         true,
+         {"victim:file", "x.png:file"}},
+        {"a folder is not replaced",
+         Existing::ReplaceName,
+         folder,
+         false,
+         false,
+         {"victim:file", "x.png:folder"}},
+    };
+    CSignatureDesign& design = Designed(Transparent);
+    for (const auto& c : cases) {
+        QTemporaryDir scratch;
+        QDir dir(scratch.path());
+        QFile victim(dir.filePath("victim"));
+        ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+        victim.write("somebody else's file");
+        victim.close();
+        c.prepare(dir);
+        const QByteArray before = Bytes(dir.filePath("x.png"));
+        // Held without blocking, so that a faulty save could write into it.
+        const QByteArray pipeName = QFile::encodeName(dir.filePath("x.png"));
+        const int held = c.pipe && mkfifo(pipeName.constData(), 0600) == 0
+                             ? open(pipeName.constData(), O_RDONLY | O_NONBLOCK)
+                             : -1;
+        ASSERT_EQ(held >= 0, c.pipe) << c.label;
+
+        const auto outcome = design.SaveSignatureTo(dir.filePath("x.png"), "png", c.existing);
+
+        EXPECT_EQ(bool(outcome.result), c.succeeds)
+            << c.label << ": " << qPrintable(outcome.result.Error());
+        EXPECT_EQ(outcome.strPath, dir.filePath("x.png")) << c.label;
+        if (held >= 0) {
+            char byte = 0;
+            EXPECT_LE(read(held, &byte, 1), 0) << c.label << ": nothing went into the pipe";
+            close(held);
+        }
+        QStringList expected = c.entriesAfter;
+        if (!expected.contains("victim:file"))
+            expected << "victim:file";
+        expected.sort();
+        EXPECT_EQ(EntriesOf(dir).join(", ").toStdString(), expected.join(", ").toStdString())
+            << c.label << ": no temporary file is left";
+        EXPECT_EQ(Bytes(victim.fileName()), "somebody else's file") << c.label;
+        if (c.succeeds) {
+            EXPECT_EQ(Read(dir.filePath("x.png")).size(), QSize(600, 300)) << c.label;
+        } else if (KindAt(dir.filePath("x.png")) == "file") {
+            EXPECT_EQ(Bytes(dir.filePath("x.png")), before) << c.label << ": left as it was";
+        }
     }
 }
 

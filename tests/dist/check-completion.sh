@@ -41,7 +41,7 @@ expect() { # LINE EXPECTED: the completions, joined by spaces
 }
 
 # Command line                  Completions
-expect '--s'                    '--size --strict --style'
+expect '--s'                    '--size --skip-existing --strict --style'
 expect '--li'                   '--list-colors --list-sizes --list-styles'
 expect '--o'                    '--output --output-dir --overwrite'
 expect '--style 草'             '草书签'
@@ -65,9 +65,11 @@ for option in $("$program" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
 done
 # Each offered name draws; the index after the last is refused, so none is missing.
 check_catalogue() { # option
-  local option=$1 count=0 name
+  local option=$1 count=0 name small=(--size small)
+  # An option is given once; the sizes are drawn at their own size.
+  [[ $option == --size ]] && small=()
   while read -r name; do
-    "$program" "$option" "$name" --size small --output "$work/x.png" >/dev/null 2>&1 ||
+    "$program" "$option" "$name" "${small[@]}" --output "$work/x.png" >/dev/null 2>&1 ||
       { echo "velqua-sign refuses $option $name"; status=1; }
     count=$((count + 1))
   done < <(complete_line "$option ")

@@ -177,6 +177,17 @@ QString CheckProposedFileName(const QString& text)
         return QStringLiteral("\"%1\" leaves the chosen folder").arg(name);
     if (IsWellFormedUtf16(text) && !IsWellFormedUtf16(name))
         return QStringLiteral("the name was cut inside a surrogate pair");
+    for (const char32_t character : QStringView(name).toUcs4()) {
+        const QChar::Category category = QChar::category(character);
+        if (category == QChar::Other_Control || category == QChar::Other_Format)
+            return QStringLiteral("\"%1\" holds the hidden character U+%2")
+                .arg(name)
+                .arg(quint32(character), 4, 16, QLatin1Char('0'));
+    }
+    if (name != name.normalized(QString::NormalizationForm_C))
+        return QStringLiteral("\"%1\" is not in the composed form").arg(name);
+    if (ProposedFileName(text.normalized(QString::NormalizationForm_D)) != name)
+        return QStringLiteral("the decomposed text gets another name than \"%1\"").arg(name);
     return {};
 }
 
