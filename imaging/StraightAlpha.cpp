@@ -33,7 +33,8 @@ constexpr int kRun = 8;
 // 0xAARRGGBB as the bytes R, G, B, A in memory.
 quint32 OpaqueAsRgba(quint32 pixel)
 {
-    const quint32 swapped = (pixel & 0xff00ff00u) | ((pixel >> 16) & 0xffu) | ((pixel & 0xffu) << 16);
+    const quint32 swapped =
+        (pixel & 0xff00ff00u) | ((pixel >> 16) & 0xffu) | ((pixel & 0xffu) << 16);
     return qToLittleEndian(swapped);
 }
 

@@ -760,8 +760,10 @@ bool HasControlCharacters(const QString& text)
     });
 }
 
-// Names that would retitle the terminal, turn its text red or reverse a
-// file name, in every path velqua-sign prints: shown escaped, never acted on.
+// Names and paths that would retitle the terminal, turn its text red or
+// reverse a file name, in every path velqua-sign prints: shown escaped, never
+// acted on. A name's control and format characters never reach a proposed
+// file name at all: they become "_".
 TEST_F(Cli, PathsBuiltFromANameReachTheTerminalEscaped)
 {
     const QString retitle = "\x1b]0;pwned\x07";
@@ -781,19 +783,23 @@ TEST_F(Cli, PathsBuiltFromANameReachTheTerminalEscaped)
         {"a picture written",
          {"--text", retitle + "王", "--size", "small", "--output", folder},
          0,
-         {folder + "签名设计_\\u{001b}]0;pwned\\u{0007}王.png"}},
+         {folder + "签名设计__]0;pwned_王.png"}},
+        {"a picture written under a path given so",
+         {"--text", "王", "--size", "small", "--output", Path(red + "王.png")},
+         0,
+         {Path("\\u{001b}[31m王.png")}},
         {"a file name reversed",
          {"--text", reversed, "--size", "small", "--output", folder},
          0,
-         {"签名设计_\\u{202e}gnp.exe.png"}},
+         {"签名设计__gnp.exe.png"}},
         {"a picture not written",
-         {"--text", red + "王", "--size", "small", "--output", "/proc/velqua/"},
+         {"--text", red + "王", "--size", "small", "--output", "/proc/velqua/" + red},
          1,
-         {"/proc/velqua/签名设计_\\u{001b}[31m王.png"}},
+         {"/proc/velqua/\\u{001b}[31m.png"}},
         {"a batch's pictures not written",
          {"--batch", Path("names.txt"), "--output-dir", "/proc/self", "--size", "small"},
          1,
-         {"签名设计_\\u{001b}]0;pwned\\u{0007}王.png", "签名设计_\\u{001b}[31m李.png"}},
+         {"签名设计__]0;pwned_王.png", "签名设计__[31m李.png"}},
         {"a batch folder not made",
          {"--batch", Path("names.txt"), "--output-dir", "/proc/velqua/" + red},
          1,
@@ -814,7 +820,8 @@ TEST_F(Cli, PathsBuiltFromANameReachTheTerminalEscaped)
         EXPECT_FALSE(HasControlCharacters(run.out)) << c.label;
         EXPECT_FALSE(HasControlCharacters(run.err)) << c.label;
     }
-    EXPECT_TRUE(QFile::exists(folder + "签名设计_" + retitle + "王.png")) << "written as named";
+    EXPECT_TRUE(QFile::exists(folder + "签名设计__]0;pwned_王.png")) << "written as proposed";
+    EXPECT_TRUE(QFile::exists(Path(red + "王.png"))) << "written as named";
 }
 
 TEST_F(Cli, ListStylesWithATextMarksTheStylesThatCannotDrawIt)
