@@ -378,11 +378,40 @@ TEST_F(MainDialogTest, ChoosingInTheControlsUpdatesTheDesign)
     EXPECT_EQ(Checked(2), QStringList({"白底黑字"}));
 }
 
-TEST_F(MainDialogTest, TypingAloneDoesNotRender)
+// Each key would otherwise draw the preview and six cards again.
+TEST_F(MainDialogTest, TypingUpdatesTheDesignOnceWhenItPauses)
 {
+    const int updates = panel.PictureScaleCount();
     Edit().setFocus();
-    QTest::keyClicks(&Edit(), "Li");
+    Edit().clear();
+    QTest::keyClicks(&Edit(), "Li Lei");
     EXPECT_EQ(panel.m_strText, "艺术签名");
+    EXPECT_EQ(panel.PictureScaleCount(), updates) << "nothing while the keys come";
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.m_strText == "Li Lei"; }));
+    EXPECT_EQ(panel.PictureScaleCount(), updates + 1);
+    EXPECT_EQ(List().SampleText(), "Li Lei");
+    QTest::qWait(500);
+    EXPECT_EQ(panel.PictureScaleCount(), updates + 1) << "and nothing after";
+}
+
+// Enter, F5 and the buttons do not wait for the pause, nor leave it anything to do.
+TEST_F(MainDialogTest, EnterAndThePreviewCommandUpdateAtOnceWhileTyping)
+{
+    const std::function<void()> updates[] = {
+        [this] { QTest::keyClick(&Edit(), Qt::Key_Return); },
+        [this] { dlg.GetCommand(ID_FILE_PREVIEW)->trigger(); },
+        [this] { QTest::mouseClick(dlg.GetDlgItem(IDC_BUTTON_PREVIEW), Qt::LeftButton); },
+    };
+    Edit().setFocus();
+    for (const auto& update : updates) {
+        QTest::keyClicks(&Edit(), "x");
+        update();
+        EXPECT_EQ(panel.m_strText, Edit().text());
+        const int count = panel.PictureScaleCount();
+        QTest::qWait(500);
+        EXPECT_EQ(panel.PictureScaleCount(), count);
+    }
 }
 
 // Whether the card at row carries a badge for missing characters, read from the list's pixels.
@@ -472,7 +501,7 @@ TEST_F(MainDialogTest, CoverageMessageHasAPlaceOfItsOwnAndIsCutToFit)
     }
 }
 
-TEST_F(MainDialogTest, TypingUpdatesTheMarksButRendersNothing)
+TEST_F(MainDialogTest, TypingUpdatesTheMarksAtOnceAndTheDesignAfterAPause)
 {
     const QImage picture = panel.Signature()->Image().copy();
     Edit().setFocus();
@@ -489,11 +518,17 @@ TEST_F(MainDialogTest, TypingUpdatesTheMarksButRendersNothing)
     EXPECT_EQ(List().SampleText(), "艺术签名");
     EXPECT_TRUE(probe::Difference(panel.Signature()->Image(), picture).isEmpty());
 
+    // After the pause the cards and the picture show the name the marks are about.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.m_strText == "艺术签名王玥"; }));
+    EXPECT_EQ(List().SampleText(), "艺术签名王玥");
+    EXPECT_FALSE(probe::Difference(panel.Signature()->Image(), picture).isEmpty());
+
     QTest::keyClick(&Edit(), Qt::Key_Backspace);
     EXPECT_EQ(dlg.GetCoverageText(), "");
     EXPECT_FALSE(HasMissingBadge(List(), 0));
     EXPECT_EQ(List().item(0)->toolTip(), "");
-    EXPECT_EQ(panel.m_strText, "艺术签名");
+    EXPECT_EQ(panel.m_strText, "艺术签名王玥");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.m_strText == "艺术签名王"; }));
 }
 
 TEST_F(MainDialogTest, FillCommandEndsTheStyleMenuAndItsCheckFollowsItsState)

@@ -28,6 +28,10 @@ namespace {
 // The smallest window: the layout's fixed columns need 640 pixels.
 constexpr QSize kMinimumSize(640, 480);
 
+// Long enough that a name typed at speed updates the design once, short
+// enough that the preview seems to follow the typing.
+constexpr int kTypingPauseMilliseconds = 300;
+
 } // namespace
 
 CMainDialog::CMainDialog(QWidget* parent)
@@ -110,8 +114,13 @@ void CMainDialog::ConnectHandlers()
     connect(&m_ctrlLink, &QLabel::linkActivated, this, &CMainDialog::OnWebsite);
     connect(&m_listStyle, &QListWidget::itemSelectionChanged, this,
             Guarded(*this, &CMainDialog::UpdateDesign));
-    // The marks follow the name as it is typed; the picture waits for the update.
+    // The marks follow the name as it is typed; the picture and the cards
+    // follow once typing pauses, so that they never lag behind the marks.
     connect(m_editName, &QLineEdit::textChanged, this, Guarded(*this, &CMainDialog::ShowCoverage));
+    m_typingPause.setSingleShot(true);
+    m_typingPause.setInterval(kTypingPauseMilliseconds);
+    connect(m_editName, &QLineEdit::textChanged, this, [this] { m_typingPause.start(); });
+    connect(&m_typingPause, &QTimer::timeout, this, Guarded(*this, &CMainDialog::UpdateDesign));
 }
 
 bool CMainDialog::event(QEvent* event)
@@ -208,6 +217,8 @@ void CMainDialog::SetSavePathPrompt(SavePathPrompt prompt)
 
 void CMainDialog::UpdateDesign()
 {
+    // Enter, F5 and the buttons take the name as it is: the pause has nothing left to do.
+    m_typingPause.stop();
     const QString text = NameToDraw();
     m_wndPanel.m_strText = text;
     m_wndPanel.m_nStyle = SelectedStyle();

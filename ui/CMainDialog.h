@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <functional>
 
@@ -158,6 +159,8 @@ private:
     QMenu* m_popupDpi = nullptr; //!< the print resolutions, inside the size pop-up
     QHash<int, QAction*> m_commands;
 
+    //! Runs the design update once typing pauses.
+    QTimer m_typingPause;
     SavePathPrompt m_askSavePath;
     SignatureTransfer m_transfer;
     PreviewDrag m_drag{m_wndPanel, m_transfer};
