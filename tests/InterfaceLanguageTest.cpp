@@ -15,6 +15,7 @@
 #include "ResourceIds.h"
 #include "SignatureExport.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -146,9 +147,12 @@ protected:
 
 ::testing::AssertionResult LabelFits(const QLabel& label)
 {
-    const QString text = label.textFormat() == Qt::RichText || Qt::mightBeRichText(label.text())
-                             ? QTextDocumentFragment::fromHtml(label.text()).toPlainText()
-                             : label.text();
+    QString text = label.textFormat() == Qt::RichText || Qt::mightBeRichText(label.text())
+                       ? QTextDocumentFragment::fromHtml(label.text()).toPlainText()
+                       : label.text();
+    // The mnemonic's ampersand of a label for a control is not drawn.
+    if (label.buddy())
+        text.remove(QLatin1Char('&'));
     return Fits(label, text, label.contentsRect().width());
 }
 
@@ -212,8 +216,8 @@ TEST_F(EnglishWindow, MenusButtonsLabelsAndMessagesAreEnglish)
     EXPECT_EQ(dlg.GetCommand(ID_SIZE_SMALL)->toolTip(),
               "600 × 300 pixels; at 96 dpi it prints 15.9 × 7.9 cm");
 
-    EXPECT_EQ(Item<QLabel>(IDC_STATIC_NAME).text(), "Name:");
-    EXPECT_EQ(Item<QLabel>(IDC_STATIC_COLOR).text(), "Color style:");
+    EXPECT_EQ(Item<QLabel>(IDC_STATIC_NAME).text(), "&Name:");
+    EXPECT_EQ(Item<QLabel>(IDC_STATIC_COLOR).text(), "C&olor style:");
     EXPECT_EQ(Item<QPushButton>(IDC_BUTTON_PREVIEW).text(), "&Preview");
     EXPECT_EQ(Item<QPushButton>(IDC_BUTTON_SAVE).text(), "&Save Picture");
     EXPECT_EQ(ComboTexts(),
@@ -235,6 +239,14 @@ TEST_F(EnglishWindow, MenusButtonsLabelsAndMessagesAreEnglish)
               "Missing: 玥, 珺… (6 in all) · Drawn whole by: 篆体签, 行书签");
     EXPECT_EQ(list.item(0)->toolTip(),
               "合文签 — joined-character signature\nMissing: 玥, 珺, 昇, 喆, 堃, 赟");
+
+    // A screen reader hears the same, and English names for the controls.
+    QAccessibleInterface* cards = QAccessible::queryAccessibleInterface(&list);
+    EXPECT_EQ(cards->child(3)->text(QAccessible::Name), "草书签 — cursive script");
+    EXPECT_EQ(cards->child(2)->text(QAccessible::Description), "Draws the whole name");
+    EXPECT_EQ(cards->child(0)->text(QAccessible::Description), "Missing: 玥, 珺, 昇, 喆, 堃, 赟");
+    EXPECT_EQ(cards->text(QAccessible::Name), "Signature styles");
+    EXPECT_EQ(Item<QComboBox>(IDC_COMBO_COLOR).accessibleName(), "Color style");
 
     CAboutDialog& about = About();
     EXPECT_EQ(about.windowTitle(), "About");
@@ -308,8 +320,8 @@ TEST_F(ChineseWindow, TextsAreTheChineseTheyAreWrittenIn)
                                          "帮助(&H)"}));
     EXPECT_EQ(dlg.GetCommand(ID_FILE_EXIT)->text(), "退出(&X)");
     EXPECT_EQ(dlg.GetCommand(ID_SIZE_SMALL + Medium)->text(), "中等图片");
-    EXPECT_EQ(Item<QLabel>(IDC_STATIC_NAME).text(), "输入姓名：");
-    EXPECT_EQ(Item<QLabel>(IDC_STATIC_COLOR).text(), "颜色风格：");
+    EXPECT_EQ(Item<QLabel>(IDC_STATIC_NAME).text(), "输入姓名(&N)：");
+    EXPECT_EQ(Item<QLabel>(IDC_STATIC_COLOR).text(), "颜色风格(&O)：");
     EXPECT_EQ(Item<QPushButton>(IDC_BUTTON_PREVIEW).text(), "预览(&P)");
     EXPECT_EQ(Item<QPushButton>(IDC_BUTTON_SAVE).text(), "保存图片(&S)");
     EXPECT_EQ(ComboTexts(), QStringList({"古典风格", "白底黑字", "黑底白字", "透明背景"}));
@@ -331,13 +343,20 @@ TEST_F(ChineseWindow, TheLayoutIsTheClassicOne)
 {
     dlg.resize(640, 480);
     const int cx = dlg.width();
+    // The labels are widened only as far as their mnemonics need.
+    const int nameLabel = dlg.GetDlgItem(IDC_STATIC_NAME)->width();
+    const int colorLabel = dlg.GetDlgItem(IDC_STATIC_COLOR)->width();
+    EXPECT_TRUE(LabelFits(Item<QLabel>(IDC_STATIC_NAME)));
+    EXPECT_TRUE(LabelFits(Item<QLabel>(IDC_STATIC_COLOR)));
     const struct {
         int nID;
         QRect rect;
     } cases[] = {
-        {IDC_BUTTON_SAVE, {cx - 108, 6, 100, 24}}, {IDC_BUTTON_PREVIEW, {cx - 216, 6, 100, 24}},
-        {IDC_STATIC_COLOR, {cx - 374, 8, 60, 20}}, {IDC_STATIC_NAME, {8, 8, 60, 20}},
-        {IDC_EDIT_NAME, {68, 8, 190, 20}},
+        {IDC_BUTTON_SAVE, {cx - 108, 6, 100, 24}},
+        {IDC_BUTTON_PREVIEW, {cx - 216, 6, 100, 24}},
+        {IDC_STATIC_COLOR, {cx - 314 - colorLabel, 8, colorLabel, 20}},
+        {IDC_STATIC_NAME, {8, 8, nameLabel, 20}},
+        {IDC_EDIT_NAME, {8 + nameLabel, 8, 310 - nameLabel - colorLabel, 20}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(dlg.GetDlgItem(c.nID)->geometry(), c.rect) << c.nID;

@@ -626,15 +626,22 @@ TEST_F(MainDialogTest, LaysOutTheControlsInTheClientArea)
         const QWidget& bar = *dlg.GetDlgItem(ID_STATUS_BAR);
         EXPECT_EQ(bar.geometry(), QRect(0, Client().height() - bar.height(), cx, bar.height()));
         const int h = bar.y();
+        // The labels are 60 pixels wide unless their text and mnemonic need
+        // more, which the name box gives up.
+        const int nameLabel = dlg.GetDlgItem(IDC_STATIC_NAME)->width();
+        const int colorLabel = dlg.GetDlgItem(IDC_STATIC_COLOR)->width();
+        EXPECT_GE(nameLabel, 60);
+        EXPECT_GE(colorLabel, 60);
         const struct {
             const QWidget* control;
             QRect rect;
         } cases[] = {
             {dlg.GetDlgItem(IDC_BUTTON_SAVE), {cx - 108, 6, 100, 24}},
             {dlg.GetDlgItem(IDC_BUTTON_PREVIEW), {cx - 216, 6, 100, 24}},
-            {dlg.GetDlgItem(IDC_STATIC_COLOR), {cx - 374, 8, 60, 20}},
-            {dlg.GetDlgItem(IDC_STATIC_NAME), {8, 8, 60, 20}},
-            {dlg.GetDlgItem(IDC_EDIT_NAME), {68, 8, cx - 450, 20}},
+            {dlg.GetDlgItem(IDC_STATIC_COLOR), {cx - 314 - colorLabel, 8, colorLabel, 20}},
+            {dlg.GetDlgItem(IDC_STATIC_NAME), {8, 8, nameLabel, 20}},
+            {dlg.GetDlgItem(IDC_EDIT_NAME),
+             {8 + nameLabel, 8, cx - 330 - colorLabel - nameLabel, 20}},
             {&panel, {0, 36, cx - 185, h - 36}},
             {dlg.GetDlgItem(IDC_LIST_STYLE), {cx - 180, 36, 180, h - 36}},
         };
@@ -653,12 +660,16 @@ TEST_F(MainDialogTest, LaysOutTheControlsInTheClientArea)
     }
 }
 
+// 190 pixels less what the labels' mnemonics take beyond their 60.
 TEST_F(MainDialogTest, AtTheNarrowestTheEditIs190AndThePanel455Wide)
 {
     dlg.resize(300, 200);
     EXPECT_EQ(dlg.size(), QSize(640, 480));
     EXPECT_EQ(Client().width(), 640);
-    EXPECT_EQ(Edit().width(), 190);
+    const int labelsBeyond = dlg.GetDlgItem(IDC_STATIC_NAME)->width() - 60 +
+                             dlg.GetDlgItem(IDC_STATIC_COLOR)->width() - 60;
+    EXPECT_EQ(Edit().width(), 190 - labelsBeyond);
+    EXPECT_GE(Edit().width(), 120) << "room to type";
     EXPECT_EQ(panel.width(), 455);
 }
 

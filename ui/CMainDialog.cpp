@@ -63,9 +63,6 @@ void CMainDialog::DoDataExchange()
     m_ctrlLink.setText(QStringLiteral("<a href=\"%1\">%2</a>")
                            .arg(QString::fromUtf8(product::kWebsiteUrl).toHtmlEscaped(),
                                 tr("岚澈工作室 出品").toHtmlEscaped()));
-    m_ctrlLink.setTextFormat(Qt::RichText);
-    m_ctrlLink.setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    m_ctrlLink.setFocusPolicy(Qt::TabFocus);
 
     m_listStyle.setParent(&m_wndClient);
     m_listStyle.show();
@@ -85,6 +82,7 @@ void CMainDialog::OnInitDialog()
 
     CreateStatusBar();
     OrderTabStops();
+    DescribeControls();
     // Once the window is shown: a message given before would lie over the
     // panes that showing the window shows again.
     QMetaObject::invokeMethod(this, &CMainDialog::ShowDroppedStyles, Qt::QueuedConnection);

@@ -4,6 +4,7 @@
 #include "CAboutDialog.h"
 #include "CDrawPanel.h"
 #include "CElidedLabel.h"
+#include "CLinkLabel.h"
 #include "CStyleListBox.h"
 #include "PreviewDrag.h"
 #include "SignatureTransfer.h"
@@ -102,6 +103,7 @@ private:
     // The status bar (CMainDialog_Layout.cpp).
     void CreateStatusBar();
     void OrderTabStops();
+    void DescribeControls();
     void LayoutStatusBar();
 
     // Missing characters (CMainDialog_Coverage.cpp).
@@ -142,7 +144,7 @@ private:
     QMenuBar m_menu;
     int m_nSizePreset = kDefaultSizePreset;
     CAboutDialog m_dlgAbout;
-    QLabel m_ctrlLink;
+    CLinkLabel m_ctrlLink;
     CStyleListBox m_listStyle;
 
     // The template's other controls, owned by m_wndClient.
