@@ -7,8 +7,9 @@
 // is about (tests/CMakeLists.txt): EnglishWindow under LANG=en_US.UTF-8,
 // en_GB.UTF-8, and de_DE.UTF-8 with LANGUAGE=de:en (German first, which has
 // no translation, then English); ChineseWindow under LANG=C (with and without
-// LANGUAGE=en, which the C locale ignores), zh_CN.UTF-8 and de_DE.UTF-8.
-// InterfaceLanguage runs anywhere.
+// LANGUAGE=en, which the C locale ignores), zh_CN.UTF-8, de_DE.UTF-8, and
+// ja_JP.UTF-8 and zh_TW.UTF-8, where the system's fonts draw Chinese in
+// other glyph forms. InterfaceLanguage runs anywhere.
 #include "InterfaceLanguage.h"
 #include "CMainDialog.h"
 
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,6 +34,7 @@
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -337,6 +340,31 @@ TEST_F(ChineseWindow, TextsAreTheChineseTheyAreWrittenIn)
 
     // Qt's own dialogs speak Chinese too.
     EXPECT_EQ(MessageBoxYes(), "是(&Y)");
+}
+
+// The faces that draw text in font, each named once.
+QStringList Faces(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList faces;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        faces << run.rawFont().familyName();
+    faces.removeDuplicates();
+    return faces;
+}
+
+TEST_F(ChineseWindow, ChineseIsDrawnInSimplifiedFormsInEveryLocale)
+{
+    const QString chinese = Utf8("输入姓名颜色风格预览保存图片签名样式草书签");
+    const QStringList simplified = {InterfaceLanguage::SimplifiedChineseFamily()};
+    for (const int nID : {IDC_STATIC_NAME, IDC_EDIT_NAME, IDC_COMBO_COLOR, IDC_BUTTON_SAVE,
+                          IDC_LIST_STYLE, IDC_LINK}) {
+        EXPECT_EQ(Faces(chinese, dlg.GetDlgItem(nID)->font()), simplified) << nID;
+    }
+    EXPECT_EQ(Faces(chinese, dlg.findChild<QMenuBar*>()->font()), simplified);
 }
 
 TEST_F(ChineseWindow, TheLayoutIsTheClassicOne)
