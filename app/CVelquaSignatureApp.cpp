@@ -4,28 +4,10 @@
 #include "CMainDialog.h"
 #include "GuardedHandler.h"
 
-#include <QFont>
-#include <QFontInfo>
 #include <QLocale>
 #include <QWidget>
 
 #include <functional>
-
-namespace {
-
-// The style names stay Chinese in every language of the interface. Where the
-// system font has no Chinese, Qt would otherwise pick the fallback by locale
-// and, outside a Chinese one, draw Japanese glyph forms.
-void PreferSimplifiedChineseGlyphs()
-{
-    QFont font = QApplication::font();
-    // The family the system font resolves to, not an alias such as "Sans
-    // Serif", which as a list entry would match nothing.
-    font.setFamilies({QFontInfo(font).family(), QStringLiteral("Noto Sans CJK SC")});
-    QApplication::setFont(font);
-}
-
-} // namespace
 
 CVelquaSignatureApp::CVelquaSignatureApp(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -42,9 +24,9 @@ CVelquaSignatureApp::~CVelquaSignatureApp() = default;
 
 void CVelquaSignatureApp::InitInstance()
 {
-    PreferSimplifiedChineseGlyphs();
     // The save dialog and the message boxes speak the interface's language;
-    // without Qt's translations installed they stay in English.
+    // without Qt's translations installed they stay in English. The style
+    // names stay Chinese in every language, drawn in Simplified forms.
     m_language.Install(*this, QLocale::system());
     m_gdiplusToken = imaging::Startup();
     {

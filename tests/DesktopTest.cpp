@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QDrag>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -204,13 +205,15 @@ TEST_F(DesktopTest, ShortcutsRunTheirCommandsAndShowBesideTheirTexts)
     EXPECT_FALSE(dlg.isVisible());
 }
 
-TEST_F(DesktopTest, EachAltKeyBelongsToOneMenuOrButton)
+TEST_F(DesktopTest, EachAltKeyBelongsToOneMenuButtonOrLabel)
 {
     QStringList texts;
     for (const QAction* popup : dlg.findChild<QMenuBar*>()->actions())
         texts << popup->text();
     for (const int nID : {IDC_BUTTON_PREVIEW, IDC_BUTTON_SAVE})
         texts << qobject_cast<QPushButton*>(dlg.GetDlgItem(nID))->text();
+    for (const int nID : {IDC_STATIC_NAME, IDC_STATIC_COLOR})
+        texts << qobject_cast<QLabel*>(dlg.GetDlgItem(nID))->text();
     QList<QKeySequence> keys;
     for (const QString& text : texts) {
         const QKeySequence key = QKeySequence::mnemonic(text);
@@ -219,6 +222,7 @@ TEST_F(DesktopTest, EachAltKeyBelongsToOneMenuOrButton)
         keys << key;
     }
     EXPECT_TRUE(texts.contains("签名样式(&Y)"));
+    EXPECT_TRUE(texts.contains("输入姓名(&N)："));
 
     // The preview button's key renders the name typed.
     Edit().setFocus();

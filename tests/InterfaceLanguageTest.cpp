@@ -7,17 +7,20 @@
 // is about (tests/CMakeLists.txt): EnglishWindow under LANG=en_US.UTF-8,
 // en_GB.UTF-8, and de_DE.UTF-8 with LANGUAGE=de:en (German first, which has
 // no translation, then English); ChineseWindow under LANG=C (with and without
-// LANGUAGE=en, which the C locale ignores), zh_CN.UTF-8 and de_DE.UTF-8.
-// InterfaceLanguage runs anywhere.
+// LANGUAGE=en, which the C locale ignores), zh_CN.UTF-8, de_DE.UTF-8, and
+// ja_JP.UTF-8 and zh_TW.UTF-8, where the system's fonts draw Chinese in
+// other glyph forms. InterfaceLanguage runs anywhere.
 #include "InterfaceLanguage.h"
 #include "CMainDialog.h"
 
 #include "ResourceIds.h"
 #include "SignatureExport.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -31,6 +34,7 @@
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -146,9 +150,12 @@ protected:
 
 ::testing::AssertionResult LabelFits(const QLabel& label)
 {
-    const QString text = label.textFormat() == Qt::RichText || Qt::mightBeRichText(label.text())
-                             ? QTextDocumentFragment::fromHtml(label.text()).toPlainText()
-                             : label.text();
+    QString text = label.textFormat() == Qt::RichText || Qt::mightBeRichText(label.text())
+                       ? QTextDocumentFragment::fromHtml(label.text()).toPlainText()
+                       : label.text();
+    // The mnemonic's ampersand of a label for a control is not drawn.
+    if (label.buddy())
+        text.remove(QLatin1Char('&'));
     return Fits(label, text, label.contentsRect().width());
 }
 
@@ -212,8 +219,8 @@ TEST_F(EnglishWindow, MenusButtonsLabelsAndMessagesAreEnglish)
     EXPECT_EQ(dlg.GetCommand(ID_SIZE_SMALL)->toolTip(),
               "600 × 300 pixels; at 96 dpi it prints 15.9 × 7.9 cm");
 
-    EXPECT_EQ(Item<QLabel>(IDC_STATIC_NAME).text(), "Name:");
-    EXPECT_EQ(Item<QLabel>(IDC_STATIC_COLOR).text(), "Color style:");
+    EXPECT_EQ(Item<QLabel>(IDC_STATIC_NAME).text(), "&Name:");
+    EXPECT_EQ(Item<QLabel>(IDC_STATIC_COLOR).text(), "C&olor style:");
     EXPECT_EQ(Item<QPushButton>(IDC_BUTTON_PREVIEW).text(), "&Preview");
     EXPECT_EQ(Item<QPushButton>(IDC_BUTTON_SAVE).text(), "&Save Picture");
     EXPECT_EQ(ComboTexts(),
@@ -235,6 +242,14 @@ TEST_F(EnglishWindow, MenusButtonsLabelsAndMessagesAreEnglish)
               "Missing: 玥, 珺… (6 in all) · Drawn whole by: 篆体签, 行书签");
     EXPECT_EQ(list.item(0)->toolTip(),
               "合文签 — joined-character signature\nMissing: 玥, 珺, 昇, 喆, 堃, 赟");
+
+    // A screen reader hears the same, and English names for the controls.
+    QAccessibleInterface* cards = QAccessible::queryAccessibleInterface(&list);
+    EXPECT_EQ(cards->child(3)->text(QAccessible::Name), "草书签 — cursive script");
+    EXPECT_EQ(cards->child(2)->text(QAccessible::Description), "Draws the whole name");
+    EXPECT_EQ(cards->child(0)->text(QAccessible::Description), "Missing: 玥, 珺, 昇, 喆, 堃, 赟");
+    EXPECT_EQ(cards->text(QAccessible::Name), "Signature styles");
+    EXPECT_EQ(Item<QComboBox>(IDC_COMBO_COLOR).accessibleName(), "Color style");
 
     CAboutDialog& about = About();
     EXPECT_EQ(about.windowTitle(), "About");
@@ -308,8 +323,8 @@ TEST_F(ChineseWindow, TextsAreTheChineseTheyAreWrittenIn)
                                          "帮助(&H)"}));
     EXPECT_EQ(dlg.GetCommand(ID_FILE_EXIT)->text(), "退出(&X)");
     EXPECT_EQ(dlg.GetCommand(ID_SIZE_SMALL + Medium)->text(), "中等图片");
-    EXPECT_EQ(Item<QLabel>(IDC_STATIC_NAME).text(), "输入姓名：");
-    EXPECT_EQ(Item<QLabel>(IDC_STATIC_COLOR).text(), "颜色风格：");
+    EXPECT_EQ(Item<QLabel>(IDC_STATIC_NAME).text(), "输入姓名(&N)：");
+    EXPECT_EQ(Item<QLabel>(IDC_STATIC_COLOR).text(), "颜色风格(&O)：");
     EXPECT_EQ(Item<QPushButton>(IDC_BUTTON_PREVIEW).text(), "预览(&P)");
     EXPECT_EQ(Item<QPushButton>(IDC_BUTTON_SAVE).text(), "保存图片(&S)");
     EXPECT_EQ(ComboTexts(), QStringList({"古典风格", "白底黑字", "黑底白字", "透明背景"}));
@@ -327,17 +342,49 @@ TEST_F(ChineseWindow, TextsAreTheChineseTheyAreWrittenIn)
     EXPECT_EQ(MessageBoxYes(), "是(&Y)");
 }
 
+// The faces that draw text in font, each named once.
+QStringList Faces(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList faces;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        faces << run.rawFont().familyName();
+    faces.removeDuplicates();
+    return faces;
+}
+
+TEST_F(ChineseWindow, ChineseIsDrawnInSimplifiedFormsInEveryLocale)
+{
+    const QString chinese = Utf8("输入姓名颜色风格预览保存图片签名样式草书签");
+    const QStringList simplified = {InterfaceLanguage::SimplifiedChineseFamily()};
+    for (const int nID : {IDC_STATIC_NAME, IDC_EDIT_NAME, IDC_COMBO_COLOR, IDC_BUTTON_SAVE,
+                          IDC_LIST_STYLE, IDC_LINK}) {
+        EXPECT_EQ(Faces(chinese, dlg.GetDlgItem(nID)->font()), simplified) << nID;
+    }
+    EXPECT_EQ(Faces(chinese, dlg.findChild<QMenuBar*>()->font()), simplified);
+}
+
 TEST_F(ChineseWindow, TheLayoutIsTheClassicOne)
 {
     dlg.resize(640, 480);
     const int cx = dlg.width();
+    // The labels are widened only as far as their mnemonics need.
+    const int nameLabel = dlg.GetDlgItem(IDC_STATIC_NAME)->width();
+    const int colorLabel = dlg.GetDlgItem(IDC_STATIC_COLOR)->width();
+    EXPECT_TRUE(LabelFits(Item<QLabel>(IDC_STATIC_NAME)));
+    EXPECT_TRUE(LabelFits(Item<QLabel>(IDC_STATIC_COLOR)));
     const struct {
         int nID;
         QRect rect;
     } cases[] = {
-        {IDC_BUTTON_SAVE, {cx - 108, 6, 100, 24}}, {IDC_BUTTON_PREVIEW, {cx - 216, 6, 100, 24}},
-        {IDC_STATIC_COLOR, {cx - 374, 8, 60, 20}}, {IDC_STATIC_NAME, {8, 8, 60, 20}},
-        {IDC_EDIT_NAME, {68, 8, 190, 20}},
+        {IDC_BUTTON_SAVE, {cx - 108, 6, 100, 24}},
+        {IDC_BUTTON_PREVIEW, {cx - 216, 6, 100, 24}},
+        {IDC_STATIC_COLOR, {cx - 314 - colorLabel, 8, colorLabel, 20}},
+        {IDC_STATIC_NAME, {8, 8, nameLabel, 20}},
+        {IDC_EDIT_NAME, {8 + nameLabel, 8, 310 - nameLabel - colorLabel, 20}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(dlg.GetDlgItem(c.nID)->geometry(), c.rect) << c.nID;

@@ -378,11 +378,40 @@ TEST_F(MainDialogTest, ChoosingInTheControlsUpdatesTheDesign)
     EXPECT_EQ(Checked(2), QStringList({"白底黑字"}));
 }
 
-TEST_F(MainDialogTest, TypingAloneDoesNotRender)
+// Each key would otherwise draw the preview and six cards again.
+TEST_F(MainDialogTest, TypingUpdatesTheDesignOnceWhenItPauses)
 {
+    const int updates = panel.PictureScaleCount();
     Edit().setFocus();
-    QTest::keyClicks(&Edit(), "Li");
+    Edit().clear();
+    QTest::keyClicks(&Edit(), "Li Lei");
     EXPECT_EQ(panel.m_strText, "艺术签名");
+    EXPECT_EQ(panel.PictureScaleCount(), updates) << "nothing while the keys come";
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.m_strText == "Li Lei"; }));
+    EXPECT_EQ(panel.PictureScaleCount(), updates + 1);
+    EXPECT_EQ(List().SampleText(), "Li Lei");
+    QTest::qWait(500);
+    EXPECT_EQ(panel.PictureScaleCount(), updates + 1) << "and nothing after";
+}
+
+// Enter, F5 and the buttons do not wait for the pause, nor leave it anything to do.
+TEST_F(MainDialogTest, EnterAndThePreviewCommandUpdateAtOnceWhileTyping)
+{
+    const std::function<void()> updates[] = {
+        [this] { QTest::keyClick(&Edit(), Qt::Key_Return); },
+        [this] { dlg.GetCommand(ID_FILE_PREVIEW)->trigger(); },
+        [this] { QTest::mouseClick(dlg.GetDlgItem(IDC_BUTTON_PREVIEW), Qt::LeftButton); },
+    };
+    Edit().setFocus();
+    for (const auto& update : updates) {
+        QTest::keyClicks(&Edit(), "x");
+        update();
+        EXPECT_EQ(panel.m_strText, Edit().text());
+        const int count = panel.PictureScaleCount();
+        QTest::qWait(500);
+        EXPECT_EQ(panel.PictureScaleCount(), count);
+    }
 }
 
 // Whether the card at row carries a badge for missing characters, read from the list's pixels.
@@ -472,7 +501,7 @@ TEST_F(MainDialogTest, CoverageMessageHasAPlaceOfItsOwnAndIsCutToFit)
     }
 }
 
-TEST_F(MainDialogTest, TypingUpdatesTheMarksButRendersNothing)
+TEST_F(MainDialogTest, TypingUpdatesTheMarksAtOnceAndTheDesignAfterAPause)
 {
     const QImage picture = panel.Signature()->Image().copy();
     Edit().setFocus();
@@ -489,11 +518,17 @@ TEST_F(MainDialogTest, TypingUpdatesTheMarksButRendersNothing)
     EXPECT_EQ(List().SampleText(), "艺术签名");
     EXPECT_TRUE(probe::Difference(panel.Signature()->Image(), picture).isEmpty());
 
+    // After the pause the cards and the picture show the name the marks are about.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.m_strText == "艺术签名王玥"; }));
+    EXPECT_EQ(List().SampleText(), "艺术签名王玥");
+    EXPECT_FALSE(probe::Difference(panel.Signature()->Image(), picture).isEmpty());
+
     QTest::keyClick(&Edit(), Qt::Key_Backspace);
     EXPECT_EQ(dlg.GetCoverageText(), "");
     EXPECT_FALSE(HasMissingBadge(List(), 0));
     EXPECT_EQ(List().item(0)->toolTip(), "");
-    EXPECT_EQ(panel.m_strText, "艺术签名");
+    EXPECT_EQ(panel.m_strText, "艺术签名王玥");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.m_strText == "艺术签名王"; }));
 }
 
 TEST_F(MainDialogTest, FillCommandEndsTheStyleMenuAndItsCheckFollowsItsState)
@@ -591,15 +626,22 @@ TEST_F(MainDialogTest, LaysOutTheControlsInTheClientArea)
         const QWidget& bar = *dlg.GetDlgItem(ID_STATUS_BAR);
         EXPECT_EQ(bar.geometry(), QRect(0, Client().height() - bar.height(), cx, bar.height()));
         const int h = bar.y();
+        // The labels are 60 pixels wide unless their text and mnemonic need
+        // more, which the name box gives up.
+        const int nameLabel = dlg.GetDlgItem(IDC_STATIC_NAME)->width();
+        const int colorLabel = dlg.GetDlgItem(IDC_STATIC_COLOR)->width();
+        EXPECT_GE(nameLabel, 60);
+        EXPECT_GE(colorLabel, 60);
         const struct {
             const QWidget* control;
             QRect rect;
         } cases[] = {
             {dlg.GetDlgItem(IDC_BUTTON_SAVE), {cx - 108, 6, 100, 24}},
             {dlg.GetDlgItem(IDC_BUTTON_PREVIEW), {cx - 216, 6, 100, 24}},
-            {dlg.GetDlgItem(IDC_STATIC_COLOR), {cx - 374, 8, 60, 20}},
-            {dlg.GetDlgItem(IDC_STATIC_NAME), {8, 8, 60, 20}},
-            {dlg.GetDlgItem(IDC_EDIT_NAME), {68, 8, cx - 450, 20}},
+            {dlg.GetDlgItem(IDC_STATIC_COLOR), {cx - 314 - colorLabel, 8, colorLabel, 20}},
+            {dlg.GetDlgItem(IDC_STATIC_NAME), {8, 8, nameLabel, 20}},
+            {dlg.GetDlgItem(IDC_EDIT_NAME),
+             {8 + nameLabel, 8, cx - 330 - colorLabel - nameLabel, 20}},
             {&panel, {0, 36, cx - 185, h - 36}},
             {dlg.GetDlgItem(IDC_LIST_STYLE), {cx - 180, 36, 180, h - 36}},
         };
@@ -618,12 +660,16 @@ TEST_F(MainDialogTest, LaysOutTheControlsInTheClientArea)
     }
 }
 
+// 190 pixels less what the labels' mnemonics take beyond their 60.
 TEST_F(MainDialogTest, AtTheNarrowestTheEditIs190AndThePanel455Wide)
 {
     dlg.resize(300, 200);
     EXPECT_EQ(dlg.size(), QSize(640, 480));
     EXPECT_EQ(Client().width(), 640);
-    EXPECT_EQ(Edit().width(), 190);
+    const int labelsBeyond = dlg.GetDlgItem(IDC_STATIC_NAME)->width() - 60 +
+                             dlg.GetDlgItem(IDC_STATIC_COLOR)->width() - 60;
+    EXPECT_EQ(Edit().width(), 190 - labelsBeyond);
+    EXPECT_GE(Edit().width(), 120) << "room to type";
     EXPECT_EQ(panel.width(), 455);
 }
 

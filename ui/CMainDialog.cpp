@@ -28,6 +28,10 @@ namespace {
 // The smallest window: the layout's fixed columns need 640 pixels.
 constexpr QSize kMinimumSize(640, 480);
 
+// Long enough that a name typed at speed updates the design once, short
+// enough that the preview seems to follow the typing.
+constexpr int kTypingPauseMilliseconds = 300;
+
 } // namespace
 
 CMainDialog::CMainDialog(QWidget* parent)
@@ -59,9 +63,6 @@ void CMainDialog::DoDataExchange()
     m_ctrlLink.setText(QStringLiteral("<a href=\"%1\">%2</a>")
                            .arg(QString::fromUtf8(product::kWebsiteUrl).toHtmlEscaped(),
                                 tr("岚澈工作室 出品").toHtmlEscaped()));
-    m_ctrlLink.setTextFormat(Qt::RichText);
-    m_ctrlLink.setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    m_ctrlLink.setFocusPolicy(Qt::TabFocus);
 
     m_listStyle.setParent(&m_wndClient);
     m_listStyle.show();
@@ -81,6 +82,7 @@ void CMainDialog::OnInitDialog()
 
     CreateStatusBar();
     OrderTabStops();
+    DescribeControls();
     // Once the window is shown: a message given before would lie over the
     // panes that showing the window shows again.
     QMetaObject::invokeMethod(this, &CMainDialog::ShowDroppedStyles, Qt::QueuedConnection);
@@ -110,8 +112,13 @@ void CMainDialog::ConnectHandlers()
     connect(&m_ctrlLink, &QLabel::linkActivated, this, &CMainDialog::OnWebsite);
     connect(&m_listStyle, &QListWidget::itemSelectionChanged, this,
             Guarded(*this, &CMainDialog::UpdateDesign));
-    // The marks follow the name as it is typed; the picture waits for the update.
+    // The marks follow the name as it is typed; the picture and the cards
+    // follow once typing pauses, so that they never lag behind the marks.
     connect(m_editName, &QLineEdit::textChanged, this, Guarded(*this, &CMainDialog::ShowCoverage));
+    m_typingPause.setSingleShot(true);
+    m_typingPause.setInterval(kTypingPauseMilliseconds);
+    connect(m_editName, &QLineEdit::textChanged, this, [this] { m_typingPause.start(); });
+    connect(&m_typingPause, &QTimer::timeout, this, Guarded(*this, &CMainDialog::UpdateDesign));
 }
 
 bool CMainDialog::event(QEvent* event)
@@ -208,6 +215,8 @@ void CMainDialog::SetSavePathPrompt(SavePathPrompt prompt)
 
 void CMainDialog::UpdateDesign()
 {
+    // Enter, F5 and the buttons take the name as it is: the pause has nothing left to do.
+    m_typingPause.stop();
     const QString text = NameToDraw();
     m_wndPanel.m_strText = text;
     m_wndPanel.m_nStyle = SelectedStyle();

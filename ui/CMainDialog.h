@@ -4,6 +4,7 @@
 #include "CAboutDialog.h"
 #include "CDrawPanel.h"
 #include "CElidedLabel.h"
+#include "CLinkLabel.h"
 #include "CStyleListBox.h"
 #include "PreviewDrag.h"
 #include "SignatureTransfer.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <functional>
 
@@ -101,6 +103,7 @@ private:
     // The status bar (CMainDialog_Layout.cpp).
     void CreateStatusBar();
     void OrderTabStops();
+    void DescribeControls();
     void LayoutStatusBar();
 
     // Missing characters (CMainDialog_Coverage.cpp).
@@ -141,7 +144,7 @@ private:
     QMenuBar m_menu;
     int m_nSizePreset = kDefaultSizePreset;
     CAboutDialog m_dlgAbout;
-    QLabel m_ctrlLink;
+    CLinkLabel m_ctrlLink;
     CStyleListBox m_listStyle;
 
     // The template's other controls, owned by m_wndClient.
@@ -158,6 +161,8 @@ private:
     QMenu* m_popupDpi = nullptr; //!< the print resolutions, inside the size pop-up
     QHash<int, QAction*> m_commands;
 
+    //! Runs the design update once typing pauses.
+    QTimer m_typingPause;
     SavePathPrompt m_askSavePath;
     SignatureTransfer m_transfer;
     PreviewDrag m_drag{m_wndPanel, m_transfer};

@@ -41,10 +41,12 @@ int Fitted(const QWidget& control, int width, int gap = 0)
 void CMainDialog::CreateControls()
 {
     m_wndClient.setParent(this);
-    m_staticName = NewStatic(m_wndClient, tr("输入姓名："));
+    m_staticName = NewStatic(m_wndClient, tr("输入姓名(&N)："));
     m_editName = new QLineEdit(&m_wndClient);
-    m_staticColor = NewStatic(m_wndClient, tr("颜色风格："));
+    m_staticName->setBuddy(m_editName);
+    m_staticColor = NewStatic(m_wndClient, tr("颜色风格(&O)："));
     m_comboColor = new QComboBox(&m_wndClient);
+    m_staticColor->setBuddy(m_comboColor);
     m_buttonPreview = NewButton(m_wndClient, tr("预览(&P)"));
     m_buttonSave = NewButton(m_wndClient, tr("保存图片(&S)"));
 }
@@ -71,13 +73,36 @@ void CMainDialog::CreateStatusBar()
 
 void CMainDialog::OrderTabStops()
 {
-    // The link lives in the status bar, yet keeps its place after the
-    // buttons in the tab order.
+    // As the eye reads the window: the top row, the list at its right, then
+    // the link, which lives in the status bar at the bottom.
     setTabOrder(m_editName, m_comboColor);
     setTabOrder(m_comboColor, m_buttonPreview);
     setTabOrder(m_buttonPreview, m_buttonSave);
-    setTabOrder(m_buttonSave, &m_ctrlLink);
-    setTabOrder(&m_ctrlLink, &m_listStyle);
+    setTabOrder(m_buttonSave, &m_listStyle);
+    setTabOrder(&m_listStyle, &m_ctrlLink);
+}
+
+void CMainDialog::DescribeControls()
+{
+    // Screen readers announce these instead of a label's colon, a button's
+    // mnemonic or the colour box's current value.
+    const struct {
+        QWidget* control;
+        QString name;
+        QString description;
+    } controls[] = {
+        {m_editName, tr("姓名"), tr("写成签名的姓名；输入稍停后预览和样式列表随之更新")},
+        {m_comboColor, tr("颜色风格"), tr("签名图片的背景和文字颜色")},
+        {m_buttonPreview, tr("预览"), tr("立即按输入的姓名更新预览和样式列表")},
+        {m_buttonSave, tr("保存图片"), tr("把签名图片保存为文件")},
+        {&m_wndPanel, tr("签名预览"), tr("按所选样式、颜色风格和尺寸绘制的签名图片")},
+        {&m_listStyle, tr("签名样式"), tr("每种样式写出的姓名；选中的样式用于签名图片")},
+        {&m_ctrlLink, tr("岚澈工作室 出品"), tr("在浏览器中打开岚澈工作室的网站")},
+    };
+    for (const auto& control : controls) {
+        control.control->setAccessibleName(control.name);
+        control.control->setAccessibleDescription(control.description);
+    }
 }
 
 void CMainDialog::LayoutControls()

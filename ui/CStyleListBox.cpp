@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPen>
 #include <QRawFont>
 #include <QStyleOptionViewItem>
 
@@ -28,6 +29,8 @@ constexpr int kBadgePadding = 4;
 constexpr int kBadgeGap = 4;
 // A tooltip lists this many characters at most: a pasted page would fill the screen.
 constexpr qsizetype kListedCharacters = 20;
+// Fits the 5-pixel margin around a card, one pixel clear of its frame.
+constexpr int kFocusFrameWidth = 3;
 
 // Paints each card through the list, which owns the cached pictures.
 class CardDelegate final : public QAbstractItemDelegate {
@@ -91,11 +94,10 @@ QString Gloss(const QString& name)
     return {};
 }
 
-QString ToolTip(const CStyleListBox::StyleItem& style)
+// What the card's badge stands for, a line for what is missing and one for what is filled.
+QStringList Marks(const CStyleListBox::StyleItem& style)
 {
     QStringList lines;
-    if (const QString gloss = Gloss(style.strName); !gloss.isEmpty())
-        lines.append(gloss);
     const auto list = [](const QStringList& characters) {
         return CStyleListBox::CharacterList(characters, kListedCharacters);
     };
@@ -103,7 +105,28 @@ QString ToolTip(const CStyleListBox::StyleItem& style)
         lines.append(CStyleListBox::tr("缺字：") + list(style.missing));
     if (!style.filled.isEmpty())
         lines.append(CStyleListBox::tr("已补全：") + list(style.filled));
+    return lines;
+}
+
+QString ToolTip(const CStyleListBox::StyleItem& style)
+{
+    QStringList lines = Marks(style);
+    if (const QString gloss = Gloss(style.strName); !gloss.isEmpty())
+        lines.prepend(gloss);
     return lines.join(QLatin1Char('\n'));
+}
+
+// A screen reader reads the card as it looks: the name, glossed as in the
+// tooltip, then the badge's meaning; the sample is the name in the name box.
+void Describe(QListWidgetItem& item, const CStyleListBox::StyleItem& style)
+{
+    item.setToolTip(ToolTip(style));
+    const QString gloss = Gloss(style.strName);
+    item.setData(Qt::AccessibleTextRole, gloss.isEmpty() ? style.strName : gloss);
+    const QStringList marks = Marks(style);
+    item.setData(Qt::AccessibleDescriptionRole, marks.isEmpty()
+                                                    ? CStyleListBox::tr("能写出整个姓名")
+                                                    : marks.join(QLatin1Char('\n')));
 }
 
 QRgb SystemColor(const QWidget& widget, QPalette::ColorRole role)
@@ -178,7 +201,7 @@ void CStyleListBox::AddStyle(const QString& name, const imaging::FontFamily* fam
     style->pFamily = family;
     auto* item = new QListWidgetItem(name, this);
     item->setData(kStyleItemRole, QVariant::fromValue(style.get()));
-    item->setToolTip(ToolTip(*style));
+    Describe(*item, *style);
     m_styleItems.push_back(std::move(style));
 }
 
@@ -216,7 +239,7 @@ void CStyleListBox::SetMarks(int row, const QStringList& missing, const QStringL
     style->filled = filled;
     for (ItemCache& cache : style->cache)
         cache.cx = cache.cy = 0;
-    listItem->setToolTip(ToolTip(*style));
+    Describe(*listItem, *style);
     viewport()->update(visualItemRect(listItem));
 }
 
@@ -250,6 +273,20 @@ void CStyleListBox::DrawItem(QPainter& dc, const QStyleOptionViewItem& item,
         RenderItem(*style, cache, selected, size, dpr);
     if (cache.pBitmap)
         dc.drawImage(item.rect.topLeft(), cache.pBitmap->Image());
+    if (item.state.testFlag(QStyle::State_HasFocus))
+        DrawFocusFrame(dc, item.rect);
+}
+
+void CStyleListBox::DrawFocusFrame(QPainter& dc, const QRect& item) const
+{
+    // In the margin around the card, where the list's background is: on the
+    // selected card's body the highlight colour would not show.
+    dc.save();
+    dc.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), kFocusFrameWidth));
+    dc.setBrush(Qt::NoBrush);
+    const qreal inset = 1 + kFocusFrameWidth / 2.0;
+    dc.drawRect(QRectF(item).adjusted(inset, inset, -inset, -inset));
+    dc.restore();
 }
 
 QRect CStyleListBox::CaptionRect(QSize item)

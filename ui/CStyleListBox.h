@@ -73,8 +73,9 @@ public:
     void SetFillFamily(const imaging::FontFamily* family);
 
     //! Marks the card at row with what it cannot draw of the name being typed:
-    //! a badge in its caption strip and a tooltip listing the characters. The
-    //! marks may run ahead of the sample text, which waits for the design update.
+    //! a badge in its caption strip, and a tooltip and an accessible
+    //! description listing the characters. The marks may run ahead of the
+    //! sample text, which waits for the design update.
     void SetMarks(int row, const QStringList& missing, const QStringList& filled);
 
     //! Characters as the marks and the status bar list them: at most limit,
@@ -84,7 +85,7 @@ public:
     static QString ListSeparator();
 
     //! Draws the item at index into item.rect, from its cache for the look
-    //! item.state asks for. The keyboard focus is never shown.
+    //! item.state asks for, and a frame round it while it has the keyboard focus.
     void DrawItem(QPainter& dc, const QStyleOptionViewItem& item, const QModelIndex& index);
 
     //! How many card pictures have been rendered since the list was made.
@@ -101,6 +102,7 @@ protected:
                                                          const QEvent* event) const override;
 
 private:
+    void DrawFocusFrame(QPainter& dc, const QRect& item) const;
     void RenderItem(const StyleItem& style, ItemCache& cache, bool selected, QSize size, qreal dpr);
     void DrawCard(imaging::Graphics& graphics, const StyleItem& style, bool selected,
                   QSize size) const;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "InterfaceLanguage.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLibraryInfo>
 #include <QStringList>
 
@@ -27,6 +29,26 @@ bool IsTranslated(const QLocale& language)
 }
 
 } // namespace
+
+QString InterfaceLanguage::SimplifiedChineseFamily()
+{
+    return QStringLiteral("Noto Sans CJK SC");
+}
+
+QFont InterfaceLanguage::Font(const QFont& system)
+{
+    // The family the system font resolves to, not an alias such as "Sans
+    // Serif", which as a list entry would match nothing. Fontconfig resolves
+    // it by the locale: under ja_JP or zh_TW to a face that draws Chinese
+    // itself, in Japanese or Traditional forms, which must not come first.
+    const QString resolved = QFontInfo(system).family();
+    const bool drawsChinese =
+        QFontDatabase::writingSystems(resolved).contains(QFontDatabase::SimplifiedChinese);
+    QFont font = system;
+    font.setFamilies(drawsChinese ? QStringList{SimplifiedChineseFamily(), resolved}
+                                  : QStringList{resolved, SimplifiedChineseFamily()});
+    return font;
+}
 
 QLocale InterfaceLanguage::Choose(const QLocale& locale)
 {
@@ -54,4 +76,6 @@ void InterfaceLanguage::Install(QCoreApplication& app, const QLocale& locale)
     if (Load(m_qt, m_language, QStringLiteral("qtbase"),
              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&m_qt);
+    if (qobject_cast<QApplication*>(&app))
+        QApplication::setFont(Font(QApplication::font()));
 }

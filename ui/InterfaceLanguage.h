@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QFont>
 #include <QLocale>
 #include <QTranslator>
 
@@ -26,8 +27,17 @@ public:
     static QLocale Choose(const QLocale& locale);
 
     //! Chooses the language for locale and installs into app the
-    //! translations of the program's texts and of Qt's own that it has.
+    //! translations of the program's texts and of Qt's own that it has, and,
+    //! in a widget application, the interface font (Font()).
     void Install(QCoreApplication& app, const QLocale& locale);
+
+    //! The interface font made from the system's: it draws the Chinese texts,
+    //! the style names among them, in Simplified Chinese glyph forms, in
+    //! every locale.
+    static QFont Font(const QFont& system);
+
+    //! The family Font() draws Chinese with.
+    static QString SimplifiedChineseFamily();
 
     //! The language Install() chose; Chinese before.
     const QLocale& Language() const { return m_language; }

@@ -49,14 +49,6 @@
         <translation>Filled from %1: %2</translation>
     </message>
     <message>
-        <source>输入姓名：</source>
-        <translation>Name:</translation>
-    </message>
-    <message>
-        <source>颜色风格：</source>
-        <translation>Color style:</translation>
-    </message>
-    <message>
         <source>保存图片(&amp;S)</source>
         <translation>&amp;Save Picture</translation>
     </message>
@@ -166,6 +158,66 @@ Reason: %1</translation>
         <source>字体没有载入，未列出的签名样式：%1</source>
         <translation>A font did not load; styles left out: %1</translation>
     </message>
+    <message>
+        <source>输入姓名(&amp;N)：</source>
+        <translation>&amp;Name:</translation>
+    </message>
+    <message>
+        <source>颜色风格(&amp;O)：</source>
+        <translation>C&amp;olor style:</translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>写成签名的姓名；输入稍停后预览和样式列表随之更新</source>
+        <translation>The name to make a signature of; the preview and the styles follow a moment after typing stops</translation>
+    </message>
+    <message>
+        <source>颜色风格</source>
+        <translation>Color style</translation>
+    </message>
+    <message>
+        <source>签名图片的背景和文字颜色</source>
+        <translation>The background and text colors of the signature picture</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>立即按输入的姓名更新预览和样式列表</source>
+        <translation>Updates the preview and the styles with the name typed, at once</translation>
+    </message>
+    <message>
+        <source>保存图片</source>
+        <translation>Save Picture</translation>
+    </message>
+    <message>
+        <source>把签名图片保存为文件</source>
+        <translation>Saves the signature picture to a file</translation>
+    </message>
+    <message>
+        <source>签名预览</source>
+        <translation>Signature preview</translation>
+    </message>
+    <message>
+        <source>按所选样式、颜色风格和尺寸绘制的签名图片</source>
+        <translation>The signature picture in the chosen style, color style and size</translation>
+    </message>
+    <message>
+        <source>签名样式</source>
+        <translation>Signature styles</translation>
+    </message>
+    <message>
+        <source>每种样式写出的姓名；选中的样式用于签名图片</source>
+        <translation>The name written in each style; the selected style makes the picture</translation>
+    </message>
+    <message>
+        <source>在浏览器中打开岚澈工作室的网站</source>
+        <translation>Opens Velqua Studio&apos;s website in the browser</translation>
+    </message>
 </context>
 <context>
     <name>CStyleListBox</name>
@@ -229,6 +281,10 @@ Reason: %1</translation>
     <message>
         <source>%1等%2字</source>
         <translation>%1… (%2 in all)</translation>
+    </message>
+    <message>
+        <source>能写出整个姓名</source>
+        <translation>Draws the whole name</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window as a screen reader and a keyboard user meet it: every
+// control named and described in the accessibility tree, the labels tied to
+// their controls, the cards read with their marks, the Tab order of the
+// layout and a focus that shows on every stop. With VELQUA_SCREENSHOT set to
+// a file name, the window with each stop focused is saved beside it
+// (name-1.png, …) for a look by eye; under xvfb-run with QT_QPA_PLATFORM=xcb
+// the captures come from a real X server.
+#include "CMainDialog.h"
+
+#include "PixelProbe.h"
+#include "ResourceIds.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// Failures show texts as texts.
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << text.toStdString();
+}
+
+namespace {
+
+class AccessibilityTest : public ::testing::Test {
+protected:
+    AccessibilityTest()
+    {
+        dlg.show();
+        QCoreApplication::sendPostedEvents(&dlg);
+        // Focus moves only inside the active window.
+        dlg.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    }
+
+    QWidget& Item(int nID) { return *dlg.GetDlgItem(nID); }
+    CStyleListBox& List() { return *qobject_cast<CStyleListBox*>(&Item(IDC_LIST_STYLE)); }
+
+    CMainDialog dlg;
+};
+
+QAccessibleInterface& Of(QWidget& widget)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&widget);
+    EXPECT_NE(iface, nullptr) << widget.metaObject()->className();
+    return *iface;
+}
+
+// Whether the tree under root holds the interface of object.
+bool InTree(QAccessibleInterface& root, const QObject* object)
+{
+    if (root.object() == object)
+        return true;
+    for (int i = 0; i < root.childCount(); ++i) {
+        if (QAccessibleInterface* child = root.child(i); child && InTree(*child, object))
+            return true;
+    }
+    return false;
+}
+
+struct Described {
+    int nID; //!< 0 for the preview panel
+    QAccessible::Role role;
+    const char* name;
+};
+
+TEST_F(AccessibilityTest, EveryControlIsInTheTreeWithItsRoleNameAndDescription)
+{
+    const Described controls[] = {
+        {IDC_EDIT_NAME, QAccessible::EditableText, "姓名"},
+        {IDC_COMBO_COLOR, QAccessible::ComboBox, "颜色风格"},
+        {IDC_BUTTON_PREVIEW, QAccessible::PushButton, "预览"},
+        {IDC_BUTTON_SAVE, QAccessible::PushButton, "保存图片"},
+        {IDC_LIST_STYLE, QAccessible::List, "签名样式"},
+        {IDC_LINK, QAccessible::StaticText, "岚澈工作室 出品"},
+        {0, QAccessible::Client, "签名预览"},
+    };
+    QAccessibleInterface& window = Of(dlg);
+    for (const Described& c : controls) {
+        QWidget& control = c.nID ? Item(c.nID) : *dlg.findChild<CDrawPanel*>();
+        SCOPED_TRACE(control.metaObject()->className());
+        QAccessibleInterface& iface = Of(control);
+        EXPECT_TRUE(InTree(window, &control));
+        EXPECT_EQ(iface.role(), c.role);
+        EXPECT_EQ(control.accessibleName(), QString::fromUtf8(c.name));
+        // On Linux Qt gives a combo box its value as its name, and the
+        // name through the label that labels it (below).
+        if (c.nID != IDC_COMBO_COLOR) {
+            EXPECT_EQ(iface.text(QAccessible::Name), QString::fromUtf8(c.name));
+        }
+        EXPECT_FALSE(iface.text(QAccessible::Description).isEmpty());
+    }
+    EXPECT_EQ(Of(Item(IDC_COMBO_COLOR)).text(QAccessible::Value), "古典风格");
+}
+
+TEST_F(AccessibilityTest, EachLabelNamesItsControlAndItsAltKeyFocusesIt)
+{
+    const struct {
+        int label;
+        int control;
+    } pairs[] = {{IDC_STATIC_NAME, IDC_EDIT_NAME}, {IDC_STATIC_COLOR, IDC_COMBO_COLOR}};
+    Item(IDC_BUTTON_SAVE).setFocus();
+    for (const auto& pair : pairs) {
+        auto& label = *qobject_cast<QLabel*>(&Item(pair.label));
+        QWidget& control = Item(pair.control);
+        SCOPED_TRACE(label.text().toStdString());
+        EXPECT_EQ(label.buddy(), &control);
+        QList<QAccessibleInterface*> labels;
+        for (const auto& [other, relation] : Of(control).relations(QAccessible::Label))
+            labels << other;
+        EXPECT_EQ(labels, QList<QAccessibleInterface*>({&Of(label)}));
+
+        const QKeySequence key = QKeySequence::mnemonic(label.text());
+        ASSERT_FALSE(key.isEmpty());
+        QTest::keyClick(QApplication::focusWidget(), key[0].key(), key[0].keyboardModifiers());
+        EXPECT_EQ(QApplication::focusWidget(), &control);
+    }
+}
+
+TEST_F(AccessibilityTest, EachCardIsReadWithItsNameAndWhatItCannotDraw)
+{
+    QAccessibleInterface& list = Of(List());
+    ASSERT_EQ(list.childCount(), List().count());
+    const auto card = [&list](int row) -> QAccessibleInterface& { return *list.child(row); };
+    const QStringList names = {"合文签", "艺术签", "篆体签", "草书签", "行书签", "商务签"};
+    for (int row = 0; row < list.childCount(); ++row) {
+        EXPECT_EQ(card(row).role(), QAccessible::ListItem) << row;
+        EXPECT_EQ(card(row).text(QAccessible::Name), names[row]);
+        EXPECT_EQ(card(row).text(QAccessible::Description), "能写出整个姓名") << row;
+    }
+    EXPECT_TRUE(card(0).state().selected);
+    EXPECT_FALSE(card(1).state().selected);
+
+    qobject_cast<QLineEdit*>(&Item(IDC_EDIT_NAME))->setText("王玥");
+    EXPECT_EQ(card(0).text(QAccessible::Description), "缺字：玥");
+    EXPECT_EQ(card(2).text(QAccessible::Description), "能写出整个姓名");
+}
+
+// The Tab stops in the order Tab visits them from the name box, round to it.
+constexpr int kTabOrder[] = {IDC_COMBO_COLOR, IDC_BUTTON_PREVIEW, IDC_BUTTON_SAVE,
+                             IDC_LIST_STYLE,  IDC_LINK,           IDC_EDIT_NAME};
+
+TEST_F(AccessibilityTest, TabFollowsTheLayoutAndTheFocusedControlIsAnnounced)
+{
+    Item(IDC_EDIT_NAME).setFocus();
+    for (const int nID : kTabOrder) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), &Item(nID)) << nID;
+        QAccessibleInterface& focused = Of(Item(nID));
+        EXPECT_TRUE(focused.state().focused) << nID;
+        EXPECT_FALSE(focused.text(QAccessible::Name).isEmpty()) << nID;
+    }
+}
+
+// What a control looks like on the screen.
+QImage Shown(QWidget& control)
+{
+    QCoreApplication::processEvents();
+    return control.grab().toImage();
+}
+
+TEST_F(AccessibilityTest, EveryTabStopShowsItHasTheFocus)
+{
+    const QString screenshot = qEnvironmentVariable("VELQUA_SCREENSHOT");
+    Item(IDC_EDIT_NAME).setFocus();
+    int shot = 0;
+    for (const int nID : kTabOrder) {
+        SCOPED_TRACE(nID);
+        QWidget& control = Item(nID);
+        const QImage unfocused = Shown(control);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(control.hasFocus());
+        EXPECT_NE(probe::Difference(Shown(control), unfocused), QRect());
+        if (!screenshot.isEmpty()) {
+            const QFileInfo base(screenshot);
+            const QString name =
+                QStringLiteral("%1-%2.png").arg(base.completeBaseName()).arg(++shot);
+            dlg.screen()->grabWindow(dlg.winId()).save(base.dir().filePath(name));
+        }
+    }
+}
+
+} // namespace
