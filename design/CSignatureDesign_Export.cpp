@@ -57,6 +57,13 @@ imaging::VectorDocument::Format VectorFormat(const QString& extension)
                                              : imaging::VectorDocument::Format::Svg;
 }
 
+// Readers list a vector file by what it says of itself: the name it shows,
+// what it is, and the program and version that made it.
+imaging::VectorDocument::Description Described(const QString& name)
+{
+    return {name, QStringLiteral("艺术签名"), QStringLiteral("岚澈艺术签名设计 " VELQUA_VERSION)};
+}
+
 } // namespace
 
 CSignatureDesign::SaveOutcome
@@ -78,7 +85,8 @@ CSignatureDesign::SaveSignatureTo(const QString& path, const QString& format, Ex
     if (type->kind == ExportFormat::Kind::Picture)
         return SavePicture(destination, area, existing);
     const auto write = [&](QIODevice& device) {
-        imaging::VectorDocument document(VectorFormat(destination.extension), device, area, m_nDpi);
+        imaging::VectorDocument document(VectorFormat(destination.extension), device, area, m_nDpi,
+                                         Described(m_strText));
         if (imaging::Result drawn = DrawVector(document, area); !drawn)
             return drawn;
         return document.Finish();

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace imaging {
 
 namespace {
@@ -11,16 +13,42 @@ namespace {
 // The character map is the same at any size; ink is measured at this one.
 constexpr qreal kAnySize = 256;
 
-char32_t BaseCharacter(const QString& text, qsizetype start)
+// Variation selectors and the grapheme joiner are marks that shapers hide
+// when the font has no use for them.
+bool IsIgnorableMark(char32_t character)
 {
-    const QChar first = text[start];
-    if (first.isHighSurrogate() && start + 1 < text.size() && text[start + 1].isLowSurrogate())
-        return QChar::surrogateToUcs4(first, text[start + 1]);
-    return first.unicode();
+    return character == 0x034F || (character >= 0x180B && character <= 0x180F) ||
+           (character >= 0xFE00 && character <= 0xFE0F) ||
+           (character >= 0xE0100 && character <= 0xE01EF);
+}
+
+bool IsMark(char32_t character)
+{
+    switch (QChar::category(character)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return !IsIgnorableMark(character);
+    default:
+        return false;
+    }
+}
+
+// Calls each(start, end) for every grapheme cluster of text.
+template <typename Each> void ForEachCluster(const QString& text, Each each)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end > start; end = finder.toNextBoundary()) {
+        each(start, end);
+        start = end;
+    }
 }
 
 bool DrawsNoInk(char32_t character)
 {
+    if (IsIgnorableMark(character))
+        return true;
     switch (QChar::category(character)) {
     case QChar::Other_Control:
     case QChar::Other_Format:
@@ -64,17 +92,53 @@ bool CharacterCoverage::Covers(char32_t character) const
     return m_font.isValid() && m_font.supportsCharacter(uint(character));
 }
 
+bool CharacterCoverage::Draws(const QString& cluster) const
+{
+    const auto all = [this](const QString& characters) {
+        const QList<uint> codes = characters.toUcs4();
+        return std::all_of(codes.begin(), codes.end(),
+                           [this](uint c) { return DrawsNoInk(c) || Covers(c); });
+    };
+    return all(cluster) || all(cluster.normalized(QString::NormalizationForm_C)) ||
+           all(cluster.normalized(QString::NormalizationForm_D));
+}
+
+qsizetype CharacterCoverage::MarkCount(const QString& cluster)
+{
+    const QList<uint> codes = cluster.toUcs4();
+    return std::count_if(codes.begin() + (codes.isEmpty() ? 0 : 1), codes.end(), IsMark);
+}
+
+QString CharacterCoverage::WithMarksCapped(const QString& text)
+{
+    QString capped;
+    capped.reserve(text.size());
+    ForEachCluster(text, [&](qsizetype start, qsizetype end) {
+        const QString cluster = text.sliced(start, end - start);
+        if (MarkCount(cluster) <= kMostMarks) {
+            capped += cluster;
+            return;
+        }
+        qsizetype marks = 0;
+        const QList<uint> codes = cluster.toUcs4();
+        for (qsizetype i = 0; i < codes.size(); ++i) {
+            const bool mark = i > 0 && IsMark(codes[i]);
+            marks += mark ? 1 : 0;
+            if (!mark || marks <= kMostMarks)
+                capped += QChar::fromUcs4(codes[i]);
+        }
+    });
+    return capped;
+}
+
 QList<CharacterCoverage::Cluster> CharacterCoverage::MissingClusters(const QString& text) const
 {
     QList<Cluster> missing;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    for (qsizetype end = finder.toNextBoundary(); end > start; end = finder.toNextBoundary()) {
-        const char32_t base = BaseCharacter(text, start);
-        if (!DrawsNoInk(base) && !Covers(base))
+    ForEachCluster(text, [&](qsizetype start, qsizetype end) {
+        const QString cluster = text.sliced(start, end - start);
+        if (MarkCount(cluster) > kMostMarks || !Draws(cluster))
             missing.append({start, end - start});
-        start = end;
-    }
+    });
     return missing;
 }
 

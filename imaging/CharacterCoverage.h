@@ -10,10 +10,11 @@ namespace imaging {
 //! Which characters one font can draw, read from its character map once.
 //!
 //! Text is judged by grapheme clusters, the characters a reader sees: a
-//! cluster is missing when the font lacks its base character (an accent on a
-//! letter the font has is the font's business). White space, line breaks,
-//! control and format characters draw no ink of their own and are never
-//! missing.
+//! cluster is missing when the font cannot draw all of it, its base and every
+//! combining mark, either as they are written or as their composed (NFC)
+//! form, or when it carries more than kMostMarks marks, which are not drawn.
+//! White space, line breaks, control and format characters and variation
+//! selectors draw no ink of their own and are never missing.
 class CharacterCoverage final {
 public:
     //! One cluster of a text: its first code unit and its length in code units.
@@ -23,6 +24,10 @@ public:
         bool operator==(const Cluster&) const = default;
     };
 
+    //! The most combining marks a cluster is drawn with: a name stacked with
+    //! more would climb out of its lines.
+    static constexpr qsizetype kMostMarks = 4;
+
     //! Covers nothing.
     CharacterCoverage() = default;
     //! The coverage of a whole TrueType file held at data for length bytes,
@@ -31,6 +36,14 @@ public:
 
     bool IsValid() const { return m_font.isValid(); }
     bool Covers(char32_t character) const;
+    //! Whether the font draws every character of cluster, as it is written
+    //! or composed.
+    bool Draws(const QString& cluster) const;
+
+    //! The combining marks of cluster after its base.
+    static qsizetype MarkCount(const QString& cluster);
+    //! text with each cluster cut to its base and first kMostMarks marks.
+    static QString WithMarksCapped(const QString& text);
     //! How tall the ink of an ordinary character of the font stands, in ems;
     //! 0 when the font has none of the characters it is judged by.
     qreal InkHeight() const { return m_inkHeight; }

@@ -31,7 +31,7 @@ QString DrawableText(const QString& text)
                  c == QLatin1Char('\r'))
             drawable.append(c);
     }
-    return drawable;
+    return CharacterCoverage::WithMarksCapped(drawable);
 }
 
 Graphics::Graphics(Bitmap& bitmap)

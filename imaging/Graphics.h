@@ -25,7 +25,8 @@ enum class CompositingMode { SourceOver, SourceCopy };
 //! text as it is laid out: a line feed starts a new line; tabs and carriage
 //! returns lay out as space; every other control character has no glyph, and
 //! a font would draw its box for a missing character in its place: those are
-//! left out of the picture.
+//! left out of the picture. Each character keeps at most
+//! CharacterCoverage::kMostMarks combining marks; the rest are left out too.
 QString DrawableText(const QString& text);
 
 //! A drawing surface open on a picture or on a back buffer; it closes when it

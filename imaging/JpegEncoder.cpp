@@ -28,18 +28,50 @@ struct FreeJpeg {
     void operator()(unsigned char* data) const { tjFree(data); }
 };
 
+// SOI and the JFIF header TurboJPEG writes, the colour space's marker after them.
+constexpr unsigned long kJfifEnd = 20;
+
 // TurboJPEG writes its JFIF header with an aspect ratio only (units 0, density
 // 1:1) and has no setting for it: the density is written into that header.
-void RecordDensity(unsigned char* jpeg, unsigned long size, int dotsPerInch)
+bool RecordDensity(unsigned char* jpeg, unsigned long size, int dotsPerInch)
 {
     // SOI, then APP0 "JFIF\0" version; units at 13, X and Y density at 14 and 16.
     constexpr unsigned char kJfif[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10,
                                        'J',  'F',  'I',  'F',  0x00};
-    if (size < 18 || std::memcmp(jpeg, kJfif, sizeof kJfif) != 0)
-        return;
+    if (size <= kJfifEnd || std::memcmp(jpeg, kJfif, sizeof kJfif) != 0)
+        return false;
     jpeg[13] = 1; // dots an inch
     qToBigEndian(quint16(dotsPerInch), jpeg + 14);
     qToBigEndian(quint16(dotsPerInch), jpeg + 16);
+    return true;
+}
+
+// Exif's mark of sRGB colours (ColorSpace 1), which colour-managed viewers
+// read where a JPEG carries no colour profile: a profile would cost
+// hundreds of bytes to say the same. Big-endian, with the Exif version the
+// standard asks of every Exif directory.
+constexpr unsigned char kExifSrgb[] = {
+    0xFF, 0xE1, 0x00, 0x40, 'E',  'x',  'i',  'f',  0x00, 0x00, // APP1, 64 bytes
+    'M',  'M',  0x00, 0x2A, 0x00, 0x00, 0x00, 0x08,             // TIFF header, IFD0 at 8
+    0x00, 0x01,                                                 // IFD0: one entry
+    0x87, 0x69, 0x00, 0x04, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x1A, // Exif IFD at 26
+    0x00, 0x00, 0x00, 0x00,                                                 // no next IFD
+    0x00, 0x02,                                                             // Exif IFD: two
+    0x90, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x04, '0',  '2',  '3',  '2',  // ExifVersion
+    0xA0, 0x01, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, // ColorSpace sRGB
+    0x00, 0x00, 0x00, 0x00,                                                 // no next IFD
+};
+
+bool Write(QIODevice& device, const unsigned char* data, unsigned long size)
+{
+    return device.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size);
+}
+
+// The picture with the sRGB marker after its JFIF header.
+bool WriteMarked(QIODevice& device, const unsigned char* jpeg, unsigned long size)
+{
+    return Write(device, jpeg, kJfifEnd) && Write(device, kExifSrgb, sizeof kExifSrgb) &&
+           Write(device, jpeg + kJfifEnd, size - kJfifEnd);
 }
 
 } // namespace
@@ -66,8 +98,9 @@ Result EncodeJpeg(const Bitmap& bitmap, QIODevice& device, const EncoderParamete
     if (status != 0)
         return Result::Failure(QStringLiteral("could not encode the JPEG picture: %1")
                                    .arg(QString::fromLocal8Bit(tjGetErrorStr2(compressor.get()))));
-    RecordDensity(jpeg.get(), size, parameters.dotsPerInch);
-    if (device.write(reinterpret_cast<const char*>(jpeg.get()), qint64(size)) != qint64(size))
+    if (!RecordDensity(jpeg.get(), size, parameters.dotsPerInch))
+        return Result::Failure(QStringLiteral("the JPEG encoder wrote no JFIF header"));
+    if (!WriteMarked(device, jpeg.get(), size))
         return Result::Failure(
             QStringLiteral("could not write the JPEG picture: %1").arg(device.errorString()));
     return Result::Ok();

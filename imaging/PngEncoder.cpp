@@ -128,8 +128,12 @@ bool WriteHeader(QIODevice& device, const QImage& image, int dotsPerMeter)
     qToBigEndian(quint32(dotsPerMeter), density.data());
     qToBigEndian(quint32(dotsPerMeter), density.data() + 4);
     density[8] = 1; // dots a metre
+    // The colours are sRGB's: without saying so, a colour-managed viewer may
+    // take them for its screen's own and show the stamp's red another red.
+    constexpr uint8_t kPerceptual = 0;
     return Write(device, kSignature.data(), kSignature.size()) &&
            WriteChunk(device, "IHDR", header.data(), header.size()) &&
+           WriteChunk(device, "sRGB", &kPerceptual, 1) &&
            WriteChunk(device, "pHYs", density.data(), density.size());
 }
 

@@ -146,6 +146,50 @@ QByteArray WithDateMended(QByteArray pdf, const QByteArray& digits)
     return pdf.replace(at, end + 1 - at, meant.leftJustified(end + 1 - at, ' '));
 }
 
+void Describe(const CairoLibrary& lib, cairo_surface_t* surface,
+              const VectorDocument::Description& description)
+{
+    if (!description.title.isEmpty()) {
+        lib.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
+                                           description.title.toUtf8().constData());
+    }
+    lib.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_SUBJECT,
+                                       description.subject.toUtf8().constData());
+    lib.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR,
+                                       description.creator.toUtf8().constData());
+}
+
+bool IsXmlCharacter(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
+}
+
+// XML admits no other control character, not even written as a reference,
+// nor a lone surrogate: each becomes U+FFFD, which keeps the document
+// readable and shows that something stood there. A carriage return is written
+// as a reference, which a reader does not turn into a line feed.
+QByteArray XmlText(const QString& text)
+{
+    QString kept;
+    for (const char32_t c : text.toUcs4())
+        kept += IsXmlCharacter(c) ? QString::fromUcs4(&c, 1) : QString(QChar::ReplacementCharacter);
+    return kept.toHtmlEscaped().replace(QLatin1Char('\r'), QLatin1String("&#13;")).toUtf8();
+}
+
+// Cairo writes no title into an SVG: it goes first inside the root element,
+// where screen readers and file browsers look, with the role of a picture.
+QByteArray Described(QByteArray svg, const QString& title)
+{
+    const qsizetype root = svg.indexOf("<svg");
+    const qsizetype end = root < 0 ? -1 : svg.indexOf('>', root);
+    if (end < 0)
+        return svg;
+    if (!title.isEmpty())
+        svg.insert(end + 1, QByteArray("\n<title>" + XmlText(title) + "</title>"));
+    return svg.insert(end, " role=\"img\"");
+}
+
 } // namespace
 
 struct VectorDocument::Cairo {
@@ -156,6 +200,7 @@ struct VectorDocument::Cairo {
     QString drawError; //!< the first drawing that failed
     Format format = Format::Pdf;
     QByteArray dateDigits; //!< the PDF's creation date, or empty
+    QString title;         //!< the SVG's title, written when it ends
 
     ~Cairo()
     {
@@ -167,11 +212,12 @@ struct VectorDocument::Cairo {
 };
 
 VectorDocument::VectorDocument(Format format, QIODevice& device, const QRectF& area,
-                               int dotsPerInch)
+                               int dotsPerInch, const Description& description)
     : m_cairo(std::make_unique<Cairo>())
 {
     m_cairo->sink.device = &device;
     m_cairo->format = format;
+    m_cairo->title = description.title;
     m_cairo->lib = CairoLibrary::Get(&m_cairo->drawError);
     const CairoLibrary* lib = m_cairo->lib;
     if (!lib)
@@ -185,6 +231,7 @@ VectorDocument::VectorDocument(Format format, QIODevice& device, const QRectF& a
     if (format == Format::Pdf) {
         m_cairo->surface =
             lib->cairo_pdf_surface_create_for_stream(&WriteToDevice, &m_cairo->sink, width, height);
+        Describe(*lib, m_cairo->surface, description);
         m_cairo->dateDigits = SetCreationDate(*lib, m_cairo->surface);
         m_cairo->sink.held = !m_cairo->dateDigits.isEmpty();
     } else {
@@ -258,7 +305,7 @@ Result VectorDocument::Finish()
     Sink& sink = m_cairo->sink;
     if (sink.held && status == CAIRO_STATUS_SUCCESS) {
         const QByteArray text = m_cairo->format == Format::Svg
-                                    ? NumberedAfresh(sink.text)
+                                    ? Described(NumberedAfresh(sink.text), m_cairo->title)
                                     : WithDateMended(sink.text, m_cairo->dateDigits);
         WriteOut(sink, text.constData(), text.size());
     }

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QRectF>
 #include <QRgb>
+#include <QString>
 
 #include <memory>
 
@@ -22,8 +23,17 @@ class VectorDocument final {
 public:
     enum class Format { Svg, Pdf };
 
+    //! What the document says of itself, shown by readers as its title and
+    //! properties. An empty title is left out.
+    struct Description {
+        QString title;   //!< SVG <title> and PDF Title, as given
+        QString subject; //!< PDF Subject
+        QString creator; //!< PDF Creator: the program and its version
+    };
+
     //! A document showing area of the picture, written to device as it is drawn.
-    VectorDocument(Format format, QIODevice& device, const QRectF& area, int dotsPerInch);
+    VectorDocument(Format format, QIODevice& device, const QRectF& area, int dotsPerInch,
+                   const Description& description);
     ~VectorDocument();
     VectorDocument(const VectorDocument&) = delete;
     VectorDocument& operator=(const VectorDocument&) = delete;

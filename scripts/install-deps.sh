@@ -16,7 +16,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libdeflate-dev libturbojpeg0-dev libgif-dev libimagequant-dev
   googletest libgtest-dev libbenchmark-dev
-  librsvg2-dev libcairo2-dev librsvg2-bin poppler-utils libxml2-utils woff-tools fonts-lxgw-wenkai fonts-noto-cjk
+  librsvg2-dev libcairo2-dev librsvg2-bin poppler-utils libxml2-utils pngcheck woff-tools fonts-lxgw-wenkai fonts-noto-cjk
   xvfb xauth libx11-dev imagemagick pango1.0-tools npm ca-certificates clang-format-14
   scdoc groff-base bash-completion desktop-file-utils appstream lintian dpkg-dev file
 )

@@ -3,12 +3,23 @@
 #include "CInvalidArgException.h"
 #include "CSignatureDesign.h"
 
+#include "ColorStyle.h"
+#include "Graphics.h"
+#include "SignatureText.h"
+#include "StringFormat.h"
+
 #include "EmbeddedFonts.h"
+
+#include <QGlyphRun>
+#include <QImage>
+#include <QTextBoundaryFinder>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -19,8 +30,9 @@ struct CoverageCase {
     std::array<const char*, 6> missing;
 };
 
-// Combining marks ride on their base letter: "é" written as e + U+0301 is
-// drawable wherever e is, while the precomposed é is a character of its own.
+// A character with combining marks is drawable only where the style has all
+// of it: every mark as well as the base, or the character composed. So "é"
+// written as e + U+0301 counts as missing wherever the precomposed é does.
 const CoverageCase kCases[] = {
     {"王玥", {"玥", "玥", "", "玥", "", "玥"}},
     {"張國榮", {"張,國,榮", "張,國,榮", "", "張,國,榮", "", "張,國,榮"}},
@@ -28,8 +40,28 @@ const CoverageCase kCases[] = {
     {"张三", {"", "", "", "", "", ""}},
     {"李\U0001F600",
      {"\U0001F600", "\U0001F600", "\U0001F600", "\U0001F600", "\U0001F600", "\U0001F600"}},
-    {"Jose\u0301 Mu\u0308ller", {"", "", "", "", "", ""}},
-    {"Zoe\u0308 玥\u0301", {"玥\u0301", "玥\u0301", "", "玥\u0301", "", "玥\u0301"}},
+    {"Jose\u0301 Mu\u0308ller",
+     {"e\u0301,u\u0308", "e\u0301,u\u0308", "e\u0301,u\u0308", "e\u0301,u\u0308", "",
+      "e\u0301,u\u0308"}},
+    {"Zoe\u0308 玥\u0301",
+     {"e\u0308,玥\u0301", "e\u0308,玥\u0301", "e\u0308,玥\u0301", "e\u0308,玥\u0301", "",
+      "e\u0308,玥\u0301"}},
+    {"cafe\u0301", {"e\u0301", "e\u0301", "e\u0301", "e\u0301", "", "e\u0301"}},
+    {"Za\u0334\u0358b",
+     {"a\u0334\u0358", "a\u0334\u0358", "a\u0334\u0358", "a\u0334\u0358", "a\u0334\u0358",
+      "a\u0334\u0358"}},
+    // Vietnamese composed and not: the same character either way.
+    {"Nguy\u1EC5n", {"\u1EC5", "\u1EC5", "\u1EC5", "\u1EC5", "", "\u1EC5"}},
+    {"Nguye\u0302\u0303n",
+     {"e\u0302\u0303", "e\u0302\u0303", "e\u0302\u0303", "e\u0302\u0303", "", "e\u0302\u0303"}},
+    // Devanagari: consonants with their vowel signs, which no style has.
+    {"\u0926\u0947\u0935\u0928\u093E\u0917\u0930\u0940",
+     {"\u0926\u0947,\u0935,\u0928\u093E,\u0917,\u0930\u0940",
+      "\u0926\u0947,\u0935,\u0928\u093E,\u0917,\u0930\u0940",
+      "\u0926\u0947,\u0935,\u0928\u093E,\u0917,\u0930\u0940",
+      "\u0926\u0947,\u0935,\u0928\u093E,\u0917,\u0930\u0940",
+      "\u0926\u0947,\u0935,\u0928\u093E,\u0917,\u0930\u0940",
+      "\u0926\u0947,\u0935,\u0928\u093E,\u0917,\u0930\u0940"}},
     // Each once, in order of first appearance; a family emoji is one character.
     {"赟玥赟 \U0001F468\u200D\U0001F469\u200D\U0001F467",
      {"赟,玥,\U0001F468\u200D\U0001F469\u200D\U0001F467",
@@ -59,6 +91,92 @@ TEST(Coverage, NamesTimesStylesGiveTheMissingCharacters)
                 << row.name << " in " << design.StyleAt(style).strName.toStdString();
         }
     }
+}
+
+// Accents written as combining marks, in Latin, Vietnamese composed and
+// not, a Zalgo pile, Devanagari vowel signs, and more marks than are drawn.
+const QString kCombiningNames[] = {
+    u"cafe\u0301"_s,  u"Za\u0334\u0358b"_s,
+    u"Nguy\u1EC5n"_s, u"Nguye\u0302\u0303n"_s,
+    u"देवनागरी"_s,     u"Z\u0301\u0308\u0323\u0334\u0358\u0300\u0302\u0303\u0330\u0331a"_s,
+};
+
+// Where layout would paint a font's box (glyph 0) in a range it does not
+// hide: the start of the first such range, or -1.
+int PaintedBox(const QTextLayout& layout)
+{
+    const int length = int(layout.text().size());
+    QList<bool> hidden(length, false);
+    for (const QTextLayout::FormatRange& range : layout.formats()) {
+        if (range.format.hasProperty(QTextFormat::ForegroundBrush) &&
+            range.format.foreground().color().alpha() == 0)
+            std::fill_n(hidden.begin() + range.start, range.length, true);
+    }
+    for (int from = 0; from < length;) {
+        int to = from;
+        while (to < length && !hidden[to])
+            ++to;
+        for (const QGlyphRun& run : layout.glyphRuns(from, to - from)) {
+            if (run.glyphIndexes().contains(0))
+                return from;
+        }
+        from = to + 1;
+    }
+    return -1;
+}
+
+// Every character of the layout's text a fill face draws is set in it and shown.
+bool FilledWhereTheFillDraws(const QTextLayout& layout, const imaging::FontFamily& fill)
+{
+    for (const QTextLayout::FormatRange& range : layout.formats()) {
+        const QString cluster = layout.text().mid(range.start, range.length);
+        if (!fill.Coverage()->Draws(cluster))
+            continue;
+        if (range.format.foreground().color().alpha() == 0)
+            return false;
+        for (const QGlyphRun& run : layout.glyphRuns(range.start, range.length)) {
+            if (run.rawFont().familyName() != fill.Name())
+                return false;
+        }
+    }
+    return true;
+}
+
+// A character counts as missing unless the style has all of it, marks and
+// all, as written or composed; the style's box is never painted, and with the
+// fill on what the fill face has is drawn in it.
+TEST(Coverage, CombiningMarksAreDrawnWholeOrFilledAndNeverAsABox)
+{
+    const CSignatureDesign design;
+    const imaging::FontFamily& fill = design.StyleAt(design.FillStyle()).fontFamily;
+    QImage surface(600, 300, QImage::Format_ARGB32_Premultiplied);
+    const imaging::StringFormat format;
+    for (const QString& name : kCombiningNames) {
+        for (int style = 0; style < design.m_nStyleCount; ++style) {
+            SCOPED_TRACE(name.toStdString() + " in " + design.StyleAt(style).strName.toStdString());
+            for (const bool fillDrawn : {false, true}) {
+                const imaging::TextFaces faces{&design.StyleAt(style).fontFamily, &fill, fillDrawn};
+                imaging::SignatureText text(imaging::DrawableText(name), faces, 40,
+                                            TextRectangle(Classic, 600, 300), format, &surface);
+                EXPECT_EQ(PaintedBox(text.Layout()), -1) << "fill " << fillDrawn;
+                if (fillDrawn) {
+                    EXPECT_TRUE(FilledWhereTheFillDraws(text.Layout(), fill));
+                }
+            }
+        }
+    }
+}
+
+TEST(Coverage, ACharacterIsDrawnWithItsFirstFourMarksAndReportedMissing)
+{
+    const QString piled = u"Z\u0301\u0308\u0323\u0334\u0358\u0300\u0302\u0303\u0330\u0331a"_s;
+    EXPECT_EQ(imaging::DrawableText(piled), u"Z\u0301\u0308\u0323\u0334a"_s);
+    // Variation selectors and joiners draw nothing and are never cut.
+    const QString selected = u"\u2764\uFE0F\u0301\u0302\u0303\u0304"_s;
+    EXPECT_EQ(imaging::DrawableText(selected), selected);
+    const CSignatureDesign design;
+    for (int style = 0; style < design.m_nStyleCount; ++style)
+        EXPECT_EQ(design.MissingCharacters(piled, style), QStringList{piled.chopped(1)}) << style;
 }
 
 TEST(Coverage, TheFillFaceIsTheRunningHandAndFollowsTheCatalogue)

@@ -74,6 +74,9 @@ const HostileName kHostileNames[] = {
     {"emoji", Filled(u"😀👨‍👩‍👧🇨🇳签名"_s, 4000), false},
     {"right_to_left", u"محمد علي \u202e张三\u202c דוד לוי"_s, false},
     {"combining_marks", u"签"_s + Filled(u"\u0301\u0308\u0323"_s, kLongest - 1), false},
+    {"marks_piled_on_every_letter",
+     Filled(u"Z\u0334\u0358\u0301\u0308\u0323\u0330\u0331\u0302a\u0489\u0303"_s, 3000), false},
+    {"decomposed_accents", u"cafe\u0301 Nguye\u0302\u0303n \u0915\u093F"_s, false},
     {"not_in_any_style", Filled(u"\ue000\U0010fffd𗀀𐀀"_s, 2000), false},
 };
 

@@ -15,6 +15,7 @@
 #include "Resources.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -55,9 +56,12 @@ QByteArray Encoded(const char* mimeType, const Bitmap& bitmap, int quality = 100
     return data;
 }
 
+// The pixels only: a decoded PNG is marked sRGB, a picture drawn in memory is not.
 QImage Straight(const QImage& image)
 {
-    return imaging::StraightImage(image).convertToFormat(QImage::Format_ARGB32);
+    QImage straight = imaging::StraightImage(image).convertToFormat(QImage::Format_ARGB32);
+    straight.setColorSpace(QColorSpace());
+    return straight;
 }
 
 // Peak signal-to-noise ratio of the colours, in decibels; infinite when equal.
@@ -178,6 +182,7 @@ TEST(PngEncoder, GivesBackEveryPixelWithStraightAlphaOrNoAlpha)
         const QImage decoded = QImage::fromData(png, "png");
         ASSERT_EQ(decoded.size(), c.size);
         EXPECT_EQ(decoded.hasAlphaChannel(), c.format == Bitmap::Format::Argb32);
+        EXPECT_EQ(decoded.colorSpace(), QColorSpace(QColorSpace::SRgb));
         EXPECT_EQ(Straight(decoded), Straight(noise->Image()));
     }
 }

@@ -204,8 +204,8 @@ struct FileCase {
 };
 
 const FileCase kFiles[] = {
-    {"png", "1d48b286e9444e3b"}, {"jpg", "bc099bc02128cbc1"}, {"gif", "0262260cc6c97ddf"},
-    {"bmp", "21525367f2add1b8"}, {"svg", "67601b3bbd535c06"}, {"pdf", "3ceed86c60c0c3e5"},
+    {"png", "ce78e4430d43ee9c"}, {"jpg", "763eaeef3814c263"}, {"gif", "0262260cc6c97ddf"},
+    {"bmp", "21525367f2add1b8"}, {"svg", "8ceff78269273836"}, {"pdf", "4248ea2112244f18"},
 };
 
 TEST_F(Designs, EveryFormatWritesTheSameBytes)

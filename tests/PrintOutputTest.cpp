@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Print-ready files: SVG and PDF drawn as vectors and read back by other
-// programs, the print resolution every format records, sharp art at the
-// large size, trimming and leaving the stamp out.
+// programs, the print resolution every format records, what each file says
+// of itself, sharp art at the large size, trimming and leaving the stamp out.
 #include "PixelProbe.h"
 
 #include "CSignatureDesign.h"
@@ -245,6 +245,89 @@ TEST_F(PrintOutput, EveryFormatGivesTheSameBytesOnEveryRun)
         << dated.right(400).constData();
     const ToolRun info = Tool("pdfinfo", {Path("d.pdf")});
     EXPECT_TRUE(info.out.contains("CreationDate:")) << info.out.constData();
+}
+
+// Names no markup, string syntax or control character may break: one with
+// XML's and a PDF string's own characters, a combining accent, an emoji, a
+// right-to-left override and a bell; one all ASCII, which a PDF keeps as text.
+const QString kNames[] = {
+    QStringLiteral("<b>&\"Zoe\u0301</b> \U0001F600\u202E\u0007(x)"),
+    QStringLiteral("Wang (Lao\\Wu) & <Li>"),
+};
+
+// The name as XML can hold it: a control character but tab, line feed and
+// carriage return has no place there, not even as a reference.
+QString AsXmlHoldsIt(QString name)
+{
+    return name.replace(QChar(0x7), QChar::ReplacementCharacter);
+}
+
+struct DescriptionCase {
+    const char* file;
+    const char* program;
+    QStringList options;                      //!< the file's path follows them
+    QString (*expected)(const QString& name); //!< a pattern the tool's output must match
+};
+
+const DescriptionCase kDescriptions[] = {
+    {"m.png",
+     "pngcheck",
+     {"-v"},
+     [](const QString&) {
+         return QStringLiteral(R"(chunk sRGB at offset 0x\w+, length 1\s+)"
+                               R"(rendering intent = perceptual)");
+     }},
+    {"m.png", "pngcheck", {"-v"}, [](const QString&) { return QStringLiteral("No errors"); }},
+    {"m.jpg",
+     "identify",
+     {"-format", "%[EXIF:ColorSpace]"},
+     [](const QString&) { return QStringLiteral("^1$"); }},
+    {"m.svg",
+     "xmllint",
+     {"--xpath", "string(/*/@role)"},
+     [](const QString&) { return QStringLiteral("^img\n?$"); }},
+    {"m.svg",
+     "xmllint",
+     {"--xpath", "string(/*/*[1][local-name()='title'])"},
+     [](const QString& name) -> QString {
+         return "^" + QRegularExpression::escape(AsXmlHoldsIt(name)) + "\n?$";
+     }},
+    {"m.pdf",
+     "pdfinfo",
+     {"-enc", "UTF-8"},
+     [](const QString& name) -> QString {
+         return "(?m)^Title: +" + QRegularExpression::escape(name) + "$";
+     }},
+    {"m.pdf",
+     "pdfinfo",
+     {"-enc", "UTF-8"},
+     [](const QString&) { return QStringLiteral("(?m)^Subject: +艺术签名$"); }},
+    {"m.pdf",
+     "pdfinfo",
+     {"-enc", "UTF-8"},
+     [](const QString&) {
+         return QStringLiteral("(?m)^Creator: +岚澈艺术签名设计 " VELQUA_VERSION "$");
+     }},
+};
+
+// Each file tells a reader what it is: PNG and JPEG that their colours are
+// sRGB, SVG and PDF the name they show, escaped wherever it goes, and the
+// PDF what made it; the SVG stays a document any XML reader takes.
+TEST_F(PrintOutput, EveryFileDescribesItselfWhateverTheName)
+{
+    for (const QString& name : kNames) {
+        SCOPED_TRACE(name.toStdString());
+        Designed(Classic, Small, name);
+        for (const DescriptionCase& c : kDescriptions) {
+            SCOPED_TRACE(c.program);
+            const ToolRun run = Tool(c.program, c.options + QStringList{Save(c.file)});
+            ASSERT_EQ(run.status, 0) << run.err.constData() << run.out.constData();
+            const QString pattern = c.expected(name);
+            EXPECT_TRUE(QString::fromUtf8(run.out).contains(QRegularExpression(pattern)))
+                << run.out.constData() << "\ndoes not match\n"
+                << pattern.toStdString();
+        }
+    }
 }
 
 // Across the left roller's outer edge, the pixels between clear and solid.
