@@ -130,6 +130,10 @@ public:
     //! False for a design RenderSignature would refuse.
     bool CanRender() const;
 
+    //! The end of the name the last picture drawn (full or scaled) left out:
+    //! what fits not even at the least text size. Empty when it drew it whole.
+    const QString& CutOffText() const { return m_strCutOff; }
+
     //! Checks the design as RenderSignature does and tells the preview, which
     //! draws it at its own size; the full picture waits for the first
     //! Signature() or save. For the window, where most designs are only looked at.
@@ -193,11 +197,15 @@ private:
         std::unique_ptr<imaging::Bitmap> picture;
     };
     imaging::TextFaces Faces(const tagFontStyleEx& style) const;
+    //! What the text keeps clear of: see TextKeepOut.
+    QList<QRectF> KeepOut() const;
 
     void CheckDesign();
     void DrawPicture();
 
     void DrawDesign(imaging::Bitmap& picture, bool scaled);
+
+    QString m_strCutOff;
     std::optional<UnderlayArt> UnderlayArtwork() const;
     bool ArtCoversPicture();
     void DrawUnderlay(imaging::Graphics& graphics, bool scaled);

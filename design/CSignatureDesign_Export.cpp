@@ -174,8 +174,7 @@ imaging::Result CSignatureDesign::DrawVector(imaging::VectorDocument& document, 
     document.FillPath(
         imaging::SignatureTextOutline(m_strText, Faces(StyleAt(m_nStyle)), float(m_nFontSize),
                                       TextRectangle(m_nColorStyle, m_nWidth, m_nHeight), m_pFormat,
-                                      &m_pSignature->Image(),
-                                      TextKeepOut(m_nColorStyle, m_nWidth, m_nHeight, m_bStamp)),
+                                      &m_pSignature->Image(), KeepOut()),
         colors->textColor);
     return imaging::Result::Ok();
 }

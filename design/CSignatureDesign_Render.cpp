@@ -94,9 +94,9 @@ void CSignatureDesign::DrawDesign(imaging::Bitmap& picture, bool scaled)
     graphics.SetSmoothingMode(imaging::SmoothingMode::HighQuality);
     graphics.SetTextRenderingHint(imaging::TextRenderingHint::AntiAliasGridFit);
     DrawUnderlay(graphics, scaled);
-    graphics.DrawSignatureText(m_strText, Faces(style), float(m_nFontSize),
-                               TextRectangle(m_nColorStyle, m_nWidth, m_nHeight), m_pFormat, brush,
-                               TextKeepOut(m_nColorStyle, m_nWidth, m_nHeight, m_bStamp));
+    m_strCutOff = graphics.DrawSignatureText(m_strText, Faces(style), float(m_nFontSize),
+                                             TextRectangle(m_nColorStyle, m_nWidth, m_nHeight),
+                                             m_pFormat, brush, KeepOut());
 }
 
 // The fill face always gives missing characters their places, so that
@@ -106,6 +106,13 @@ imaging::TextFaces CSignatureDesign::Faces(const tagFontStyleEx& style) const
     const int fill = FillStyle();
     return {&style.fontFamily, fill >= 0 ? &m_arrStyles[fill]->fontFamily : nullptr,
             m_bFillMissing};
+}
+
+QList<QRectF> CSignatureDesign::KeepOut() const
+{
+    const std::optional<UnderlayArt> art = UnderlayArtwork();
+    const QRectF stamp = art && art->id != IDB_CLASSIC_BACK ? art->rect : QRectF();
+    return TextKeepOut(m_nColorStyle, m_nWidth, m_nHeight, m_bStamp, stamp);
 }
 
 std::optional<CSignatureDesign::UnderlayArt> CSignatureDesign::UnderlayArtwork() const

@@ -45,14 +45,17 @@ QRectF TextRectangle(int colorStyle, int width, int height)
     return QRectF(left, 0, textWidth, height);
 }
 
-QList<QRectF> TextKeepOut(int colorStyle, int width, int height, bool sealed)
+QList<QRectF> TextKeepOut(int colorStyle, int width, int height, bool sealed, const QRectF& stamp)
 {
-    if (colorStyle != Classic)
-        return {};
+    const double room = kClearance * height;
+    if (colorStyle != Classic) {
+        if (stamp.isEmpty())
+            return {};
+        return {stamp.adjusted(-room, -room, room, room)};
+    }
     using res::ClassicScroll;
     const double sx = width / ClassicScroll::kSize.width();
     const double sy = height / ClassicScroll::kSize.height();
-    const double room = kClearance * height;
     const QRectF text = TextRectangle(colorStyle, width, height);
     const double paperTop = ClassicScroll::kPaper.top() * sy + room;
     const double paperBottom = ClassicScroll::kPaper.bottom() * sy - room;

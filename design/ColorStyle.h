@@ -39,10 +39,12 @@ const ColorStyleInfo* ColorStyleRow(int colorStyle);
 QRectF TextRectangle(int colorStyle, int width, int height);
 
 //! The parts of the text rectangle the text keeps clear of, for a picture of
-//! width x height: on the classic scroll, all that is not free paper (the
-//! brocade above and below it, and the maker's seal when sealed), with a
-//! little room to spare. None for the other colour styles.
-QList<QRectF> TextKeepOut(int colorStyle, int width, int height, bool sealed);
+//! width x height, with a little room to spare: on the classic scroll, all
+//! that is not free paper (the brocade above and below it, and the maker's
+//! seal when sealed); on the other colour styles, stamp, where the maker's
+//! stamp is drawn (empty when it is not).
+QList<QRectF> TextKeepOut(int colorStyle, int width, int height, bool sealed,
+                          const QRectF& stamp = {});
 
 //! The combo and menu text of a colour style.
 QString ColorStyleName(int colorStyle);

@@ -106,22 +106,23 @@ void Graphics::DrawString(const QString& text, const Font& font, const QRectF& r
     QTextLayout layout(DrawableText(text), font.QtFont(), m_painter.device());
     layout.setTextOption(format.Option());
     const qreal height = BreakLines(layout, rect.width());
-    DrawLines(layout, height, rect, brush);
+    DrawLines(layout, QPointF(rect.left(), rect.top() + (rect.height() - height) / 2), rect, brush);
 }
 
-void Graphics::DrawSignatureText(const QString& text, const TextFaces& faces, float emSizePoints,
-                                 const QRectF& rect, const StringFormat& format,
-                                 const SolidBrush& brush, const QList<QRectF>& keepOut)
+QString Graphics::DrawSignatureText(const QString& text, const TextFaces& faces, float emSizePoints,
+                                    const QRectF& rect, const StringFormat& format,
+                                    const SolidBrush& brush, const QList<QRectF>& keepOut)
 {
     if (faces.face == nullptr || !faces.face->IsValid() || emSizePoints <= 0 || rect.isEmpty())
-        return;
+        return {};
     SignatureText signature(DrawableText(text), faces, emSizePoints, rect, format,
                             m_painter.device(), keepOut);
-    DrawLines(signature.Layout(), signature.Height(), rect, brush,
+    DrawLines(signature.Layout(), signature.Origin(), rect, brush,
               keepOut.isEmpty() ? QPainterPath() : signature.Area());
+    return signature.CutOff();
 }
 
-void Graphics::DrawLines(QTextLayout& layout, qreal height, const QRectF& rect,
+void Graphics::DrawLines(QTextLayout& layout, QPointF origin, const QRectF& rect,
                          const SolidBrush& brush, const QPainterPath& area)
 {
     m_painter.save();
@@ -132,8 +133,7 @@ void Graphics::DrawLines(QTextLayout& layout, qreal height, const QRectF& rect,
     m_painter.setPen(QColor::fromRgba(brush.Color()));
     // Lines wholly outside the rectangle are skipped rather than drawn and
     // clipped: the longest name the edit box takes makes thousands of them.
-    layout.draw(&m_painter, QPointF(rect.left(), rect.top() + (rect.height() - height) / 2), {},
-                rect);
+    layout.draw(&m_painter, origin, {}, rect);
     m_painter.restore();
 }
 

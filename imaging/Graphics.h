@@ -58,14 +58,15 @@ public:
                     const StringFormat& format, const SolidBrush& brush);
 
     //! Draws a signature's text in rect, clear of keepOut, in faces at
-    //! emSizePoints or smaller until it fits: see SignatureText.
-    void DrawSignatureText(const QString& text, const TextFaces& faces, float emSizePoints,
-                           const QRectF& rect, const StringFormat& format, const SolidBrush& brush,
-                           const QList<QRectF>& keepOut = {});
+    //! emSizePoints or smaller until it fits: see SignatureText. Returns the
+    //! end of the text left out because it fits not even at the least size.
+    QString DrawSignatureText(const QString& text, const TextFaces& faces, float emSizePoints,
+                              const QRectF& rect, const StringFormat& format,
+                              const SolidBrush& brush, const QList<QRectF>& keepOut = {});
 
 private:
     //! Clipped to rect, and to area as well unless it is empty.
-    void DrawLines(QTextLayout& layout, qreal height, const QRectF& rect, const SolidBrush& brush,
+    void DrawLines(QTextLayout& layout, QPointF origin, const QRectF& rect, const SolidBrush& brush,
                    const QPainterPath& area = {});
 
     QPainter m_painter;

@@ -16,6 +16,9 @@ namespace {
 
 // Sizes are searched to within this share of the asked size.
 constexpr float kPrecision = 0.01f;
+// Room at both sides of wrapped lines, in ems: they fill the width, and a
+// brush stroke reaching past its glyph's advance would be cut at the side.
+constexpr qreal kSideRoom = 0.06;
 // Ink heights of two faces differ by far less; a face measured wrongly must not blow up.
 constexpr qreal kLeastFillScale = 0.5;
 constexpr qreal kMostFillScale = 2;
@@ -42,6 +45,7 @@ SignatureText::SignatureText(const QString& text, const TextFaces& faces, float 
     , m_format(format)
     , m_device(device)
     , m_asked(emSizePoints)
+    , m_drawn(text.size())
 {
     FindMissing();
     m_lines = text.count(QChar(QChar::LineSeparator)) + 1;
@@ -57,20 +61,26 @@ SignatureText::SignatureText(const QString& text, const TextFaces& faces, float 
     const float floor = m_asked * kFloor;
     if (Plausible(kFloor) && Search(floor, m_asked, keepsLines))
         return;
+    m_wrapping = true;
     if (Plausible(kFloor) && Try(floor, whole))
         return;
     if (Plausible(kLeast) && Search(m_asked * kLeast, floor, whole))
         return;
-    // Even the least size leaves lines outside: they are cut at the rectangle.
+    // Even the least size leaves lines outside: the text ends with the last line that is whole.
     m_size = m_asked * kLeast;
-    m_layout = LayOut(m_size, m_height);
+    CutToWholeLines();
 }
 
 SignatureText::~SignatureText() = default;
 
 QPointF SignatureText::Origin() const
 {
-    return {m_rect.left(), m_rect.top() + (m_rect.height() - m_height) / 2};
+    return {m_rect.left() + Inset(m_size), m_rect.top() + (m_rect.height() - m_height) / 2};
+}
+
+qreal SignatureText::Inset(float size) const
+{
+    return m_wrapping ? kSideRoom * size * m_device->logicalDpiY() / 72.0 : 0;
 }
 
 QPainterPath SignatureText::Area() const
@@ -119,6 +129,8 @@ QList<QTextLayout::FormatRange> SignatureText::MissingFormats(float size) const
     QList<QTextLayout::FormatRange> formats;
     for (qsizetype i = 0; i < m_missing.size(); ++i) {
         QTextLayout::FormatRange range;
+        if (m_missing[i].start >= m_drawn)
+            break;
         range.start = int(m_missing[i].start);
         range.length = int(m_missing[i].length);
         if (m_faces.fill != nullptr) {
@@ -136,12 +148,29 @@ QList<QTextLayout::FormatRange> SignatureText::MissingFormats(float size) const
 
 std::unique_ptr<QTextLayout> SignatureText::LayOut(float size, qreal& height, qreal tallest) const
 {
-    auto layout =
-        std::make_unique<QTextLayout>(m_text, Font(*m_faces.face, size).QtFont(), m_device);
+    auto layout = std::make_unique<QTextLayout>(m_text.left(m_drawn),
+                                                Font(*m_faces.face, size).QtFont(), m_device);
     layout->setTextOption(m_format.Option());
     layout->setFormats(MissingFormats(size));
-    height = BreakLines(*layout, m_rect.width(), tallest);
+    height = BreakLines(*layout, m_rect.width() - 2 * Inset(size), tallest);
     return layout;
+}
+
+// The most leading lines that are whole and clear of what is kept out, as a
+// block centred in the rectangle; at least the first line, cut if it must be.
+void SignatureText::CutToWholeLines()
+{
+    qreal height = 0;
+    const std::unique_ptr<QTextLayout> all = LayOut(m_size, height, m_rect.height());
+    int kept = all->lineCount();
+    for (; kept > 1; --kept) {
+        const QTextLine last = all->lineAt(kept - 1);
+        if (Whole(*all, kept, last.y() + last.height()))
+            break;
+    }
+    const QTextLine last = all->lineAt(std::max(kept, 1) - 1);
+    m_drawn = last.isValid() ? last.textStart() + last.textLength() : m_text.size();
+    m_layout = LayOut(m_size, m_height);
 }
 
 // Keeps the layout at size when it fits, or when there is none yet.
@@ -185,26 +214,37 @@ bool SignatureText::Plausible(float share) const
 bool SignatureText::KeepsLines(const QTextLayout& layout, qreal height) const
 {
     return layout.lineCount() <= m_lines && height <= m_rect.height() &&
-           ClearOfKeepOut(layout, height);
+           ClearOfKeepOut(layout, layout.lineCount(), height);
 }
 
 bool SignatureText::LinesWhole(const QTextLayout& layout, qreal height) const
 {
-    if (height > m_rect.height())
-        return false;
-    for (int i = 0; i < layout.lineCount(); ++i) {
-        if (layout.lineAt(i).naturalTextWidth() > m_rect.width())
-            return false;
-    }
-    return ClearOfKeepOut(layout, height);
+    return Whole(layout, layout.lineCount(), height);
 }
 
-bool SignatureText::ClearOfKeepOut(const QTextLayout& layout, qreal height) const
+// Whether the first lines of layout, a block height tall, are whole inside the
+// rectangle and clear of what is kept out.
+bool SignatureText::Whole(const QTextLayout& layout, int lines, qreal height) const
+{
+    if (height > m_rect.height())
+        return false;
+    for (int i = 0; i < lines; ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (line.naturalTextWidth() > line.width())
+            return false;
+    }
+    return ClearOfKeepOut(layout, lines, height);
+}
+
+bool SignatureText::ClearOfKeepOut(const QTextLayout& layout, int lines, qreal height) const
 {
     if (m_keepOut.isEmpty())
         return true;
-    const QPointF origin(m_rect.left(), m_rect.top() + (m_rect.height() - height) / 2);
-    for (int i = 0; i < layout.lineCount(); ++i) {
+    // Lines are as wide as the rectangle less the room at both sides.
+    const qreal inset =
+        layout.lineCount() > 0 ? (m_rect.width() - layout.lineAt(0).width()) / 2 : 0;
+    const QPointF origin(m_rect.left() + inset, m_rect.top() + (m_rect.height() - height) / 2);
+    for (int i = 0; i < lines; ++i) {
         const QRectF line = layout.lineAt(i).naturalTextRect().translated(origin);
         for (const QRectF& part : m_keepOut) {
             if (line.intersects(part))

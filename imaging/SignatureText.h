@@ -44,7 +44,8 @@ struct TextFaces {
 //! line is whole inside the rectangle. Lines also keep clear of the parts of
 //! the rectangle kept out (on a painted background, what is not free to write
 //! on): a line that would cross one counts as not fitting. At the least size a
-//! text that still overflows is cut at the rectangle and the parts kept out.
+//! text that still overflows ends with the last line that is whole there: the
+//! rest is left out, and the caller can say so (CutOff()).
 class SignatureText final {
 public:
     //! The smallest share of the asked size at which lines are kept as written.
@@ -64,13 +65,17 @@ public:
 
     //! The size the face was set at in the end.
     float EmSizePoints() const { return m_size; }
-    //! The lines, stacked from y 0, as wide as the rectangle.
+    //! The lines, stacked from y 0, as wide as the rectangle (wrapped, less
+    //! some room at both sides).
     QTextLayout& Layout() { return *m_layout; }
     qreal Height() const { return m_height; }
     //! Where the lines start: the block centred in the rectangle.
     QPointF Origin() const;
     //! What the text may be drawn on: the rectangle without the parts kept out.
     QPainterPath Area() const;
+    //! The end of the text that did not fit even at the least size, and is
+    //! not laid out; empty when the whole text is.
+    QString CutOff() const { return m_text.mid(m_drawn); }
 
 private:
     using Fits = std::function<bool(const QTextLayout&, qreal height)>;
@@ -82,9 +87,12 @@ private:
     bool Try(float size, const Fits& fits);
     bool Search(float low, float high, const Fits& fits);
     bool Plausible(float share) const;
+    qreal Inset(float size) const;
     bool KeepsLines(const QTextLayout& layout, qreal height) const;
     bool LinesWhole(const QTextLayout& layout, qreal height) const;
-    bool ClearOfKeepOut(const QTextLayout& layout, qreal height) const;
+    bool Whole(const QTextLayout& layout, int lines, qreal height) const;
+    bool ClearOfKeepOut(const QTextLayout& layout, int lines, qreal height) const;
+    void CutToWholeLines();
 
     const QString m_text;
     const TextFaces m_faces;
@@ -93,6 +101,8 @@ private:
     const StringFormat& m_format;
     QPaintDevice* m_device;
     const float m_asked;
+    qsizetype m_drawn;       //!< how much of the text is laid out
+    bool m_wrapping = false; //!< lines are broken where the text has none
 
     QList<CharacterCoverage::Cluster> m_missing;
     QList<bool> m_filled; //!< for each missing cluster, whether the fill face draws it

@@ -131,8 +131,8 @@ TEST_P(HostileNames, RenderInEveryStyleAndColourStyleWithNothingButInk)
 INSTANTIATE_TEST_SUITE_P(Table, HostileNames, ::testing::ValuesIn(kHostileNames),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// The longest name at every size: thousands of wrapped lines, centred as a
-// block and cut at the rectangle's edges, in each colour style.
+// The longest name at every size: thousands of wrapped lines, of which the
+// picture keeps the first that fit whole, reported as cut, in each colour style.
 class LongestName : public HostileNameSuite, public ::testing::WithParamInterface<LongestCase> {};
 
 TEST_P(LongestName, FillsTheTextRectangleWithInkAndNothingElse)
@@ -148,7 +148,11 @@ TEST_P(LongestName, FillsTheTextRectangleWithInkAndNothingElse)
             probe::Difference(s_design->m_pSignature->Image(), invariants.Underlay(colorStyle));
         const QRectF text = TextRectangle(colorStyle, size.width, size.height);
         EXPECT_GT(ink.width(), text.width() / 2) << "colour style " << colorStyle;
-        EXPECT_GT(ink.height(), text.height() / 2) << "colour style " << colorStyle;
+        // Lines stop above the stamp, which takes the lower fifth.
+        EXPECT_GT(ink.height(), text.height() / 3) << "colour style " << colorStyle;
+        EXPECT_TRUE(GetParam().text.endsWith(s_design->CutOffText()));
+        EXPECT_GT(s_design->CutOffText().size(), GetParam().text.size() / 2)
+            << "colour style " << colorStyle;
     }
 }
 

@@ -164,6 +164,71 @@ TEST_P(LongClassicName, LiesOnTheFreePaperWithTheStampOnAndOff)
 INSTANTIATE_TEST_SUITE_P(Lengths, LongClassicName, ::testing::ValuesIn(kClassicNames),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// Far longer names, as pasted or passed by a script: what the picture cannot
+// hold whole even at the least size is left out and reported, whole lines are
+// kept, and no line ever touches the stamp or the scroll's seal.
+const LengthCase kOverlongNames[] = {
+    {"han_120", Name(kHan, 120), 0},       {"han_160", Name(kHan, 160), 1},
+    {"han_200", Name(kHan, 200), 2},       {"latin_200", Name(kLatin, 200), 3},
+    {"han_400", Name(kHan, 400), 4},       {"han_2000", Name(kHan, 2000), 5},
+    {"latin_2000", Name(kLatin, 2000), 0},
+};
+
+class OverlongName : public LongName {
+protected:
+    // The stamp and the seal as drawn: where the stamped blank differs from the bare one.
+    static QRect Stamp(int colorStyle, int preset)
+    {
+        s_design->m_bStamp = false;
+        const QImage bare = Rendered(QString(), colorStyle, preset, 0);
+        s_design->m_bStamp = true;
+        return probe::Difference(bare, Rendered(QString(), colorStyle, preset, 0));
+    }
+};
+
+TEST_P(OverlongName, IsCutToWholeLinesClearOfTheStampAndReported)
+{
+    const QString& name = GetParam().name;
+    const int turn = GetParam().turn;
+    for (int preset : {Small, Medium, Large}) {
+        for (int colorStyle = 0; colorStyle < kColorStyleCount; ++colorStyle) {
+            // Each length in two styles a size and colour style; the large size in one colour
+            // style.
+            if (preset == Large && colorStyle != turn % kColorStyleCount)
+                continue;
+            const QRect stamp =
+                Stamp(colorStyle, preset).adjusted(-kMargin, -kMargin, kMargin, kMargin);
+            ASSERT_FALSE(stamp.isEmpty());
+            const QImage blank = Rendered(QString(), colorStyle, preset, 0);
+            const QRectF rect = TextRectangle(colorStyle, blank.width(), blank.height());
+            for (const int style : {(turn + preset) % 6, (turn + preset + colorStyle + 3) % 6}) {
+                const QImage picture = Rendered(name, colorStyle, preset, style);
+                const QString cutOff = s_design->CutOffText();
+                const std::string where = Label(preset, colorStyle, style).toStdString();
+                const QRect ink = probe::Difference(blank, picture);
+                ASSERT_FALSE(ink.isEmpty()) << where;
+                EXPECT_GT(ink.left(), rect.left()) << where;
+                EXPECT_LT(ink.right(), rect.right() - 1) << where;
+                EXPECT_GT(ink.top(), 0) << where;
+                EXPECT_LT(ink.bottom(), blank.height() - 1) << where;
+                EXPECT_EQ(probe::DifferingPixels(blank, picture, stamp), 0) << where;
+                if (colorStyle == Classic) {
+                    EXPECT_EQ(probe::InkOffThePaper(blank, picture, kMargin), 0) << where;
+                }
+                // Whatever is left out is the name's end, and never all of it.
+                EXPECT_TRUE(name.endsWith(cutOff)) << where;
+                EXPECT_LT(cutOff.size(), name.size()) << where;
+                if (name.size() >= 2000) {
+                    EXPECT_FALSE(cutOff.isEmpty()) << where;
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, OverlongName, ::testing::ValuesIn(kOverlongNames),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 // What fits at the preset's size is drawn exactly as plain text at that size.
 TEST(ShortName, KeepsThePresetsFontSizeAndItsPlace)
 {

@@ -151,6 +151,22 @@ inline QList<std::pair<int, int>> PaperSpans(const QImage& blank)
     return spans;
 }
 
+//! How many pixels of area differ between two pictures of one size.
+inline int DifferingPixels(const QImage& a, const QImage& b, QRect area)
+{
+    const QImage sa = Straight(a);
+    const QImage sb = Straight(b);
+    area &= sa.rect();
+    int differing = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* la = reinterpret_cast<const QRgb*>(sa.constScanLine(y));
+        const auto* lb = reinterpret_cast<const QRgb*>(sb.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x)
+            differing += la[x] != lb[x] ? 1 : 0;
+    }
+    return differing;
+}
+
 //! The pixels where picture differs from blank, a blank classic picture, off
 //! the free paper of their row (PaperSpans) or within margin pixels of its
 //! edge: a line of text cut at the edge of the paper reaches it, a whole one
