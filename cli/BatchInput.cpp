@@ -28,10 +28,13 @@ BatchInput BatchInput::Parse(const QByteArray& text)
         ++number;
         // Decoded one line at a time, so that a broken line cannot run into the next.
         QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString name = utf8(QByteArrayView(text).sliced(start, end - start));
+        const QString name =
+            QString(utf8(QByteArrayView(text).sliced(start, end - start))).trimmed();
         if (utf8.hasError())
             input.invalidLines << number;
-        else if (!name.isEmpty())
+        else if (name.isEmpty())
+            input.blankLines << number;
+        else
             input.names << Line{number, name};
         start = next;
     }

@@ -6,7 +6,8 @@
 #include <QString>
 
 //! The names of a batch: a text of one name a line, in UTF-8. CR, LF and
-//! CRLF each end a line; empty lines are passed over.
+//! CRLF each end a line; white space around a name is dropped, and empty or
+//! blank lines are passed over.
 struct BatchInput {
     struct Line {
         int number; //!< counted from 1
@@ -15,6 +16,7 @@ struct BatchInput {
 
     QList<Line> names;
     QList<int> invalidLines; //!< numbers of the lines that are not valid UTF-8, left out of names
+    QList<int> blankLines;   //!< numbers of the lines empty or of white space alone
 
     static BatchInput Parse(const QByteArray& text);
 };

@@ -18,20 +18,38 @@ BatchRenderer::BatchRenderer(Settings settings, DesignFactory makeDesign)
 
 // An exception must not leave a worker thread, where it would end the whole
 // process: the name fails with the reason and the other names go on.
-CSignatureDesign::SaveOutcome BatchRenderer::RenderAndSave(CSignatureDesign& design,
-                                                           const BatchPlan::Entry& entry) const
+BatchRenderer::Drawn BatchRenderer::RenderAndSave(CSignatureDesign& design,
+                                                  const BatchPlan::Entry& entry) const
 {
     design.m_strText = entry.name;
     try {
         design.RenderSignature();
-        return design.SaveSignatureTo(entry.path, m_settings.format,
-                                      m_settings.overwrite ? CSignatureDesign::Existing::ReplaceName
-                                                           : CSignatureDesign::Existing::Keep);
+        const QString cutOff = design.CutOffText();
+        if (m_settings.strict && !cutOff.isEmpty())
+            return {{imaging::Result::Failure(QStringLiteral("too long to fit whole")), entry.path},
+                    cutOff,
+                    true};
+        return {design.SaveSignatureTo(entry.path, m_settings.format,
+                                       m_settings.overwrite
+                                           ? CSignatureDesign::Existing::ReplaceName
+                                           : CSignatureDesign::Existing::Keep),
+                cutOff};
     } catch (const std::bad_alloc&) {
-        return {imaging::Result::Failure(QStringLiteral("out of memory")), entry.path};
+        return {{imaging::Result::Failure(QStringLiteral("out of memory")), entry.path}, {}};
     } catch (const std::exception& error) {
-        return {imaging::Result::Failure(QString::fromUtf8(error.what())), entry.path};
+        return {{imaging::Result::Failure(QString::fromUtf8(error.what())), entry.path}, {}};
     }
+}
+
+void BatchRenderer::Record(const BatchPlan::Entry& entry, const Drawn& drawn, Report& report)
+{
+    const CSignatureDesign::SaveOutcome& outcome = drawn.outcome;
+    if (outcome.result)
+        report.written << outcome.strPath;
+    else if (!drawn.refused)
+        report.failures << outcome.strPath + QStringLiteral(": ") + outcome.result.Error();
+    if (!drawn.cutOff.isEmpty())
+        report.cut << Cut{entry.line, entry.name, drawn.cutOff, !drawn.refused};
 }
 
 BatchRenderer::Report BatchRenderer::Run(const QList<BatchPlan::Entry>& entries,
@@ -65,14 +83,10 @@ BatchRenderer::Report BatchRenderer::Run(const QList<BatchPlan::Entry>& entries,
     };
     auto work = [&](CSignatureDesign& design) {
         for (int i = nextName(); i < total; i = nextName()) {
-            const CSignatureDesign::SaveOutcome outcome = RenderAndSave(design, entries[i]);
+            const Drawn drawn = RenderAndSave(design, entries[i]);
             {
                 QMutexLocker lock(&reportLock);
-                if (outcome.result)
-                    report.written << outcome.strPath;
-                else
-                    report.failures
-                        << outcome.strPath + QStringLiteral(": ") + outcome.result.Error();
+                Record(entries[i], drawn, report);
             }
             if (progress)
                 progress(++done, total);
@@ -84,6 +98,8 @@ BatchRenderer::Report BatchRenderer::Run(const QList<BatchPlan::Entry>& entries,
     work(*designs[0]);
     for (std::thread& thread : threads)
         thread.join();
-    report.notStarted = total - int(report.written.size() + report.failures.size());
+    const auto refused = std::count_if(report.cut.cbegin(), report.cut.cend(),
+                                       [](const Cut& cut) { return !cut.written; });
+    report.notStarted = total - int(report.written.size() + report.failures.size() + refused);
     return report;
 }

@@ -31,11 +31,22 @@ public:
         int dotsPerInch = kDefaultDotsPerInch;
         bool trim = false;
         bool stamp = true;
+        //! A name too long to fit whole is not written, and fails.
+        bool strict = false;
+    };
+
+    //! A name whose picture left its end out, too long to fit whole.
+    struct Cut {
+        int line; //!< of the batch file
+        QString name;
+        QString cutOff;      //!< what was left out
+        bool written = true; //!< false when strict refused it
     };
 
     struct Report {
         QStringList written;  //!< paths written
-        QStringList failures; //!< "path: reason"
+        QStringList failures; //!< "path: reason", for names that could not be written
+        QList<Cut> cut;       //!< in no particular order
         int notStarted = 0;   //!< names left when the batch was stopped
     };
 
@@ -56,8 +67,15 @@ public:
                const StopCheck& stopRequested = {}) const;
 
 private:
-    CSignatureDesign::SaveOutcome RenderAndSave(CSignatureDesign& design,
-                                                const BatchPlan::Entry& entry) const;
+    //! What became of one name.
+    struct Drawn {
+        CSignatureDesign::SaveOutcome outcome;
+        QString cutOff; //!< what its picture left out
+        bool refused = false;
+    };
+
+    Drawn RenderAndSave(CSignatureDesign& design, const BatchPlan::Entry& entry) const;
+    static void Record(const BatchPlan::Entry& entry, const Drawn& drawn, Report& report);
 
     Settings m_settings;
     DesignFactory m_makeDesign;

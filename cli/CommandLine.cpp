@@ -119,7 +119,8 @@ const QList<OptionText>& Options()
              text("Draw the characters the style lacks in the %1 face.")
                  .arg(CSignatureDesign::FillStyleName())},
             {"strict", nullptr,
-             text("Write nothing for a name with characters the style lacks (status 3).")},
+             text("Write nothing for a name with characters the style lacks or too long "
+                  "to fit whole (status 3), nor for an empty --text (status 2).")},
             {"batch", "FILE",
              text("Draw every name of FILE, one a line (- reads standard input).")},
             {"output-dir", "DIR", text("The folder a batch writes into; made when missing.")},
@@ -291,6 +292,9 @@ bool ReadValues(const QCommandLineParser& parser, const QStringList& styleNames,
                 QString* error)
 {
     line.text = parser.value(QStringLiteral("text"));
+    line.blankText = parser.isSet(QStringLiteral("text")) && line.text.trimmed().isEmpty();
+    if (line.blankText)
+        line.text.clear();
     line.output = parser.value(QStringLiteral("output"));
     line.batchFile = parser.value(QStringLiteral("batch"));
     line.outputDir = parser.value(QStringLiteral("output-dir"));
@@ -473,13 +477,15 @@ QString CommandLine::Usage()
         "--skip-existing then passes over the names whose pictures are there whole.\n"
         "\n"
         "Characters the style's font lacks are left blank and named on standard error.\n"
-        "--fill-missing draws them in the %5 face instead. --strict writes nothing\n"
-        "for such a name: exit status %6, or in a batch the name counts as failed.");
+        "--fill-missing draws them in the %5 face instead. A name too long to fit\n"
+        "whole even at the least size ends with the last line that fits, and the rest\n"
+        "is named too. --strict writes nothing for such a name: exit status %6, or in\n"
+        "a batch the name counts as failed.");
     parser.setApplicationDescription(
         description.arg(CommandLine::SizeNames().join(QStringLiteral(", ")),
                         Numbers(CommandLine::SizeNames().size()), Alternatives(Formats(), -1),
                         ProposedFileName(QStringLiteral("a")), CSignatureDesign::FillStyleName(),
-                        QString::number(kExitCharactersMissing)));
+                        QString::number(kExitNotWhole)));
     // Qt's first line names only [options]; the synopsis shows what goes with what.
     const QString generated = parser.helpText();
     return QStringLiteral(

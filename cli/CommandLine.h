@@ -15,7 +15,9 @@ struct CommandLine {
     enum class Mode { Render, Batch, ListStyles, ListColors, ListSizes, Help, Version };
 
     Mode mode = Mode::Render;
-    QString text;
+    QString text; //!< empty for the default name
+    //! --text was given but empty or only white space: the default name is drawn.
+    bool blankText = false;
     int style = 0;
     int colorStyle = 0;
     int sizePreset = kDefaultSizePreset;

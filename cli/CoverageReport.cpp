@@ -40,11 +40,18 @@ QString CoverageReport::Message() const
                                ? QStringLiteral("no style draws the whole name")
                                : QStringLiteral("styles that draw the whole name: %1")
                                      .arg(m_complete.join(QStringLiteral(", ")));
-    // The whole of a very long name would bury the point.
-    const QString quoted =
-        m_text.size() > kQuotedLength ? m_text.left(kQuotedLength) + QStringLiteral("…") : m_text;
     return QStringLiteral("%1 cannot draw %2 of \"%3\"; %4")
-        .arg(m_styleName, MissingList(), Printable(quoted), others);
+        .arg(m_styleName, MissingList(), Printable(Shortened(m_text)), others);
+}
+
+QString CoverageReport::Shortened(const QString& text)
+{
+    if (text.size() <= kQuotedLength)
+        return text;
+    // Never half a character: a lone surrogate would reach the terminal as garbage.
+    const qsizetype end =
+        text[kQuotedLength - 1].isHighSurrogate() ? kQuotedLength - 1 : kQuotedLength;
+    return text.left(end) + QStringLiteral("…");
 }
 
 QString CoverageReport::Printable(const QString& text)

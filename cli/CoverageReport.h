@@ -25,6 +25,10 @@ public:
     //! escape sequence, a change of writing direction) written as \u{…}.
     static QString Printable(const QString& text);
 
+    //! text, or when it is long, its start and "…": the whole of a very long
+    //! name would bury the point of a message.
+    static QString Shortened(const QString& text);
+
     //! The lacking characters, separated by spaces.
     QString MissingList() const;
 

@@ -9,7 +9,7 @@ constexpr ExitStatus kStatuses[] = {
     {kExitDone, "done"},
     {kExitWriteFailed, "a write failed"},
     {kExitBadInput, "bad input"},
-    {kExitCharactersMissing, "characters missing with --strict"},
+    {kExitNotWhole, "characters missing or the name cut, with --strict"},
     {kExitStoppedBySignal + SIGHUP, "a batch stopped by SIGHUP"},
     {kExitStoppedBySignal + SIGINT, "a batch stopped by SIGINT"},
     {kExitStoppedBySignal + SIGTERM, "a batch stopped by SIGTERM"},

@@ -8,7 +8,7 @@
 constexpr int kExitDone = 0;
 constexpr int kExitWriteFailed = 1;
 constexpr int kExitBadInput = 2;
-constexpr int kExitCharactersMissing = 3;
+constexpr int kExitNotWhole = 3;
 // Added to the number of the signal that stopped a batch, as a shell does.
 constexpr int kExitStoppedBySignal = 128;
 

@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -93,16 +94,40 @@ int ListSizes()
     return 0;
 }
 
+QString Severity(const CommandLine& line)
+{
+    return line.strict ? QStringLiteral("error") : QStringLiteral("warning");
+}
+
+// What a picture leaves out of a name too long for it, for standard error.
+QString CutMessage(const QString& cutOff)
+{
+    return QStringLiteral("the name is too long to fit whole: its last %1 characters (\"%2\") are "
+                          "left out")
+        .arg(cutOff.toUcs4().size())
+        .arg(CoverageReport::Printable(CoverageReport::Shortened(cutOff)));
+}
+
 int RenderOne(CSignatureDesign& design, const CommandLine& line)
 {
+    // A script's empty variable would otherwise sign with the default name unnoticed.
+    if (line.blankText) {
+        Print(stderr,
+              QStringLiteral("velqua-sign: %1: --text is empty%2\n")
+                  .arg(Severity(line),
+                       line.strict
+                           ? QStringLiteral("; give a name")
+                           : QStringLiteral("; drawing %1").arg(CSignatureDesign::DefaultName())));
+        if (line.strict)
+            return kExitBadInput;
+    }
     const QString text = DefaultedText(line.text);
     const CoverageReport coverage(design, text, line.style, line.fillMissing);
     if (!coverage.IsComplete()) {
-        Print(stderr, QStringLiteral("velqua-sign: %1: %2\n")
-                          .arg(line.strict ? QStringLiteral("error") : QStringLiteral("warning"),
-                               coverage.Message()));
+        Print(stderr,
+              QStringLiteral("velqua-sign: %1: %2\n").arg(Severity(line), coverage.Message()));
         if (line.strict)
-            return kExitCharactersMissing;
+            return kExitNotWhole;
     }
     design.m_strText = text;
     design.m_bFillMissing = line.fillMissing;
@@ -113,6 +138,12 @@ int RenderOne(CSignatureDesign& design, const CommandLine& line)
     design.m_bTrim = line.trim;
     design.m_bStamp = line.stamp;
     design.RenderSignature();
+    if (!design.CutOffText().isEmpty()) {
+        Print(stderr, QStringLiteral("velqua-sign: %1: %2\n")
+                          .arg(Severity(line), CutMessage(design.CutOffText())));
+        if (line.strict)
+            return kExitNotWhole;
+    }
     const CSignatureDesign::SaveOutcome outcome = design.SaveSignatureTo(line.output, line.format);
     if (!outcome.result) {
         Print(stderr, QStringLiteral("velqua-sign: cannot write %1: %2\n")
@@ -164,6 +195,8 @@ void ReportPassedOver(const BatchInput& input, const BatchPlan& plan)
         Print(stderr,
               QStringLiteral("velqua-sign: line %1 is not valid UTF-8; skipped\n").arg(number));
     }
+    for (const int number : input.blankLines)
+        Print(stderr, QStringLiteral("velqua-sign: line %1 is blank; skipped\n").arg(number));
     for (const BatchPlan::Duplicate& duplicate : plan.Duplicates()) {
         Print(stderr,
               QStringLiteral("velqua-sign: line %1 repeats \"%2\" of line %3; written once\n")
@@ -197,7 +230,7 @@ BatchRenderer::Report RenderPlanned(const BatchPlan& plan, const CommandLine& li
     const bool showProgress = isatty(STDERR_FILENO);
     const BatchRenderer renderer({line.style, line.colorStyle, line.sizePreset, line.format,
                                   line.overwrite, line.fillMissing, line.dotsPerInch, line.trim,
-                                  line.stamp});
+                                  line.stamp, line.strict});
     const StopSignals stopSignals;
     const BatchRenderer::Report report = renderer.Run(
         plan.Entries(),
@@ -209,6 +242,13 @@ BatchRenderer::Report RenderPlanned(const BatchPlan& plan, const CommandLine& li
     if (showProgress && !plan.Entries().isEmpty())
         Print(stderr, QStringLiteral("\n"));
     return report;
+}
+
+// Workers finish in any order: the summary lists the names in the file's.
+QList<BatchRenderer::Cut> InFileOrder(QList<BatchRenderer::Cut> cut)
+{
+    std::sort(cut.begin(), cut.end(), [](const auto& a, const auto& b) { return a.line < b.line; });
+    return cut;
 }
 
 int RenderBatch(const CSignatureDesign& design, const CommandLine& line)
@@ -235,16 +275,26 @@ int RenderBatch(const CSignatureDesign& design, const CommandLine& line)
     for (const QString& failure : report.failures)
         Print(stderr, QStringLiteral("velqua-sign: cannot write %1\n")
                           .arg(CoverageReport::Printable(failure)));
-    const qsizetype refused = line.strict ? lacking.size() : 0;
-    Print(stdout, QStringLiteral("%1 written, %2 duplicates, %3 skipped, %4 failed\n")
-                      .arg(report.written.size())
-                      .arg(plan.Duplicates().size())
-                      .arg(input.invalidLines.size() + plan.AlreadyThere().size())
-                      .arg(report.failures.size() + refused));
+    const auto cutRefused = std::count_if(report.cut.cbegin(), report.cut.cend(),
+                                          [](const auto& cut) { return !cut.written; });
+    const qsizetype refused = (line.strict ? lacking.size() : 0) + cutRefused;
+    Print(stdout,
+          QStringLiteral("%1 written, %2 duplicates, %3 skipped, %4 failed, %5 cut\n")
+              .arg(report.written.size())
+              .arg(plan.Duplicates().size())
+              .arg(input.invalidLines.size() + input.blankLines.size() + plan.AlreadyThere().size())
+              .arg(report.failures.size() + refused)
+              .arg(report.cut.size()));
+    const QString notWritten = line.strict ? QStringLiteral(", not written") : QString();
     for (const CoverageReport& coverage : lacking) {
         Print(stdout, QStringLiteral("%1: cannot draw %2%3\n")
                           .arg(CoverageReport::Printable(coverage.Text()), coverage.MissingList(),
-                               line.strict ? QStringLiteral(", not written") : QString()));
+                               notWritten));
+    }
+    for (const BatchRenderer::Cut& cut : InFileOrder(report.cut)) {
+        Print(stdout, QStringLiteral("%1: %2%3\n")
+                          .arg(CoverageReport::Printable(CoverageReport::Shortened(cut.name)),
+                               CutMessage(cut.cutOff), cut.written ? QString() : notWritten));
     }
     if (const int signal = StopSignals::Received(); signal != 0) {
         Print(stderr, QStringLiteral("velqua-sign: stopped by %1 with %2 names still to draw; "
@@ -255,7 +305,7 @@ int RenderBatch(const CSignatureDesign& design, const CommandLine& line)
     }
     if (!report.failures.isEmpty())
         return kExitWriteFailed;
-    return refused == 0 ? 0 : kExitCharactersMissing;
+    return refused == 0 ? 0 : kExitNotWhole;
 }
 
 // What was printed must have arrived: a full disk or a closed pipe is a failure.

@@ -289,7 +289,7 @@ TEST_F(Cli, BatchWritesOnePictureANameInTheChosenFormat)
     const Outcome run = Sign({"--batch", Path("names.txt"), "--output-dir", Path("out"), "--format",
                               "jpg", "--size", "small", "--color", "1"});
     ASSERT_EQ(run.status, 0) << qPrintable(run.err);
-    EXPECT_TRUE(run.out.contains("3 written, 0 duplicates, 0 skipped, 0 failed"))
+    EXPECT_TRUE(run.out.contains("3 written, 0 duplicates, 1 skipped, 0 failed, 0 cut"))
         << qPrintable(run.out);
     const QStringList written = QDir(Path("out")).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(written,
@@ -844,16 +844,104 @@ TEST_F(Cli, BatchSummaryNamesWhatIsMissingAndStrictSkipsThoseNames)
 
     const Outcome lenient = Sign(batch);
     EXPECT_EQ(lenient.status, 0) << qPrintable(lenient.err);
-    EXPECT_EQ(lenient.out, "3 written, 0 duplicates, 0 skipped, 0 failed\n王玥: cannot draw "
+    EXPECT_EQ(lenient.out, "3 written, 0 duplicates, 0 skipped, 0 failed, 0 cut\n王玥: cannot draw "
                            "玥\nJosé: cannot draw é\n");
 
     ASSERT_TRUE(QDir(Path("out")).removeRecursively() && QDir(m_dir.path()).mkdir("out"));
     const Outcome strict = Sign(batch + QStringList{"--strict"});
     EXPECT_EQ(strict.status, 3);
-    EXPECT_EQ(strict.out,
-              "1 written, 0 duplicates, 0 skipped, 2 failed\n王玥: cannot draw 玥, not written\n"
-              "José: cannot draw é, not written\n");
+    EXPECT_EQ(strict.out, "1 written, 0 duplicates, 0 skipped, 2 failed, 0 cut\n"
+                          "王玥: cannot draw 玥, not written\n"
+                          "José: cannot draw é, not written\n");
     EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files), QStringList({"签名设计_张三.png"}));
+}
+
+// An empty --text is most often a script's empty variable: the default name
+// is drawn, as the window draws it, but said; --strict refuses it.
+TEST_F(Cli, ABlankTextDrawsTheDefaultNameWithAWarningAndStrictRefusesIt)
+{
+    const Outcome unnamed = Sign({"--size", "small", "--output", Path("default.png")});
+    ASSERT_EQ(unnamed.status, 0) << qPrintable(unnamed.err);
+    EXPECT_TRUE(unnamed.err.isEmpty()) << "no --text at all is no mistake";
+    for (const QString& blank : {QString(), QString("   "), QString("\u3000\t")}) {
+        const std::string label = "\"" + blank.toStdString() + "\"";
+        const Outcome warned =
+            Sign({"--text", blank, "--size", "small", "--output", Path("b.png")});
+        EXPECT_EQ(warned.status, 0) << label;
+        EXPECT_TRUE(warned.err.contains("warning: --text is empty; drawing 艺术签名"))
+            << label << qPrintable(warned.err);
+        EXPECT_EQ(Bytes(Path("b.png")), Bytes(Path("default.png"))) << label;
+
+        const Outcome strict =
+            Sign({"--text", blank, "--strict", "--size", "small", "--output", Path("strict.png")});
+        EXPECT_EQ(strict.status, 2) << label;
+        EXPECT_TRUE(strict.err.contains("error: --text is empty")) << label;
+        EXPECT_FALSE(QFile::exists(Path("strict.png"))) << label;
+    }
+}
+
+// Far more than the picture holds at the least size: the picture keeps the
+// lines that fit whole and says what it left out; --strict writes nothing.
+TEST_F(Cli, ANameTooLongToFitWholeIsReportedAndStrictWritesNothing)
+{
+    const QString name = QString("签名设计艺术").repeated(100);
+    const QStringList design = {"--text", name, "--style", "4", "--size", "small"};
+    const Outcome cut = Sign(design + QStringList{"--output", Path("cut.png")});
+    EXPECT_EQ(cut.status, 0) << qPrintable(cut.err);
+    EXPECT_TRUE(QFile::exists(Path("cut.png")));
+    static const QRegularExpression said(
+        "warning: the name is too long to fit whole: its last (\\d+) characters \\(\"(\\S+)…\"\\) "
+        "are left out\n$");
+    const QRegularExpressionMatch match = said.match(cut.err);
+    ASSERT_TRUE(match.hasMatch()) << qPrintable(cut.err);
+    const int left = match.captured(1).toInt();
+    EXPECT_GT(left, 0);
+    EXPECT_LT(left, name.size());
+    EXPECT_TRUE(name.right(left).startsWith(match.captured(2))) << qPrintable(cut.err);
+
+    const Outcome strict = Sign(design + QStringList{"--strict", "--output", Path("strict.png")});
+    EXPECT_EQ(strict.status, 3);
+    EXPECT_TRUE(strict.err.contains("error: the name is too long")) << qPrintable(strict.err);
+    EXPECT_FALSE(QFile::exists(Path("strict.png")));
+
+    const Outcome whole =
+        Sign({"--text", name.left(120), "--strict", "--size", "small", "--output", Path("w.png")});
+    EXPECT_EQ(whole.status, 0) << "120 characters fit: " << qPrintable(whole.err);
+}
+
+// Names are trimmed; blank lines and names too long to fit whole are counted
+// and named in the summary, and --strict writes no cut name.
+TEST_F(Cli, BatchTrimsNamesAndCountsBlankLinesAndCutNames)
+{
+    const QString overlong = QString("签名设计艺术").repeated(100);
+    QFile names(Path("names.txt"));
+    ASSERT_TRUE(names.open(QIODevice::WriteOnly));
+    names.write(QString(" 张三 \n\n \u3000\t\n" + overlong + "\n李四").toUtf8());
+    names.close();
+    const QStringList batch = {"--batch", Path("names.txt"), "--output-dir", Path("out"),
+                               "--size",  "small",           "--style",      "4"};
+
+    const Signed lenient = SignWith(batch);
+    EXPECT_EQ(lenient.status, 0) << qPrintable(lenient.err);
+    const QString out = QString::fromUtf8(lenient.out);
+    EXPECT_TRUE(out.startsWith("3 written, 0 duplicates, 2 skipped, 0 failed, 1 cut\n"))
+        << qPrintable(out);
+    EXPECT_TRUE(out.contains(QRegularExpression("\n签名设计艺术\\S*…: the name is too long to fit "
+                                                "whole: its last \\d+ characters")))
+        << qPrintable(out);
+    EXPECT_TRUE(lenient.err.contains("line 2 is blank; skipped")) << qPrintable(lenient.err);
+    EXPECT_TRUE(lenient.err.contains("line 3 is blank; skipped")) << qPrintable(lenient.err);
+    EXPECT_TRUE(QFile::exists(Path("out/签名设计_张三.png")));
+
+    ASSERT_TRUE(QDir(Path("out")).removeRecursively());
+    const Signed strict = SignWith(batch + QStringList{"--strict"});
+    EXPECT_EQ(strict.status, 3);
+    const QString strictOut = QString::fromUtf8(strict.out);
+    EXPECT_TRUE(strictOut.startsWith("2 written, 0 duplicates, 2 skipped, 1 failed, 1 cut\n"))
+        << qPrintable(strictOut);
+    EXPECT_TRUE(strictOut.endsWith(" are left out, not written\n")) << qPrintable(strictOut);
+    EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files, QDir::Name),
+              QStringList({"签名设计_张三.png", "签名设计_李四.png"}));
 }
 
 // A complete PNG: it decodes, and it ends with its end chunk, which a

@@ -589,6 +589,25 @@ TEST_F(MainDialogTest, EnterRendersTheNameAndAnEmptyBoxRendersTheDefault)
     EXPECT_EQ(Edit().text(), "");
 }
 
+TEST_F(MainDialogTest, SpacesAloneDrawTheDefaultAndANameTooLongIsSaidInTheStatusBar)
+{
+    Edit().setText(Utf8(" \u3000 "));
+    QTest::keyClick(&Edit(), Qt::Key_Return);
+    EXPECT_EQ(panel.m_strText, "艺术签名");
+
+    // Only drawing tells what fits: the message follows the preview.
+    Edit().setText(Utf8("王玥签名设计").repeated(100));
+    QTest::keyClick(&Edit(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.CutOffText().isEmpty(); }));
+    EXPECT_TRUE(dlg.GetCoverageText().startsWith(Utf8("名字太长，已截去… · 缺字：玥")))
+        << qPrintable(dlg.GetCoverageText());
+
+    Edit().setText(Utf8("张三"));
+    QTest::keyClick(&Edit(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.GetCoverageText().isEmpty(); }))
+        << qPrintable(dlg.GetCoverageText());
+}
+
 TEST_F(MainDialogTest, EnterNeverPressesAButton)
 {
     auto* save = dlg.GetDlgItem(IDC_BUTTON_SAVE);

@@ -52,9 +52,12 @@ void CDrawPanel::UpdateBackBuffer(bool force)
     if (m_hMemBitmap.isNull())
         return;
 
-    imaging::Graphics graphics(m_hMemBitmap);
-    FillBackground(graphics);
-    DrawSignature(graphics);
+    {
+        imaging::Graphics graphics(m_hMemBitmap);
+        FillBackground(graphics);
+        DrawSignature(graphics);
+    }
+    emit Drawn();
 }
 
 QRect CDrawPanel::FitPicture(QSize client, QSize picture)

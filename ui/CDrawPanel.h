@@ -45,6 +45,10 @@ public:
     int m_nClientWidth = 0;
     int m_nClientHeight = 0;
 
+signals:
+    //! The back buffer was rebuilt: CutOffText() tells what the picture shown left out.
+    void Drawn();
+
 protected:
     void SignatureRendered() override;
     void paintEvent(QPaintEvent* event) override;

@@ -115,6 +115,7 @@ void CMainDialog::ConnectHandlers()
     // The marks follow the name as it is typed; the picture and the cards
     // follow once typing pauses, so that they never lag behind the marks.
     connect(m_editName, &QLineEdit::textChanged, this, Guarded(*this, &CMainDialog::ShowCoverage));
+    connect(&m_wndPanel, &CDrawPanel::Drawn, this, &CMainDialog::OnPreviewDrawn);
     m_typingPause.setSingleShot(true);
     m_typingPause.setInterval(kTypingPauseMilliseconds);
     connect(m_editName, &QLineEdit::textChanged, this, [this] { m_typingPause.start(); });
@@ -241,8 +242,9 @@ const imaging::FontFamily* CMainDialog::FillFamily() const
 
 QString CMainDialog::NameToDraw() const
 {
+    // Spaces alone draw nothing a user would want: they ask for the default as an empty box does.
     const QString text = m_editName->text();
-    return text.isEmpty() ? CSignatureDesign::DefaultName() : text;
+    return text.trimmed().isEmpty() ? CSignatureDesign::DefaultName() : text;
 }
 
 QString CMainDialog::SizeText(int width, int height)

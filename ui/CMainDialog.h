@@ -106,8 +106,10 @@ private:
     void DescribeControls();
     void LayoutStatusBar();
 
-    // Missing characters (CMainDialog_Coverage.cpp).
+    // Missing characters and a name cut short (CMainDialog_Coverage.cpp).
     void ShowCoverage();
+    void OnPreviewDrawn();
+    void ShowCoveragePane();
     QString CoverageMessage(int fillStyle, const QStringList& missing, const QStringList& filled,
                             const QStringList& whole) const;
 
@@ -138,9 +140,12 @@ private:
     QWidget m_wndClient; //!< everything below the menu bar
     CDrawPanel m_wndPanel;
     QStatusBar m_wndStatusBar;
-    QLabel m_paneSize;           //!< pane 0
-    CElidedLabel m_paneCoverage; //!< beside pane 0, the characters the chosen style lacks
-    QLabel m_paneLink;           //!< pane 1, empty, under the link
+    QLabel m_paneSize; //!< pane 0
+    //! Beside pane 0: a name cut short, and the characters the chosen style lacks.
+    CElidedLabel m_paneCoverage;
+    QString m_strCoverage;   //!< what the chosen style lacks, for the pane
+    bool m_bNameCut = false; //!< the preview could not show the whole name
+    QLabel m_paneLink;       //!< pane 1, empty, under the link
     QMenuBar m_menu;
     int m_nSizePreset = kDefaultSizePreset;
     CAboutDialog m_dlgAbout;

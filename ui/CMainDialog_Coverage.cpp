@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Characters of the name a style cannot draw: the cards' marks and the status message.
+// Characters of the name a style cannot draw, the cards' marks, and a name too
+// long for the picture: what the status bar says of the name.
 #include "CMainDialog.h"
 
 #include <QSet>
@@ -50,7 +51,29 @@ void CMainDialog::ShowCoverage()
         }
         m_listStyle.SetMarks(style, missing, filled);
     }
-    m_paneCoverage.SetFullText(CoverageMessage(fillStyle, chosenMissing, chosenFilled, whole));
+    m_strCoverage = CoverageMessage(fillStyle, chosenMissing, chosenFilled, whole);
+    ShowCoveragePane();
+}
+
+// Only drawing tells whether the name fits: the pane follows the preview.
+void CMainDialog::OnPreviewDrawn()
+{
+    const bool cut = !m_wndPanel.CutOffText().isEmpty();
+    if (cut == m_bNameCut)
+        return;
+    m_bNameCut = cut;
+    ShowCoveragePane();
+}
+
+void CMainDialog::ShowCoveragePane()
+{
+    // Losing part of the name matters most: a narrow window cuts the message's end.
+    QStringList parts;
+    if (m_bNameCut)
+        parts.append(tr("名字太长，已截去…"));
+    if (!m_strCoverage.isEmpty())
+        parts.append(m_strCoverage);
+    m_paneCoverage.SetFullText(parts.join(Separator()));
 }
 
 QString CMainDialog::CoverageMessage(int fillStyle, const QStringList& missing,

@@ -49,6 +49,10 @@
         <translation>Filled from %1: %2</translation>
     </message>
     <message>
+        <source>名字太长，已截去…</source>
+        <translation>Name too long: its end is cut off…</translation>
+    </message>
+    <message>
         <source>保存图片(&amp;S)</source>
         <translation>&amp;Save Picture</translation>
     </message>
