@@ -68,7 +68,8 @@ BatchRenderer::Report BatchRenderer::Run(const QList<BatchPlan::Entry>& entries,
         design->m_bFillMissing = m_settings.fillMissing;
         design->m_nDpi = m_settings.dotsPerInch;
         design->m_bTrim = m_settings.trim;
-        design->m_bStamp = m_settings.stamp;
+        design->m_eStamp = m_settings.stamp;
+        design->m_eSealCut = m_settings.sealCut;
         designs.push_back(std::move(design));
     }
 

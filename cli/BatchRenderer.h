@@ -30,7 +30,8 @@ public:
         bool fillMissing = false;
         int dotsPerInch = kDefaultDotsPerInch;
         bool trim = false;
-        bool stamp = true;
+        Stamp stamp = Stamp::Maker;
+        SealCut sealCut = SealCut::Zhuwen;
         //! A name too long to fit whole is not written, and fails.
         bool strict = false;
     };

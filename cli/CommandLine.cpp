@@ -114,7 +114,16 @@ const QList<OptionText>& Options()
             {"trim", nullptr,
              text("Cut the picture to what is drawn, with a margin of %1 % of its height.")
                  .arg(qRound(CSignatureDesign::kTrimMargin * 100))},
-            {"no-stamp", nullptr, text("Leave the maker's stamp out.")},
+            {"stamp", "KIND",
+             text("What is pressed beside the name: maker (its stamp, the default), name (a "
+                  "seal cut from the name) or none.")},
+            {"no-stamp", nullptr, text("The same as --stamp none.")},
+            {"seal-cut", "CUT",
+             text("How the name seal is cut: zhuwen (red strokes, the default) or baiwen (white "
+                  "strokes in red).")},
+            {"seal-only", nullptr,
+             text("Write the name seal alone, %1 x %1 pixels, instead of the picture.")
+                 .arg(CommandLine::kSealSide)},
             {"fill-missing", nullptr,
              text("Draw the characters the style lacks in the %1 face.")
                  .arg(CSignatureDesign::FillStyleName())},
@@ -230,7 +239,7 @@ const QList<ModeRule>& ModeRules()
         {Mode::Batch,
          "batch",
          {"output-dir", "style", "color", "size", "format", "overwrite", "skip-existing",
-          "fill-missing", "strict", "dpi", "trim", "no-stamp"},
+          "fill-missing", "strict", "dpi", "trim", "no-stamp", "stamp", "seal-cut"},
          "%1 does not fit --batch: a batch takes its names from FILE and writes into --output-dir"},
         {Mode::ListStyles,
          "list-styles",
@@ -248,7 +257,7 @@ const QList<ModeRule>& ModeRules()
         {Mode::Render,
          nullptr,
          {"text", "style", "color", "size", "output", "format", "fill-missing", "strict", "dpi",
-          "trim", "no-stamp"},
+          "trim", "no-stamp", "stamp", "seal-cut", "seal-only"},
          "%1 applies only to a batch (--batch)"},
     };
     return rules;
@@ -287,6 +296,39 @@ QString Unfitting(const QCommandLineParser& parser, const ModeRule& rule)
     return {};
 }
 
+// --stamp, its synonym --no-stamp and --seal-cut; false with error set on a bad one.
+bool ReadStamp(const QCommandLineParser& parser, CommandLine& line, QString* error)
+{
+    static const QStringList stamps = {QStringLiteral("maker"), QStringLiteral("name"),
+                                       QStringLiteral("none")};
+    static const QStringList cuts = {QStringLiteral("zhuwen"), QStringLiteral("baiwen")};
+    const bool noStamp = parser.isSet(QStringLiteral("no-stamp"));
+    if (parser.isSet(QStringLiteral("stamp"))) {
+        const QString value = parser.value(QStringLiteral("stamp"));
+        const auto stamp = Choose(value, stamps, Qt::CaseInsensitive);
+        if (!stamp) {
+            *error = QStringLiteral("no stamp '%1'; the stamps are: %2").arg(value, Listed(stamps));
+            return false;
+        }
+        line.stamp = Stamp(*stamp);
+        if (noStamp && line.stamp != Stamp::None) {
+            *error = QStringLiteral("--no-stamp and --stamp %1 cannot be used together").arg(value);
+            return false;
+        }
+    } else if (noStamp)
+        line.stamp = Stamp::None;
+    if (parser.isSet(QStringLiteral("seal-cut"))) {
+        const QString value = parser.value(QStringLiteral("seal-cut"));
+        const auto cut = Choose(value, cuts, Qt::CaseInsensitive);
+        if (!cut) {
+            *error = QStringLiteral("no seal cut '%1'; the cuts are: %2").arg(value, Listed(cuts));
+            return false;
+        }
+        line.sealCut = SealCut(*cut);
+    }
+    return true;
+}
+
 // Reads the values the mode takes; false with error set on a bad one.
 bool ReadValues(const QCommandLineParser& parser, const QStringList& styleNames, CommandLine& line,
                 QString* error)
@@ -303,7 +345,9 @@ bool ReadValues(const QCommandLineParser& parser, const QStringList& styleNames,
     line.fillMissing = parser.isSet(QStringLiteral("fill-missing"));
     line.strict = parser.isSet(QStringLiteral("strict"));
     line.trim = parser.isSet(QStringLiteral("trim"));
-    line.stamp = !parser.isSet(QStringLiteral("no-stamp"));
+    line.sealOnly = parser.isSet(QStringLiteral("seal-only"));
+    if (!ReadStamp(parser, line, error))
+        return false;
     if (parser.isSet(QStringLiteral("dpi"))) {
         const QString value = parser.value(QStringLiteral("dpi"));
         bool isNumber = false;
@@ -466,8 +510,10 @@ QString CommandLine::Usage()
         "written as it is. Those three take --format (PNG when it is not given).\n"
         "\n"
         "PRINT: --dpi N is the print resolution the file records (GIF records none);\n"
-        "--trim cuts the picture to what is drawn and a margin; --no-stamp leaves the\n"
-        "maker's stamp out.\n"
+        "--trim cuts the picture to what is drawn and a margin. --stamp name presses a\n"
+        "red seal cut from the name at the end of its last line (a Latin name gives its\n"
+        "initials, in a round seal); --seal-cut baiwen cuts its strokes white out of\n"
+        "red; --seal-only writes that seal alone. --no-stamp is --stamp none.\n"
         "\n"
         "A batch FILE holds one name a line (- reads standard input). Each name gets a\n"
         "file of its own: a file name already taken gets a number, as in %4 (2).png;\n"

@@ -4,6 +4,8 @@
 #include "PrintResolution.h"
 #include "SizePreset.h"
 
+#include "Stamp.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,12 +33,17 @@ struct CommandLine {
     bool strict = false;                   //!< a name with characters missing is an error
     int dotsPerInch = kDefaultDotsPerInch; //!< print resolution the file records
     bool trim = false;                     //!< cut the picture to what is drawn and a margin
-    bool stamp = true;                     //!< draw the maker's stamp
+    Stamp stamp = Stamp::Maker;            //!< what is pressed beside the name
+    SealCut sealCut = SealCut::Zhuwen;     //!< how a name seal is cut
+    bool sealOnly = false;                 //!< Render: write the name seal alone
 
     //! Parses arguments (without the program name). styleNames is the
     //! catalogue in order. On bad input returns nothing and sets error.
     static std::optional<CommandLine> Parse(const QStringList& arguments,
                                             const QStringList& styleNames, QString* error);
+
+    //! The side of a seal written alone, in pixels.
+    static constexpr int kSealSide = 512;
 
     //! The usage text, with every option.
     static QString Usage();

@@ -108,6 +108,13 @@ QString CutMessage(const QString& cutOff)
         .arg(CoverageReport::Printable(CoverageReport::Shortened(cutOff)));
 }
 
+QString SealMessage()
+{
+    return QStringLiteral("the name has no letter a seal can be cut from: no seal is pressed");
+}
+
+int Written(const CSignatureDesign::SaveOutcome& outcome);
+
 int RenderOne(CSignatureDesign& design, const CommandLine& line)
 {
     // A script's empty variable would otherwise sign with the default name unnoticed.
@@ -136,7 +143,16 @@ int RenderOne(CSignatureDesign& design, const CommandLine& line)
     design.SetSizePreset(line.sizePreset);
     design.m_nDpi = line.dotsPerInch;
     design.m_bTrim = line.trim;
-    design.m_bStamp = line.stamp;
+    design.m_eStamp = line.sealOnly ? Stamp::Name : line.stamp;
+    design.m_eSealCut = line.sealCut;
+    if (design.SealMissing()) {
+        // Nothing is pressed then: the maker's stamp does not stand in for it.
+        Print(stderr, QStringLiteral("velqua-sign: %1: %2\n").arg(Severity(line), SealMessage()));
+        if (line.strict || line.sealOnly)
+            return kExitNotWhole;
+    }
+    if (line.sealOnly)
+        return Written(design.SaveSealTo(line.output, CommandLine::kSealSide, line.format));
     design.RenderSignature();
     if (!design.CutOffText().isEmpty()) {
         Print(stderr, QStringLiteral("velqua-sign: %1: %2\n")
@@ -144,7 +160,12 @@ int RenderOne(CSignatureDesign& design, const CommandLine& line)
         if (line.strict)
             return kExitNotWhole;
     }
-    const CSignatureDesign::SaveOutcome outcome = design.SaveSignatureTo(line.output, line.format);
+    return Written(design.SaveSignatureTo(line.output, line.format));
+}
+
+// Reports where a file went, or why it did not.
+int Written(const CSignatureDesign::SaveOutcome& outcome)
+{
     if (!outcome.result) {
         Print(stderr, QStringLiteral("velqua-sign: cannot write %1: %2\n")
                           .arg(CoverageReport::Printable(outcome.strPath),
@@ -230,7 +251,7 @@ BatchRenderer::Report RenderPlanned(const BatchPlan& plan, const CommandLine& li
     const bool showProgress = isatty(STDERR_FILENO);
     const BatchRenderer renderer({line.style, line.colorStyle, line.sizePreset, line.format,
                                   line.overwrite, line.fillMissing, line.dotsPerInch, line.trim,
-                                  line.stamp, line.strict});
+                                  line.stamp, line.sealCut, line.strict});
     const StopSignals stopSignals;
     const BatchRenderer::Report report = renderer.Run(
         plan.Entries(),

@@ -4,6 +4,7 @@
 #include "ColorStyle.h"
 #include "PrintResolution.h"
 #include "SizePreset.h"
+#include "Stamp.h"
 
 #include "Bitmap.h"
 #include "FontFamily.h"
@@ -21,6 +22,8 @@
 #include <span>
 
 struct ExportDestination;
+class NameSeal;
+class QPaintDevice;
 namespace imaging {
 class Graphics;
 struct TextFaces;
@@ -104,6 +107,24 @@ public:
     //! The catalogue entry at index; throws CInvalidArgException outside 0 to m_nStyleCount - 1.
     const tagFontStyleEx& StyleAt(int index) const;
 
+    //! The style whose face a name seal is cut in (篆体签).
+    static const QString& SealStyleName();
+    //! The seal cut from name in the seal style's face, its missing characters
+    //! from the fill face; empty when neither draws a letter of it.
+    NameSeal NameSealFor(const QString& name) const;
+    //! True when the name seal is chosen and the name gives none: nothing is
+    //! pressed beside it then.
+    bool SealMissing() const;
+    //! Where the last picture drawn pressed the name seal; empty when it has none.
+    const QRectF& SealRect() const { return m_sealRect; }
+    //! The name seal alone, filling a transparent size x size picture.
+    std::unique_ptr<imaging::Bitmap> RenderSeal(int size) const;
+    //! Writes the name seal alone, size x size pixels, to path as SaveSignatureTo
+    //! writes the picture (PNG with transparency, SVG and PDF as outlines).
+    SaveOutcome SaveSealTo(const QString& path, int size,
+                           const QString& format = QStringLiteral("png"),
+                           Existing existing = Existing::Replace);
+
     //! The characters (grapheme clusters) of text that the font of the style at index cannot draw,
     //! each once, in order of first appearance. Throws CInvalidArgException outside the catalogue.
     QStringList MissingCharacters(const QString& text, int style) const;
@@ -170,7 +191,8 @@ public:
     //! Draw characters the style lacks in the fill face. Off by default.
     bool m_bFillMissing = false;
     int m_nDpi = kDefaultDotsPerInch; //!< print resolution the files record
-    bool m_bStamp = true;             //!< the maker's stamp is drawn (on the scroll, its seal)
+    Stamp m_eStamp = Stamp::Maker;    //!< what is pressed beside the signature
+    SealCut m_eSealCut = SealCut::Zhuwen; //!< how a name seal is cut
     bool m_bTrim = false;             //!< saved pictures keep only what is drawn and a margin
 
     std::unique_ptr<imaging::Bitmap> m_pSignature;
@@ -197,6 +219,12 @@ private:
         std::unique_ptr<imaging::Bitmap> picture;
     };
     imaging::TextFaces Faces(const tagFontStyleEx& style) const;
+    //! Where the name seal goes, and what the text then keeps clear of.
+    struct SealPlace {
+        QRectF rect; //!< empty when no seal is drawn
+        QList<QRectF> keepOut;
+    };
+    SealPlace PlaceSeal(QPaintDevice* device) const;
     //! What the text keeps clear of: see TextKeepOut.
     QList<QRectF> KeepOut() const;
 
@@ -206,6 +234,7 @@ private:
     void DrawDesign(imaging::Bitmap& picture, bool scaled);
 
     QString m_strCutOff;
+    QRectF m_sealRect;
     std::optional<UnderlayArt> UnderlayArtwork() const;
     bool ArtCoversPicture();
     void DrawUnderlay(imaging::Graphics& graphics, bool scaled);

@@ -4,6 +4,7 @@
 
 #include "ExportDestination.h"
 #include "ExportFormat.h"
+#include "NameSeal.h"
 #include "SignatureExport.h"
 
 #include "Brush.h"
@@ -64,6 +65,28 @@ imaging::VectorDocument::Description Described(const QString& name)
     return {name, QStringLiteral("艺术签名"), QStringLiteral("岚澈艺术签名设计 " VELQUA_VERSION)};
 }
 
+CSignatureDesign::SaveOutcome Encode(const ExportDestination& destination,
+                                     const imaging::Bitmap* picture, int dpi,
+                                     CSignatureDesign::Existing existing)
+{
+    if (!picture)
+        return {imaging::Result::Failure(QStringLiteral("out of memory")), destination.path};
+    const QString mimeType = MimeTypeForExtension(destination.extension);
+    QUuid clsid;
+    const int encoderIndex = FindEncoderClsid(mimeType, &clsid);
+    if (encoderIndex < 0) {
+        return {imaging::Result::Failure(
+                    QStringLiteral("no encoder is installed for %1").arg(mimeType)),
+                destination.path};
+    }
+    const imaging::ImageCodecInfo& encoder = imaging::GetImageEncoders()[size_t(encoderIndex)];
+    const imaging::EncoderParameters parameters{.quality = 100, .dotsPerInch = dpi};
+    const auto write = [&](QIODevice& device) {
+        return encoder.Encode(*picture, device, parameters);
+    };
+    return {Write(destination, write, existing), destination.path, destination.descriptor};
+}
+
 } // namespace
 
 CSignatureDesign::SaveOutcome
@@ -97,17 +120,6 @@ CSignatureDesign::SaveSignatureTo(const QString& path, const QString& format, Ex
 CSignatureDesign::SaveOutcome CSignatureDesign::SavePicture(const ExportDestination& destination,
                                                             const QRect& area, Existing existing)
 {
-    const QString mimeType = MimeTypeForExtension(destination.extension);
-    QUuid clsid;
-    const int encoderIndex = FindEncoderClsid(mimeType, &clsid);
-    if (encoderIndex < 0) {
-        return {imaging::Result::Failure(
-                    QStringLiteral("no encoder is installed for %1").arg(mimeType)),
-                destination.path};
-    }
-    const imaging::ImageCodecInfo& encoder = imaging::GetImageEncoders()[size_t(encoderIndex)];
-    const imaging::EncoderParameters parameters{.quality = 100, .dotsPerInch = m_nDpi};
-
     const ColorStyleInfo* colors = ColorStyleRow(m_nColorStyle);
     std::unique_ptr<imaging::Bitmap> part;
     const imaging::Bitmap* picture = m_pSignature.get();
@@ -118,10 +130,47 @@ CSignatureDesign::SaveOutcome CSignatureDesign::SavePicture(const ExportDestinat
         part = m_pSignature->Copy(area);
         picture = part.get();
     }
-    if (!picture)
-        return {imaging::Result::Failure(QStringLiteral("out of memory")), destination.path};
+    return Encode(destination, picture, m_nDpi, existing);
+}
+
+CSignatureDesign::SaveOutcome CSignatureDesign::SaveSealTo(const QString& path, int size,
+                                                           const QString& format, Existing existing)
+{
+    const NameSeal seal = NameSealFor(m_strText);
+    if (seal.IsEmpty())
+        return {imaging::Result::Failure(QStringLiteral("the name has no letter to cut a seal from")),
+                path};
+    if (path.isEmpty())
+        return {imaging::Result::Failure(QStringLiteral("no file name was given")), path};
+    const ExportDestination destination =
+        Destination(path, m_strText + QStringLiteral("_印章"), format, existing);
+    const ExportFormat* type = ExportFormatFor(destination.extension);
+    if (type == nullptr) {
+        return {imaging::Result::Failure(
+                    QStringLiteral("there is no file type %1").arg(destination.extension)),
+                destination.path};
+    }
+    if (type->kind == ExportFormat::Kind::Picture) {
+        std::unique_ptr<imaging::Bitmap> picture = RenderSeal(size);
+        // Only PNG keeps the paper out; the other kinds press the seal on white.
+        if (picture && destination.extension != QLatin1String("png")) {
+            auto flat = imaging::Bitmap::Create(size, size, imaging::Bitmap::Format::Rgb32);
+            if (flat) {
+                imaging::Graphics graphics(*flat);
+                graphics.FillRectangle(imaging::SolidBrush(0xFFFFFFFF), QRectF(0, 0, size, size));
+                graphics.DrawImage(*picture, QRectF(0, 0, size, size), QRectF(0, 0, size, size));
+            }
+            picture = std::move(flat);
+        }
+        return Encode(destination, picture.get(), m_nDpi, existing);
+    }
+    const NameSeal::Ink ink = seal.Outline(QRectF(0, 0, size, size), m_eSealCut);
     const auto write = [&](QIODevice& device) {
-        return encoder.Encode(*picture, device, parameters);
+        imaging::VectorDocument document(VectorFormat(destination.extension), device,
+                                         QRectF(0, 0, size, size), m_nDpi, Described(m_strText));
+        document.FillPath(ink.red, NameSeal::kRed);
+        document.FillPath(ink.pale, NameSeal::kPale);
+        return document.Finish();
     };
     return {Write(destination, write, existing), destination.path, destination.descriptor};
 }
@@ -171,10 +220,16 @@ imaging::Result CSignatureDesign::DrawVector(imaging::VectorDocument& document, 
         return imaging::Result::Ok();
     // The same layout as the picture's, measured for the picture, so that the
     // outlines lie where its text does.
+    const SealPlace seal = PlaceSeal(&m_pSignature->Image());
     document.FillPath(
         imaging::SignatureTextOutline(m_strText, Faces(StyleAt(m_nStyle)), float(m_nFontSize),
                                       TextRectangle(m_nColorStyle, m_nWidth, m_nHeight), m_pFormat,
-                                      &m_pSignature->Image(), KeepOut()),
+                                      &m_pSignature->Image(), seal.keepOut),
         colors->textColor);
+    if (!seal.rect.isEmpty()) {
+        const NameSeal::Ink ink = NameSealFor(m_strText).Outline(seal.rect, m_eSealCut);
+        document.FillPath(ink.red, NameSeal::kRed);
+        document.FillPath(ink.pale, NameSeal::kPale);
+    }
     return imaging::Result::Ok();
 }

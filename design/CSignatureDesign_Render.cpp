@@ -6,6 +6,7 @@
 
 #include "Brush.h"
 #include "Graphics.h"
+#include "NameSeal.h"
 #include "ResourceIds.h"
 #include "SignatureText.h"
 
@@ -93,10 +94,17 @@ void CSignatureDesign::DrawDesign(imaging::Bitmap& picture, bool scaled)
                                 qreal(picture.Height()) / m_nHeight);
     graphics.SetSmoothingMode(imaging::SmoothingMode::HighQuality);
     graphics.SetTextRenderingHint(imaging::TextRenderingHint::AntiAliasGridFit);
+    const SealPlace seal = PlaceSeal(&picture.Image());
+    m_sealRect = seal.rect;
     DrawUnderlay(graphics, scaled);
     m_strCutOff = graphics.DrawSignatureText(m_strText, Faces(style), float(m_nFontSize),
                                              TextRectangle(m_nColorStyle, m_nWidth, m_nHeight),
-                                             m_pFormat, brush, KeepOut());
+                                             m_pFormat, brush, seal.keepOut);
+    if (!seal.rect.isEmpty()) {
+        const NameSeal::Ink ink = NameSealFor(m_strText).Outline(seal.rect, m_eSealCut);
+        graphics.FillPath(imaging::SolidBrush(NameSeal::kRed), ink.red);
+        graphics.FillPath(imaging::SolidBrush(NameSeal::kPale), ink.pale);
+    }
 }
 
 // The fill face always gives missing characters their places, so that
@@ -112,19 +120,20 @@ QList<QRectF> CSignatureDesign::KeepOut() const
 {
     const std::optional<UnderlayArt> art = UnderlayArtwork();
     const QRectF stamp = art && art->id != IDB_CLASSIC_BACK ? art->rect : QRectF();
-    return TextKeepOut(m_nColorStyle, m_nWidth, m_nHeight, m_bStamp, stamp);
+    return TextKeepOut(m_nColorStyle, m_nWidth, m_nHeight, m_eStamp == Stamp::Maker, stamp);
 }
 
 std::optional<CSignatureDesign::UnderlayArt> CSignatureDesign::UnderlayArtwork() const
 {
     switch (ColorStyleRow(m_nColorStyle)->underlay) {
     case Underlay::ClassicBackground:
-        return UnderlayArt{IDB_CLASSIC_BACK, QRectF(0, 0, m_nWidth, m_nHeight), m_bStamp};
+        return UnderlayArt{IDB_CLASSIC_BACK, QRectF(0, 0, m_nWidth, m_nHeight),
+                           m_eStamp == Stamp::Maker};
     case Underlay::Stamp:
     case Underlay::WhiteStamp:
         break;
     }
-    if (!m_bStamp)
+    if (m_eStamp != Stamp::Maker)
         return std::nullopt;
     const int id =
         ColorStyleRow(m_nColorStyle)->underlay == Underlay::Stamp ? IDB_STAMP : IDB_STAMP_WHITE;

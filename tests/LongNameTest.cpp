@@ -129,7 +129,7 @@ protected:
     {
         auto& blank = s_blanks[{preset, stamp}];
         if (blank.isNull()) {
-            s_design->m_bStamp = stamp;
+            s_design->m_eStamp = stamp ? Stamp::Maker : Stamp::None;
             blank = Rendered(QString(), Classic, preset, 0);
         }
         return blank;
@@ -145,7 +145,7 @@ TEST_P(LongClassicName, LiesOnTheFreePaperWithTheStampOnAndOff)
     for (int preset : {Small, Medium, Large}) {
         for (bool stamp : {true, false}) {
             const QImage blank = Blank(preset, stamp);
-            s_design->m_bStamp = stamp;
+            s_design->m_eStamp = stamp ? Stamp::Maker : Stamp::None;
             for (int style = 0; style < s_design->m_nStyleCount; ++style) {
                 // The large picture is slow: there the styles take turns.
                 if (preset == Large && style != turn % s_design->m_nStyleCount)
@@ -158,7 +158,7 @@ TEST_P(LongClassicName, LiesOnTheFreePaperWithTheStampOnAndOff)
             }
         }
     }
-    s_design->m_bStamp = true;
+    s_design->m_eStamp = Stamp::Maker;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LongClassicName, ::testing::ValuesIn(kClassicNames),
@@ -179,9 +179,9 @@ protected:
     // The stamp and the seal as drawn: where the stamped blank differs from the bare one.
     static QRect Stamp(int colorStyle, int preset)
     {
-        s_design->m_bStamp = false;
+        s_design->m_eStamp = Stamp::None;
         const QImage bare = Rendered(QString(), colorStyle, preset, 0);
-        s_design->m_bStamp = true;
+        s_design->m_eStamp = Stamp::Maker;
         return probe::Difference(bare, Rendered(QString(), colorStyle, preset, 0));
     }
 };

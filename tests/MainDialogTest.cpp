@@ -214,21 +214,64 @@ QStringList Items(const QMenu& menu)
     return texts;
 }
 
+TEST_F(MainDialogTest, StampGroupChoosesWhatIsPressedAndHowTheSealIsCut)
+{
+    // The checked stamp and cut, after the colour styles.
+    const auto stampChecks = [&] {
+        QStringList texts;
+        for (const QAction* item : Popup(2).actions().mid(kColorStyleCount))
+            if (item->isChecked())
+                texts.append(item->text());
+        return texts;
+    };
+    EXPECT_EQ(Items(Popup(2)).mid(4), QStringList({"-", "加盖印章(&M)", "姓名印章(&N)",
+                                                   "不盖印章(&O)", "-", "朱文(&Z)", "白文(&W)"}));
+    EXPECT_EQ(stampChecks(), QStringList({"加盖印章(&M)", "朱文(&Z)"}));
+    EXPECT_FALSE(dlg.GetCommand(ID_SEAL_ZHUWEN)->isEnabled()) << "cuts only a name seal";
+
+    dlg.GetCommand(ID_COLOR_FIRST + 1)->trigger();
+    const QRect stampArea(10, 462, 128, 128);
+    const auto red = [&](const QRect& area) {
+        return probe::Count(panel.Signature()->Image(), probe::Red, area);
+    };
+    EXPECT_GT(red(stampArea), 1000);
+    dlg.GetCommand(ID_COLOR_NO_STAMP)->trigger();
+    EXPECT_EQ(panel.m_eStamp, Stamp::None);
+    EXPECT_EQ(red({}), 0) << "the picture is rendered again without it";
+    EXPECT_EQ(stampChecks(), QStringList({"不盖印章(&O)", "朱文(&Z)"}));
+
+    dlg.GetCommand(ID_COLOR_NAME_SEAL)->trigger();
+    EXPECT_EQ(panel.m_eStamp, Stamp::Name);
+    EXPECT_EQ(red(stampArea), 0) << "the maker's stamp is not drawn with the name seal";
+    const QRect seal = panel.SealRect().toAlignedRect();
+    ASSERT_FALSE(seal.isEmpty());
+    const int zhuwen = red(seal);
+    EXPECT_GT(zhuwen, 0);
+    EXPECT_TRUE(dlg.GetCommand(ID_SEAL_BAIWEN)->isEnabled());
+    dlg.GetCommand(ID_SEAL_BAIWEN)->trigger();
+    EXPECT_EQ(panel.m_eSealCut, SealCut::Baiwen);
+    EXPECT_GT(red(seal), zhuwen) << "white strokes leave more of the square red";
+    EXPECT_EQ(stampChecks(), QStringList({"姓名印章(&N)", "白文(&W)"}));
+    // The preview shows what the picture does.
+    EXPECT_GT(probe::Count(dlg.grab().toImage(), probe::Red), 0);
+
+    dlg.GetCommand(ID_COLOR_STAMP)->trigger();
+    EXPECT_EQ(panel.m_eStamp, Stamp::Maker);
+    EXPECT_GT(red(stampArea), 1000);
+}
+
 TEST_F(MainDialogTest, PrintCommandsAreCheckMarksThatReachTheDesign)
 {
     EXPECT_EQ(Items(Popup(0)), QStringList({"预览(&F)", "保存(&S)", "复制图片(&C)", "裁去空白(&R)",
                                             "-", "退出(&X)"}));
-    EXPECT_EQ(Items(Popup(2)).mid(4), QStringList({"-", "加盖印章(&M)"}));
     EXPECT_EQ(Items(Popup(3)).mid(3), QStringList({"-", "打印分辨率"}));
     QMenu& resolutions = *Popup(3).actions().last()->menu();
     EXPECT_EQ(Items(resolutions), QStringList({"96 dpi", "150 dpi", "300 dpi", "600 dpi"}));
 
-    // Defaults: whole pictures, with the stamp, at 96 dots per inch.
+    // Defaults: whole pictures at 96 dots per inch.
     QAction& trim = *dlg.GetCommand(ID_FILE_TRIM);
-    QAction& stamp = *dlg.GetCommand(ID_COLOR_STAMP);
-    EXPECT_TRUE(trim.isCheckable() && stamp.isCheckable());
+    EXPECT_TRUE(trim.isCheckable());
     EXPECT_FALSE(trim.isChecked());
-    EXPECT_TRUE(stamp.isChecked());
     EXPECT_TRUE(dlg.GetCommand(ID_DPI_FIRST)->isChecked());
     EXPECT_EQ(dlg.GetCommand(ID_SIZE_LARGE)->text(), "大图片");
     EXPECT_TRUE(dlg.GetCommand(ID_SIZE_LARGE)->toolTip().contains("132.3 × 66.1 厘米"));
@@ -239,16 +282,6 @@ TEST_F(MainDialogTest, PrintCommandsAreCheckMarksThatReachTheDesign)
         EXPECT_EQ(dlg.GetCommand(nID)->isChecked(), nID == ID_DPI_FIRST + 2) << nID;
     EXPECT_TRUE(dlg.GetCommand(ID_SIZE_LARGE)->toolTip().contains("42.3 × 21.2 厘米"));
     EXPECT_TRUE(dlg.GetCommand(ID_SIZE_SMALL)->toolTip().contains("5.1 × 2.5 厘米"));
-
-    dlg.GetCommand(ID_COLOR_FIRST + 1)->trigger();
-    const QRect stampArea(10, 462, 128, 128);
-    EXPECT_GT(probe::Count(panel.Signature()->Image(), probe::Red, stampArea), 1000);
-    stamp.trigger();
-    EXPECT_FALSE(stamp.isChecked());
-    EXPECT_FALSE(panel.m_bStamp);
-    EXPECT_EQ(probe::Count(panel.Signature()->Image(), probe::Red, stampArea), 0)
-        << "the picture is rendered again without it";
-    EXPECT_EQ(Checked(2), QStringList({"白底黑字"}));
 
     trim.trigger();
     EXPECT_TRUE(trim.isChecked());

@@ -95,7 +95,7 @@ protected:
         s_design->m_nStyle = 4;
         s_design->m_nColorStyle = colorStyle;
         s_design->m_nDpi = 96;
-        s_design->m_bStamp = true;
+        s_design->m_eStamp = Stamp::Maker;
         s_design->m_bTrim = false;
         s_design->SetSizePreset(size);
         s_design->RenderSignature();
@@ -421,7 +421,7 @@ TEST_F(PrintOutput, WithoutTheStampOnlyTheStampIsGone)
         SCOPED_TRACE(ColorStyleName(c.colorStyle).toStdString());
         const QImage stamped = Designed(c.colorStyle, c.size).m_pSignature->Image().copy();
         ASSERT_GT(probe::Count(stamped, c.ink, c.stamp), 200);
-        s_design->m_bStamp = false;
+        s_design->m_eStamp = Stamp::None;
         s_design->RenderSignature();
         const QImage plain = s_design->m_pSignature->Image();
         EXPECT_EQ(probe::Count(plain, c.ink, c.stamp), 0);

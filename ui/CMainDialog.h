@@ -96,7 +96,8 @@ private:
     void OnSelectSize(int nID);
     void OnFillMissing(bool checked);
     void OnTrim();
-    void OnStamp();
+    void OnStamp(Stamp stamp);
+    void OnSealCut(SealCut cut);
     void OnSelectDpi(int nID);
     void OnAbout();
 

@@ -34,6 +34,18 @@ constexpr MenuItem kFileItems[] = {
 
 static_assert(std::size(kPrintResolutions) == ID_DPI_LAST - ID_DPI_FIRST + 1);
 
+// Each stamp command, in the order of Stamp; then the cuts, in the order of SealCut.
+constexpr MenuItem kStampItems[] = {
+    {ID_COLOR_STAMP, QT_TRANSLATE_NOOP("CMainDialog", "加盖印章(&M)")},
+    {ID_COLOR_NAME_SEAL, QT_TRANSLATE_NOOP("CMainDialog", "姓名印章(&N)")},
+    {ID_COLOR_NO_STAMP, QT_TRANSLATE_NOOP("CMainDialog", "不盖印章(&O)")},
+    {0, nullptr},
+    {ID_SEAL_ZHUWEN, QT_TRANSLATE_NOOP("CMainDialog", "朱文(&Z)")},
+    {ID_SEAL_BAIWEN, QT_TRANSLATE_NOOP("CMainDialog", "白文(&W)")},
+};
+constexpr int kStampCommands[] = {ID_COLOR_STAMP, ID_COLOR_NAME_SEAL, ID_COLOR_NO_STAMP};
+constexpr int kCutCommands[] = {ID_SEAL_ZHUWEN, ID_SEAL_BAIWEN};
+
 constexpr MenuItem kHelpItems[] = {
     {ID_HELP_WEBSITE, QT_TRANSLATE_NOOP("CMainDialog", "官方网站(&G)")},
     {ID_HELP_MICROBLOG, QT_TRANSLATE_NOOP("CMainDialog", "作者微博(&W)")},
@@ -82,7 +94,12 @@ void CMainDialog::LoadMenu()
             ->setCheckable(true);
     }
     m_popupColor->addSeparator();
-    AddCommand(*m_popupColor, ID_COLOR_STAMP, tr("加盖印章(&M)"))->setCheckable(true);
+    for (const MenuItem& item : kStampItems) {
+        if (item.text)
+            AddCommand(*m_popupColor, item.nID, tr(item.text))->setCheckable(true);
+        else
+            m_popupColor->addSeparator();
+    }
 
     m_popupSize = AddPopup(tr("图片尺寸(&T)"));
     for (int preset = 0; preset < kSizePresetCount; ++preset) {
@@ -145,7 +162,10 @@ void CMainDialog::ConnectCommands()
     for (int nID = ID_SIZE_SMALL; nID <= ID_SIZE_LARGE; ++nID)
         on(nID, [this, nID] { OnSelectSize(nID); });
     connect(GetCommand(ID_FILE_TRIM), &QAction::triggered, this, &CMainDialog::OnTrim);
-    on(ID_COLOR_STAMP, [this] { OnStamp(); });
+    for (int i = 0; i < int(std::size(kStampCommands)); ++i)
+        on(kStampCommands[i], [this, i] { OnStamp(Stamp(i)); });
+    for (int i = 0; i < int(std::size(kCutCommands)); ++i)
+        on(kCutCommands[i], [this, i] { OnSealCut(SealCut(i)); });
     for (int nID = ID_DPI_FIRST; nID <= ID_DPI_LAST; ++nID)
         connect(GetCommand(nID), &QAction::triggered, this, [this, nID] { OnSelectDpi(nID); });
 }
@@ -165,7 +185,12 @@ void CMainDialog::CheckMenuItems()
     CheckOnly(*m_popupColor, m_wndPanel.m_nColorStyle, kColorStyleCount);
     CheckOnly(*m_popupSize, m_wndPanel.m_nSizePreset, kSizePresetCount);
     GetCommand(ID_FILE_TRIM)->setChecked(m_wndPanel.m_bTrim);
-    GetCommand(ID_COLOR_STAMP)->setChecked(m_wndPanel.m_bStamp);
+    for (int i = 0; i < int(std::size(kStampCommands)); ++i)
+        GetCommand(kStampCommands[i])->setChecked(Stamp(i) == m_wndPanel.m_eStamp);
+    for (int i = 0; i < int(std::size(kCutCommands)); ++i) {
+        GetCommand(kCutCommands[i])->setChecked(SealCut(i) == m_wndPanel.m_eSealCut);
+        GetCommand(kCutCommands[i])->setEnabled(m_wndPanel.m_eStamp == Stamp::Name);
+    }
     const auto* dpi =
         std::find(std::begin(kPrintResolutions), std::end(kPrintResolutions), m_wndPanel.m_nDpi);
     CheckOnly(*m_popupDpi, int(dpi - std::begin(kPrintResolutions)),
@@ -212,9 +237,15 @@ void CMainDialog::OnTrim()
     CheckMenuItems();
 }
 
-void CMainDialog::OnStamp()
+void CMainDialog::OnStamp(Stamp stamp)
 {
-    m_wndPanel.m_bStamp = GetCommand(ID_COLOR_STAMP)->isChecked();
+    m_wndPanel.m_eStamp = stamp;
+    UpdateDesign();
+}
+
+void CMainDialog::OnSealCut(SealCut cut)
+{
+    m_wndPanel.m_eSealCut = cut;
     UpdateDesign();
 }
 

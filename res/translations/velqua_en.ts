@@ -102,7 +102,23 @@
     </message>
     <message>
         <source>加盖印章(&amp;M)</source>
-        <translation>Seal &amp;Stamp</translation>
+        <translation>&amp;Maker's Stamp</translation>
+    </message>
+    <message>
+        <source>姓名印章(&amp;N)</source>
+        <translation>&amp;Name Seal</translation>
+    </message>
+    <message>
+        <source>不盖印章(&amp;O)</source>
+        <translation>N&amp;o Stamp</translation>
+    </message>
+    <message>
+        <source>朱文(&amp;Z)</source>
+        <translation>Red Strokes (&amp;Zhuwen)</translation>
+    </message>
+    <message>
+        <source>白文(&amp;W)</source>
+        <translation>&amp;White Strokes (Baiwen)</translation>
     </message>
     <message>
         <source>图片尺寸(&amp;T)</source>

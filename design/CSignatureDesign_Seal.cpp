@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The name seal: cut from the name and pressed at the end of the signature.
+#include "CSignatureDesign.h"
+
+#include "NameSeal.h"
+
+#include "Brush.h"
+#include "Graphics.h"
+#include "SignatureText.h"
+
+#include <QGlyphRun>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace {
+
+// A seal is about this share of the text's line height.
+constexpr qreal kSealShare = 0.6;
+// Room between the seal and the ink or edge it is beside, a share of its side.
+constexpr qreal kSealRoom = 0.2;
+
+// Where each line's glyphs put ink: the lines of a brush face reach past their advance.
+QList<QRectF> InkOfLines(imaging::SignatureText& text)
+{
+    QList<QRectF> ink;
+    QTextLayout& layout = text.Layout();
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        QRectF line;
+        for (const QGlyphRun& run : layout.lineAt(i).glyphRuns())
+            line |= run.boundingRect();
+        if (!line.isEmpty())
+            ink.append(line.translated(text.Origin()));
+    }
+    return ink;
+}
+
+bool Clear(const QRectF& seal, const QRectF& bounds, const QList<QRectF>& keepOut,
+           const QList<QRectF>& ink, qreal room)
+{
+    const QRectF around = seal.adjusted(-room, -room, room, room);
+    const auto meets = [&](const QRectF& part) { return part.intersects(around); };
+    return bounds.contains(seal) && std::none_of(keepOut.cbegin(), keepOut.cend(), meets) &&
+           std::none_of(ink.cbegin(), ink.cend(), meets);
+}
+
+// The lowest, rightmost square of side in bounds that no part kept out covers.
+QRectF Corner(const QRectF& bounds, const QList<QRectF>& keepOut, qreal side, qreal room)
+{
+    QRectF seal(bounds.right() - side, bounds.bottom() - side, side, side);
+    for (bool moved = true; moved && seal.top() >= bounds.top();) {
+        moved = false;
+        for (const QRectF& part : keepOut) {
+            if (part.intersects(seal.adjusted(-room, -room, room, room))) {
+                seal.moveBottom(part.top() - room);
+                moved = true;
+            }
+        }
+    }
+    return seal;
+}
+
+} // namespace
+
+const QString& CSignatureDesign::SealStyleName()
+{
+    static const QString name = QStringLiteral("篆体签");
+    return name;
+}
+
+NameSeal CSignatureDesign::NameSealFor(const QString& name) const
+{
+    const tagFontStyleEx* seal = nullptr;
+    for (const tagFontStyleEx* style : m_arrStyles) {
+        if (style->strName == SealStyleName())
+            seal = style;
+    }
+    const int fill = FillStyle();
+    return NameSeal(name, {seal ? &seal->fontFamily : nullptr,
+                           fill >= 0 ? &m_arrStyles[fill]->fontFamily : nullptr, true});
+}
+
+bool CSignatureDesign::SealMissing() const
+{
+    return m_eStamp == Stamp::Name && NameSealFor(m_strText).IsEmpty();
+}
+
+CSignatureDesign::SealPlace CSignatureDesign::PlaceSeal(QPaintDevice* device) const
+{
+    const QList<QRectF> keepOut = KeepOut();
+    if (m_eStamp != Stamp::Name || NameSealFor(m_strText).IsEmpty())
+        return {QRectF(), keepOut};
+    const QRectF rect = TextRectangle(m_nColorStyle, m_nWidth, m_nHeight);
+    const tagFontStyleEx& style = StyleAt(m_nStyle);
+    const QString text = imaging::DrawableText(m_strText);
+    imaging::SignatureText laid(text, Faces(style), float(m_nFontSize), rect, m_pFormat, device,
+                                keepOut);
+    QTextLayout& layout = laid.Layout();
+    const qreal lineHeight =
+        layout.lineCount() > 0 ? layout.lineAt(layout.lineCount() - 1).height() : rect.height() / 4;
+    const qreal side = kSealShare * lineHeight;
+    const qreal room = std::max(kSealRoom * side, 3.0);
+    const QRectF bounds =
+        rect.intersected(QRectF(0, 0, m_nWidth, m_nHeight)).adjusted(room, room, -room, -room);
+    const QList<QRectF> ink = InkOfLines(laid);
+
+    // Beside the end of the last line, its foot on the line's; else under that end.
+    if (!ink.isEmpty()) {
+        const QRectF last = ink.last();
+        const QRectF candidates[] = {
+            QRectF(last.right() + room, last.bottom() - side, side, side),
+            QRectF(last.right() - side, last.bottom() + room, side, side),
+        };
+        for (const QRectF& seal : candidates) {
+            if (Clear(seal, bounds, keepOut, ink, room))
+                return {seal, keepOut};
+        }
+    }
+    // No room beside the text: the seal takes the lower right corner and the
+    // text makes room for it.
+    const QRectF seal = Corner(bounds, keepOut, side, room);
+    return {seal, keepOut + QList<QRectF>{seal.adjusted(-room, -room, room, room)}};
+}
+
+std::unique_ptr<imaging::Bitmap> CSignatureDesign::RenderSeal(int size) const
+{
+    auto picture = imaging::Bitmap::Create(size, size);
+    if (!picture)
+        return nullptr;
+    const NameSeal::Ink ink = NameSealFor(m_strText).Outline(QRectF(0, 0, size, size), m_eSealCut);
+    imaging::Graphics graphics(*picture);
+    graphics.SetSmoothingMode(imaging::SmoothingMode::HighQuality);
+    graphics.FillPath(imaging::SolidBrush(NameSeal::kRed), ink.red);
+    graphics.FillPath(imaging::SolidBrush(NameSeal::kPale), ink.pale);
+    return picture;
+}
