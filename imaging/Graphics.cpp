@@ -72,6 +72,11 @@ void Graphics::FillRectangle(const Brush& brush, const QRectF& rect)
     m_painter.fillRect(rect, brush.QtBrush());
 }
 
+void Graphics::FillPath(const Brush& brush, const QPainterPath& path)
+{
+    m_painter.fillPath(path, brush.QtBrush());
+}
+
 void Graphics::DrawImage(const Bitmap& bitmap, const QRectF& dst, const QRectF& src)
 {
     if (dst.isEmpty() || src.isEmpty())

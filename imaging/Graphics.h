@@ -46,6 +46,7 @@ public:
     void ScaleTransform(qreal sx, qreal sy);
 
     void FillRectangle(const Brush& brush, const QRectF& rect);
+    void FillPath(const Brush& brush, const QPainterPath& path);
 
     //! Draws the part src of bitmap scaled into dst, blended by its alpha.
     //! Scaling is smooth: bilinear, and area-averaging when shrinking by more

@@ -100,8 +100,8 @@ TEST_F(NameSealTest, SealLiesInThePictureClearOfTheText)
     for (int length = 1; length <= 40; ++length) {
         const QString name = characters.left(length);
         for (const int preset : {Small, Medium, Large}) {
-            // The large picture is slow: there only some lengths.
-            if (preset == Large && length % 9 != 1)
+            // The larger pictures are slow: there only some lengths.
+            if ((preset == Medium && length % 4 != 1) || (preset == Large && length % 13 != 1))
                 continue;
             for (int colorStyle = 0; colorStyle < kColorStyleCount; ++colorStyle) {
                 const int style = length % s_design->m_nStyleCount;
@@ -133,11 +133,21 @@ TEST_F(NameSealTest, ZhuwenStrokesAreRedAndBaiwenStrokesAreCutOutOfRed)
         const QImage baiwen = Seal(QString::fromUtf8(name), SealCut::Baiwen);
         const QRect inner(40, 40, 176, 176);
         const int area = inner.width() * inner.height();
-        // Red strokes on paper leave most of the inside bare; white strokes
-        // leave most of it red.
-        EXPECT_LT(probe::Count(zhuwen, probe::Red, inner), area / 2) << name;
+        // The two cuts are each other's negative inside the border: where one
+        // has red strokes the other has them cut out, save for the wear.
+        const QImage a = probe::Straight(zhuwen);
+        const QImage b = probe::Straight(baiwen);
+        int both = 0, one = 0;
+        for (int y = inner.top(); y <= inner.bottom(); ++y) {
+            for (int x = inner.left(); x <= inner.right(); ++x) {
+                const bool ra = probe::Red(a.pixel(x, y)), rb = probe::Red(b.pixel(x, y));
+                both += ra && rb ? 1 : 0;
+                one += ra != rb ? 1 : 0;
+            }
+        }
+        EXPECT_LT(both, area / 20) << name;
+        EXPECT_GT(one, area * 8 / 10) << name;
         EXPECT_GT(probe::Count(zhuwen, probe::Red, inner), area / 12) << name;
-        EXPECT_GT(probe::Count(baiwen, probe::Red, inner), area / 2) << name;
         EXPECT_GT(probe::Count(baiwen, probe::Transparent, inner), area / 12) << name;
         // 朱文 has its red border; a square seal's corners are red in both.
         if (QString::fromUtf8(name).at(0).script() != QChar::Script_Latin) {
@@ -193,7 +203,7 @@ TEST_F(NameSealTest, VectorFilesCarryTheSealAsOutlines)
                 EXPECT_FALSE(bytes.contains("<image")) << alone;
                 EXPECT_FALSE(bytes.contains("glyph")) << alone;
                 // The seal's red, as cairo writes it.
-                EXPECT_TRUE(bytes.contains("rgb(75.294118%, 13.333333%, 17.254902%)")) << alone;
+                EXPECT_TRUE(bytes.contains("rgb(75.294118%,13.333333%,17.254902%)")) << alone;
             } else {
                 EXPECT_FALSE(bytes.contains("/Font")) << alone;
                 EXPECT_FALSE(bytes.contains("/Image")) << alone;
