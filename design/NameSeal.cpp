@@ -25,6 +25,8 @@ constexpr int kSpecks = 22;
 constexpr int kPatches = 5;
 constexpr int kMostInitials = 3;
 constexpr qsizetype kMostCharacters = 4;
+// The side the seal is cut at before it is scaled into place.
+constexpr qreal kFineSide = 1000;
 
 // splitmix64: the same numbers from the same seed with every compiler and
 // library, which the standard distributions do not promise.
@@ -239,7 +241,6 @@ NameSeal::Ink NameSeal::Outline(const QRectF& rect, SealCut cut) const
     const QList<QRectF> cells = Cells();
     for (qsizetype i = 0; i < cells.size(); ++i)
         glyphs.addPath(Glyph(m_characters[i], cells[i]));
-    glyphs = glyphs.simplified();
 
     const bool round = m_layout == Layout::Initials;
     QPainterPath shape;
@@ -251,14 +252,21 @@ NameSeal::Ink NameSeal::Outline(const QRectF& rect, SealCut cut) const
         shape.addRect(QRectF(0, 0, 1, 1));
         inner.addRect(QRectF(kFrame, kFrame, 1 - 2 * kFrame, 1 - 2 * kFrame));
     }
-    QPainterPath red = cut == SealCut::Zhuwen ? shape.subtracted(inner).united(glyphs)
-                                              : shape.subtracted(glyphs);
     quint64 state = m_seed;
-    red = red.subtracted(Wear(state));
-    const QPainterPath pale = red.intersected(Patches(state));
+    const QPainterPath wear = Wear(state);
+    const QPainterPath patches = Patches(state);
+    // Set operations flatten curves to a fixed tolerance: worked at a side of
+    // 1 they would make a round seal an octagon.
+    const QTransform fine = QTransform::fromScale(kFineSide, kFineSide);
+    const QPainterPath strokes = fine.map(glyphs).simplified();
+    QPainterPath red = cut == SealCut::Zhuwen
+                           ? fine.map(shape).subtracted(fine.map(inner)).united(strokes)
+                           : fine.map(shape).subtracted(strokes);
+    red = red.subtracted(fine.map(wear));
+    const QPainterPath pale = red.intersected(fine.map(patches));
 
     QTransform place;
     place.translate(rect.left(), rect.top());
-    place.scale(rect.width(), rect.height());
+    place.scale(rect.width() / kFineSide, rect.height() / kFineSide);
     return {place.map(red), place.map(pale)};
 }
