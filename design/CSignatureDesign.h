@@ -190,10 +190,10 @@ public:
     int m_nFontSize = 0;
     //! Draw characters the style lacks in the fill face. Off by default.
     bool m_bFillMissing = false;
-    int m_nDpi = kDefaultDotsPerInch; //!< print resolution the files record
-    Stamp m_eStamp = Stamp::Maker;    //!< what is pressed beside the signature
+    int m_nDpi = kDefaultDotsPerInch;     //!< print resolution the files record
+    Stamp m_eStamp = Stamp::Maker;        //!< what is pressed beside the signature
     SealCut m_eSealCut = SealCut::Zhuwen; //!< how a name seal is cut
-    bool m_bTrim = false;             //!< saved pictures keep only what is drawn and a margin
+    bool m_bTrim = false;                 //!< saved pictures keep only what is drawn and a margin
 
     std::unique_ptr<imaging::Bitmap> m_pSignature;
     imaging::StringFormat m_pFormat;

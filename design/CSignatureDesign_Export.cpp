@@ -138,8 +138,9 @@ CSignatureDesign::SaveOutcome CSignatureDesign::SaveSealTo(const QString& path, 
 {
     const NameSeal seal = NameSealFor(m_strText);
     if (seal.IsEmpty())
-        return {imaging::Result::Failure(QStringLiteral("the name has no letter to cut a seal from")),
-                path};
+        return {
+            imaging::Result::Failure(QStringLiteral("the name has no letter to cut a seal from")),
+            path};
     if (path.isEmpty())
         return {imaging::Result::Failure(QStringLiteral("no file name was given")), path};
     const ExportDestination destination =

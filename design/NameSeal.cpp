@@ -172,7 +172,8 @@ QList<QRectF> NameSeal::Cells() const
 
 QPainterPath NameSeal::Glyph(const QString& character, const QRectF& cell) const
 {
-    const imaging::FontFamily* family = Draws(m_faces.face, character) ? m_faces.face : m_faces.fill;
+    const imaging::FontFamily* family =
+        Draws(m_faces.face, character) ? m_faces.face : m_faces.fill;
     QFont font(family->Name());
     font.setPixelSize(256);
     font.setStyleStrategy(QFont::NoFontMerging);

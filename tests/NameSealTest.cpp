@@ -74,8 +74,7 @@ TEST_F(NameSealTest, HangulIsCutInTheFillFace)
 
 TEST_F(NameSealTest, AnEmojiNameGetsNoSealAndNoMakersStamp)
 {
-    const QImage picture =
-        RenderedBy(*s_design, QStringLiteral("😀🎉"), BlackOnWhite, Medium, 0);
+    const QImage picture = RenderedBy(*s_design, QStringLiteral("😀🎉"), BlackOnWhite, Medium, 0);
     EXPECT_TRUE(s_design->SealMissing());
     EXPECT_TRUE(s_design->SealRect().isEmpty());
     EXPECT_EQ(probe::Count(picture, probe::Red), 0);
@@ -89,8 +88,8 @@ bool TextInk(int colorStyle, QRgb pixel)
 
 TEST_F(NameSealTest, SealLiesInThePictureClearOfTheText)
 {
-    const QString characters =
-        QStringLiteral("欧阳娜王玥张三丰爱新觉罗溥仪司马相如诸葛孔明上官婉儿东方不败令狐冲独孤求败");
+    const QString characters = QStringLiteral(
+        "欧阳娜王玥张三丰爱新觉罗溥仪司马相如诸葛孔明上官婉儿东方不败令狐冲独孤求败");
     std::map<int, QImage> blanks;
     for (const int preset : {Small, Medium, Large}) {
         s_design->m_eStamp = Stamp::None;
@@ -107,15 +106,15 @@ TEST_F(NameSealTest, SealLiesInThePictureClearOfTheText)
                 const int style = length % s_design->m_nStyleCount;
                 const QImage picture = RenderedBy(*s_design, name, colorStyle, preset, style);
                 const QRect seal = s_design->SealRect().toAlignedRect();
-                const auto where = testing::Message() << "length " << length << " preset "
-                                                      << preset << " colour " << colorStyle;
+                const auto where = testing::Message() << "length " << length << " preset " << preset
+                                                      << " colour " << colorStyle;
                 ASSERT_FALSE(seal.isEmpty()) << where;
                 EXPECT_TRUE(picture.rect().contains(seal)) << where;
                 EXPECT_GT(probe::Count(picture, probe::Red, seal), seal.width()) << where;
                 // 朱文 leaves the paper between its strokes: text under it would show.
                 const QRect around = seal.adjusted(-1, -1, 1, 1);
-                EXPECT_EQ(probe::Count(picture,
-                                       [&](QRgb p) { return TextInk(colorStyle, p); }, around),
+                EXPECT_EQ(probe::Count(
+                              picture, [&](QRgb p) { return TextInk(colorStyle, p); }, around),
                           0)
                     << where;
                 if (colorStyle == Classic) {
