@@ -283,6 +283,7 @@ TEST_F(MainDialogTest, PrintCommandsAreCheckMarksThatReachTheDesign)
     EXPECT_TRUE(dlg.GetCommand(ID_SIZE_LARGE)->toolTip().contains("42.3 × 21.2 厘米"));
     EXPECT_TRUE(dlg.GetCommand(ID_SIZE_SMALL)->toolTip().contains("5.1 × 2.5 厘米"));
 
+    dlg.GetCommand(ID_COLOR_FIRST + 1)->trigger();
     trim.trigger();
     EXPECT_TRUE(trim.isChecked());
     QTemporaryDir dir;

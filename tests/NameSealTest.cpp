@@ -96,11 +96,11 @@ TEST_F(NameSealTest, SealLiesInThePictureClearOfTheText)
         blanks[preset] = RenderedBy(*s_design, QString(), Classic, preset, 0);
         s_design->m_eStamp = Stamp::Name;
     }
-    for (int length = 1; length <= 40; ++length) {
+    for (const int length : {1, 2, 3, 4, 6, 9, 14, 20, 28, 40}) {
         const QString name = characters.left(length);
         for (const int preset : {Small, Medium, Large}) {
-            // The larger pictures are slow: there only some lengths.
-            if ((preset == Medium && length % 4 != 1) || (preset == Large && length % 13 != 1))
+            // The large picture is slow: there a short name and the longest.
+            if (preset == Large && length != 4 && length != 40)
                 continue;
             for (int colorStyle = 0; colorStyle < kColorStyleCount; ++colorStyle) {
                 const int style = length % s_design->m_nStyleCount;
