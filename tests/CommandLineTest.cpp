@@ -58,7 +58,10 @@ QStringList Summary(const CommandLine& line)
             "dir=" + line.outputDir,
             QString("overwrite=%1").arg(line.overwrite),
             QString("fill=%1").arg(line.fillMissing),
-            QString("strict=%1").arg(line.strict)};
+            QString("strict=%1").arg(line.strict),
+            QString("stamp=%1").arg(int(line.stamp)),
+            QString("cut=%1").arg(int(line.sealCut)),
+            QString("sealonly=%1").arg(line.sealOnly)};
 }
 
 struct Accepted {
@@ -100,6 +103,15 @@ TEST(CommandLine, ReadsWhatEachModeTakes)
         {"list styles with a text",
          {"--list-styles", "--text", "王玥"},
          {"mode=list-styles", "text=王玥"}},
+        {"the maker's stamp by default", {"--output", "a"}, {"stamp=0", "cut=0", "sealonly=0"}},
+        {"name seal, cut white", {"--stamp", "Name", "--seal-cut", "baiwen", "--output", "a"},
+         {"stamp=1", "cut=1"}},
+        {"--no-stamp is --stamp none", {"--no-stamp", "--output", "a"}, {"stamp=2"}},
+        {"both agreeing", {"--no-stamp", "--stamp=none", "--output", "a"}, {"stamp=2"}},
+        {"seal alone", {"--seal-only", "--text", "王", "--output", "a.svg"}, {"sealonly=1"}},
+        {"batch of name seals",
+         {"--batch", "n.txt", "--output-dir", "d", "--stamp", "name", "--seal-cut", "zhuwen"},
+         {"mode=batch", "stamp=1", "cut=0"}},
         {"list colours", {"--list-colors"}, {"mode=list-colors"}},
         {"list sizes", {"--list-sizes"}, {"mode=list-sizes"}},
         {"version", {"--version"}, {"mode=version"}},
@@ -130,6 +142,10 @@ TEST(CommandLine, RefusesWhatDoesNotFitWithTheReason)
         {{"--batch", "--output-dir", "d"}, "--batch is missing its value"},
         {{"--output", "-h"}, "--output is missing its value"},
         {{"--output="}, "--output needs a file name"},
+        {{"--stamp", "seal", "--output", "a"}, "no stamp 'seal'"},
+        {{"--seal-cut", "red", "--output", "a"}, "no seal cut 'red'"},
+        {{"--no-stamp", "--stamp", "name", "--output", "a"}, "cannot be used together"},
+        {{"--batch", "n", "--output-dir", "d", "--seal-only"}, "--seal-only does not fit --batch"},
         // Not options of ours.
         {{"--frobnicate", "--output", "a"}, "unknown option '--frobnicate'"},
         {{"-x", "--output", "a"}, "unknown option '-x'"},
