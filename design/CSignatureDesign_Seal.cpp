@@ -48,14 +48,18 @@ bool Clear(const QRectF& seal, const QRectF& bounds, const QList<QRectF>& keepOu
 QRectF Corner(const QRectF& bounds, const QList<QRectF>& keepOut, qreal side, qreal room)
 {
     QRectF seal(bounds.right() - side, bounds.bottom() - side, side, side);
-    for (bool moved = true; moved && seal.top() >= bounds.top();) {
-        moved = false;
+    // Each part can push the seal up once: a bound that rounding cannot undo.
+    for (qsizetype pass = 0; pass <= keepOut.size(); ++pass) {
+        bool moved = false;
         for (const QRectF& part : keepOut) {
-            if (part.intersects(seal.adjusted(-room, -room, room, room))) {
-                seal.moveBottom(part.top() - room);
+            const qreal above = part.top() - room;
+            if (part.intersects(seal.adjusted(-room, -room, room, room)) && above < seal.bottom()) {
+                seal.moveBottom(above);
                 moved = true;
             }
         }
+        if (!moved)
+            break;
     }
     return seal;
 }
