@@ -140,7 +140,7 @@ SignatureRequest::Read(const QString& format, const QList<QueryString::Parameter
 {
     SignatureRequest request;
     if (!ExportFormatFor(format)) {
-        return Refusal{404, QStringLiteral("format"),
+        return Refusal{400, QStringLiteral("format"),
                        QStringLiteral("no format '%1'; the formats are: %2")
                            .arg(format, DesignChoices::FormatNames().join(QStringLiteral(", ")))};
     }
