@@ -16,7 +16,7 @@ FUZZ_PATH_SECONDS ?= 60
 # The recipes read the flags from the environment, where no quoting can change them.
 export CMAKE_FLAGS
 
-.PHONY: all deps configure build run test format-check test-sanitize fuzz bench package install \
+.PHONY: all deps configure build run serve test format-check test-sanitize fuzz bench package install \
         translations clean
 
 all: build
@@ -44,6 +44,12 @@ build: configure
 
 run: build
 	$(BUILD)/app/velqua-signature
+
+# The render service alone, with its defaults; SERVE_FLAGS adds options.
+SERVE_FLAGS ?=
+serve: configure
+	cmake --build $(BUILD) --target velqua-server
+	$(BUILD)/server/velqua-server $(SERVE_FLAGS)
 
 # One CTest job per core: every test keeps its files, settings and display to itself.
 JOBS ?= $(shell nproc)
