@@ -100,6 +100,9 @@ const QList<OptionText>& Options()
              text("List the styles; with --text, mark those that cannot draw it.")},
             {"list-colors", nullptr, text("List the colour styles.")},
             {"list-sizes", nullptr, text("List the sizes with their width and height in pixels.")},
+            {"sign-url", "KEYFILE",
+             text("Print the link to this picture on velqua-server, signed with the key in "
+                  "KEYFILE, instead of drawing it.")},
             {"version", nullptr, text("Print the version.")},
         };
     }();
@@ -213,6 +216,11 @@ const QList<ModeRule>& ModeRules()
          "list-sizes",
          {},
          "%1 does not fit --list-sizes, which only prints the sizes"},
+        {Mode::SignUrl,
+         "sign-url",
+         {"text", "style", "color", "size", "format", "fill-missing", "strict", "dpi", "trim",
+          "no-stamp"},
+         "%1 does not fit --sign-url, which prints a link to the picture rather than drawing it"},
         {Mode::Render,
          nullptr,
          {"text", "style", "color", "size", "output", "format", "fill-missing", "strict", "dpi",
@@ -262,6 +270,7 @@ bool ReadValues(const QCommandLineParser& parser, const QStringList& styleNames,
     line.text = parser.value(QStringLiteral("text"));
     line.output = parser.value(QStringLiteral("output"));
     line.batchFile = parser.value(QStringLiteral("batch"));
+    line.urlKeyFile = parser.value(QStringLiteral("sign-url"));
     line.outputDir = parser.value(QStringLiteral("output-dir"));
     line.overwrite = parser.isSet(QStringLiteral("overwrite"));
     line.skipExisting = parser.isSet(QStringLiteral("skip-existing"));
@@ -455,6 +464,8 @@ QString CommandLine::Usage()
                "  velqua-sign --batch FILE --output-dir DIR [--style S] [--color C] [--size Z]\n"
                "              [--format F] [--overwrite] [--skip-existing] [--fill-missing]\n"
                "              [--strict] [PRINT]\n"
+               "  velqua-sign --sign-url KEYFILE [--text TEXT] [--style S] [--color C] [--size Z]\n"
+               "              [--format F] [--fill-missing] [--strict] [PRINT]\n"
                "  velqua-sign --list-styles [--text TEXT] | --list-colors | --list-sizes\n"
                "  velqua-sign --help | --version\n") +
            generated.mid(generated.indexOf(QLatin1Char('\n'))) + ExitStatus::Usage();

@@ -19,7 +19,7 @@ packages=(
   librsvg2-dev libcairo2-dev librsvg2-bin poppler-utils libxml2-utils pngcheck woff-tools fonts-lxgw-wenkai fonts-noto-cjk
   xvfb xauth libx11-dev imagemagick pango1.0-tools npm ca-certificates clang-format-14
   scdoc groff-base bash-completion desktop-file-utils appstream lintian dpkg-dev file
-  libmicrohttpd-dev wrk
+  libmicrohttpd-dev wrk hey
 )
 # On x86-64 the pixel tests run again on older processors that QEMU emulates,
 # where Qt and the codec libraries take other code paths.

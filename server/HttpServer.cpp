@@ -174,9 +174,16 @@ MHD_Result HttpServer::Dispatch(MHD_Connection* connection, Exchange& exchange, 
     const qsizetype mark = exchange.target.indexOf('?');
     const char* ifNoneMatch =
         MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);
-    SignatureService::Answer answer = m_service.Handle(
-        {exchange.method, mark < 0 ? exchange.target : exchange.target.left(mark),
-         mark < 0 ? QByteArray() : exchange.target.mid(mark + 1), QByteArray(ifNoneMatch)});
+    SignatureService::Answer answer;
+    // Nothing thrown may cross into the C library that called us.
+    try {
+        answer = m_service.Handle(
+            {exchange.method, mark < 0 ? exchange.target : exchange.target.left(mark),
+             mark < 0 ? QByteArray() : exchange.target.mid(mark + 1), QByteArray(ifNoneMatch)});
+    } catch (const std::exception& error) {
+        return Send(connection, exchange,
+                    HttpReply::Error(500, {}, QString::fromUtf8(error.what())));
+    }
     exchange.route = answer.route;
     exchange.format = answer.format;
     if (answer.reply)

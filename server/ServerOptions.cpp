@@ -90,6 +90,13 @@ const QList<Setting>& Settings()
         {"idle-timeout", "SECONDS", "VELQUA_IDLE_TIMEOUT",
          "How long a connection may stay silent before it is closed, 1 to 3600 (default 10).",
          Whole(&ServerOptions::idleSeconds, 1, 3600)},
+        {"url-key-file", "FILE", "VELQUA_URL_KEY_FILE",
+         "Draw only links signed with the key in FILE, at least 32 bytes (velqua-sign signs "
+         "them).",
+         [](ServerOptions& options, const QString& value) {
+             options.urlKeyFile = value;
+             return !value.isEmpty();
+         }},
     };
     return settings;
 }

@@ -22,6 +22,7 @@ struct ServerOptions {
     double graceSeconds = 10;    //!< how long a drain lets requests finish
     double deadlineSeconds = 10; //!< how long a picture may take
     int idleSeconds = 10;        //!< how long a connection may stay silent
+    QString urlKeyFile;          //!< with a key in it, only signed links are drawn
 
     //! Reads arguments (without the program name) and environment. On bad
     //! input returns nothing and sets error.

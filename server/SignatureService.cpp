@@ -2,6 +2,7 @@
 #include "SignatureService.h"
 
 #include "QueryString.h"
+#include "UrlSignature.h"
 
 #include "ColorStyle.h"
 #include "CoverageReport.h"
@@ -18,6 +19,7 @@
 #include <QScopeGuard>
 #include <QUrl>
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -157,9 +159,17 @@ SignatureService::Answer SignatureService::Signature(const QByteArray& format,
     const QByteArray route = QByteArrayLiteral("signature");
     const QByteArray label = ExportFormatFor(QString::fromLatin1(format)) ? format : QByteArray();
     HttpReply refusal;
-    const auto parameters = Parameters(query, &refusal);
+    auto parameters = Parameters(query, &refusal);
     if (!parameters)
         return {route, label, refusal, {}};
+    if (!m_settings.urlKey.isEmpty()) {
+        if (const std::optional<HttpReply> unsigned_ =
+                Unsigned(kSignaturePrefix + format, *parameters))
+            return {route, label, *unsigned_, {}};
+        parameters->removeIf([](const QueryString::Parameter& parameter) {
+            return parameter.name == UrlSignature::ParameterName();
+        });
+    }
     const auto read = SignatureRequest::Read(QString::fromUtf8(format), *parameters,
                                              {StyleNames(), m_settings.maxText});
     if (const auto* refused = std::get_if<SignatureRequest::Refusal>(&read))
@@ -188,6 +198,21 @@ SignatureService::Answer SignatureService::Signature(const QByteArray& format,
     }
     return {route, label, std::nullopt,
             [this, request, tag](CSignatureDesign& design) { return Draw(design, request, tag); }};
+}
+
+std::optional<HttpReply>
+SignatureService::Unsigned(const QByteArray& path,
+                           const QList<QueryString::Parameter>& parameters) const
+{
+    const QString name = UrlSignature::ParameterName();
+    const auto signature = std::find_if(
+        parameters.cbegin(), parameters.cend(),
+        [&](const QueryString::Parameter& parameter) { return parameter.name == name; });
+    if (signature == parameters.cend())
+        return HttpReply::Error(403, name, QStringLiteral("this service draws signed links only"));
+    if (!UrlSignature::Verify(m_settings.urlKey, path, parameters, signature->value.toLatin1()))
+        return HttpReply::Error(403, name, QStringLiteral("the signature does not match the link"));
+    return std::nullopt;
 }
 
 HttpReply SignatureService::Draw(CSignatureDesign& design, const SignatureRequest& request,

@@ -31,6 +31,8 @@ public:
         qint64 cacheBytes = 64LL << 20;
         qsizetype maxText = 100;
         QByteArray version; //!< the program's, part of every entity tag
+        //! With a key, a picture is drawn only for a link signed with it (UrlSignature).
+        QByteArray urlKey;
     };
 
     struct Request {
@@ -73,6 +75,9 @@ private:
     Answer Signature(const QByteArray& format, const QByteArray& query,
                      const QByteArray& ifNoneMatch);
     HttpReply Styles(const QByteArray& query) const;
+    //! A refusal when the link is not signed with the key; nothing when it is.
+    std::optional<HttpReply> Unsigned(const QByteArray& path,
+                                      const QList<QueryString::Parameter>& parameters) const;
     HttpReply Ready() const;
     HttpReply PictureReply(const SignatureRequest& request, const ResponseCache::Entry& entry,
                            const QByteArray& tag) const;

@@ -4,6 +4,7 @@
 #include "ListenSocket.h"
 #include "ServerOptions.h"
 #include "SignatureService.h"
+#include "UrlSignature.h"
 
 #include "Imaging.h"
 
@@ -82,13 +83,22 @@ int Serve(const ServerOptions& options)
 {
     const sigset_t stopSignals = StopSignals();
     QString error;
+    QByteArray urlKey;
+    if (!options.urlKeyFile.isEmpty()) {
+        const std::optional<QByteArray> key = UrlSignature::ReadKey(options.urlKeyFile, &error);
+        if (!key) {
+            Print(stderr, QStringLiteral("velqua-server: %1\n").arg(error));
+            return kExitBadInput;
+        }
+        urlKey = *key;
+    }
     const int socket = OpenListenSocket(options.host, options.port, &error);
     if (socket < 0) {
         Print(stderr, QStringLiteral("velqua-server: %1\n").arg(error));
         return kExitCannotServe;
     }
     SignatureService service({options.workers, options.queue, qint64(options.cacheMb) << 20,
-                              options.maxText, QByteArrayLiteral(VELQUA_VERSION)});
+                              options.maxText, QByteArrayLiteral(VELQUA_VERSION), urlKey});
     HttpServer server(service,
                       {socket, std::chrono::milliseconds(qint64(options.deadlineSeconds * 1000)),
                        unsigned(options.idleSeconds), ConnectionLimit()});

@@ -8,11 +8,13 @@
 #include "CSignatureDesign.h"
 #include "SignatureExport.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <csignal>
@@ -312,6 +314,58 @@ TEST_F(ServerTest, MetricsCountRequestsRendersAndTheCache)
     }
     EXPECT_EQ(previous, samples.value(QStringLiteral("velqua_encode_seconds_count")));
     EXPECT_EQ(Get("/readyz").status, 200);
+}
+
+TEST(ServerSignedLinks, OnlyLinksSignedWithTheKeyAreDrawn)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString keyFile = folder.filePath(QStringLiteral("url.key"));
+    QFile key(keyFile);
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+    key.write("a key of forty bytes for the test only!!\n");
+    key.close();
+
+    QProcess sign;
+    sign.start(QStringLiteral(VELQUA_SIGN_PATH),
+               {QStringLiteral("--sign-url"), keyFile, QStringLiteral("--text"),
+                QStringLiteral("王玥"), QStringLiteral("--style"), QStringLiteral("行书签"),
+                QStringLiteral("--size"), QStringLiteral("small"), QStringLiteral("--format"),
+                QStringLiteral("jpg")});
+    ASSERT_TRUE(sign.waitForFinished(60'000));
+    ASSERT_EQ(sign.exitCode(), 0) << sign.readAllStandardError().toStdString();
+    const QByteArray link = sign.readAllStandardOutput().trimmed();
+    ASSERT_TRUE(link.startsWith("/v1/signature.jpg?")) << link.toStdString();
+    ASSERT_TRUE(link.contains("&sig=")) << link.toStdString();
+
+    ServerProcess server({QStringLiteral("--url-key-file"), keyFile});
+    ASSERT_NE(server.Port(), 0) << server.Log().toStdString();
+    const HttpAnswer signedAnswer = HttpConnection::Get(server.Port(), link);
+    EXPECT_EQ(signedAnswer.status, 200) << signedAnswer.body.toStdString();
+    EXPECT_TRUE(
+        signedAnswer.body ==
+        SignedBytes({QStringLiteral("--text"), QStringLiteral("王玥"), QStringLiteral("--style"),
+                     QStringLiteral("4"), QStringLiteral("--size"), QStringLiteral("small")},
+                    QStringLiteral("jpg")));
+
+    const QByteArray unsignedLink = link.left(link.indexOf("&sig="));
+    QByteArray largerLink = link;
+    largerLink.replace("size=small", "size=large");
+    QByteArray forgedLink = link;
+    forgedLink.chop(1);
+    forgedLink += link.endsWith('0') ? '1' : '0';
+    for (const QByteArray& refused : {unsignedLink, largerLink, forgedLink}) {
+        SCOPED_TRACE(refused.toStdString());
+        const HttpAnswer answer = HttpConnection::Get(server.Port(), refused);
+        EXPECT_EQ(answer.status, 403);
+        EXPECT_EQ(QJsonDocument::fromJson(answer.body)
+                      .object()["error"]
+                      .toObject()["parameter"]
+                      .toString(),
+                  QStringLiteral("sig"));
+    }
+    // The catalogue and the health of the service stay open.
+    EXPECT_EQ(HttpConnection::Get(server.Port(), "/v1/styles").status, 200);
 }
 
 // Requests for distinct large pictures, sent at once, each on its own connection.
