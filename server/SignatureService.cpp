@@ -179,23 +179,24 @@ SignatureService::Answer SignatureService::Signature(const QByteArray& format,
                 {}};
     const SignatureRequest request = std::get<SignatureRequest>(read);
     const QByteArray tag = request.EntityTag(m_settings.version);
-    if (!ifNoneMatch.isEmpty() && Matches(ifNoneMatch, tag)) {
+    const std::optional<ResponseCache::Entry> cached = m_cache.Find(tag);
+    if (cached && request.strict && !cached->missing.isEmpty()) {
+        return {route,
+                label,
+                HttpReply::Error(422, QStringLiteral("text"),
+                                 QStringLiteral("the style cannot draw %1")
+                                     .arg(cached->missing.join(QLatin1Char(' ')))),
+                {}};
+    }
+    // A strict request is not modified only once its text is known to be drawn whole.
+    if (!ifNoneMatch.isEmpty() && Matches(ifNoneMatch, tag) && (!request.strict || cached)) {
         HttpReply reply;
         reply.status = 304;
         reply.With("ETag", tag).With("Cache-Control", "public, max-age=86400");
         return {route, label, reply, {}};
     }
-    if (const std::optional<ResponseCache::Entry> cached = m_cache.Find(tag)) {
-        if (request.strict && !cached->missing.isEmpty()) {
-            return {route,
-                    label,
-                    HttpReply::Error(422, QStringLiteral("text"),
-                                     QStringLiteral("the style cannot draw %1")
-                                         .arg(cached->missing.join(QLatin1Char(' ')))),
-                    {}};
-        }
+    if (cached)
         return {route, label, PictureReply(request, *cached, tag), {}};
-    }
     return {route, label, std::nullopt,
             [this, request, tag](CSignatureDesign& design) { return Draw(design, request, tag); }};
 }

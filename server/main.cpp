@@ -22,6 +22,8 @@ constexpr int kExitBadInput = 2;
 constexpr int kExitCannotServe = 1;
 // Descriptors kept for the process itself beside its connections.
 constexpr rlim_t kReservedDescriptors = 64;
+// Each connection may hold 16 KB of request: at most 64 MB for all of them.
+constexpr rlim_t kMostConnections = 4096;
 
 QtMessageHandler g_qtMessageHandler = nullptr;
 
@@ -54,7 +56,7 @@ unsigned ConnectionLimit()
     const rlim_t usable = limit.rlim_cur > 2 * kReservedDescriptors
                               ? limit.rlim_cur - kReservedDescriptors
                               : limit.rlim_cur / 2;
-    return unsigned(std::min<rlim_t>(usable, 65536));
+    return unsigned(std::min(usable, kMostConnections));
 }
 
 sigset_t StopSignals()

@@ -243,6 +243,10 @@ TEST_F(ServerTest, EntityTagsHeadAndDownloads)
     EXPECT_TRUE(svg.Header("content-security-policy").contains("default-src 'none'"));
 
     EXPECT_EQ(Get("/v1/signature.png?size=small&strict=1&text=" + name).status, 422);
+    // The tag of the picture drawn with a character missing does not excuse a strict request.
+    EXPECT_EQ(
+        Get("/v1/signature.png?size=small&strict=1&text=" + name, {"If-None-Match: " + tag}).status,
+        422);
     EXPECT_EQ(Get("/v1/signature.png?size=small&strict=1&style=4&text=" + name).status, 200);
 }
 
