@@ -4,8 +4,8 @@
 # velqua-server on the loopback address under wrk and hey, every figure a
 # ratio against a baseline measured in the same run:
 # - uncached medium transparent PNGs through HTTP with keep-alive and two
-#   workers, against the process's own limit (two workers over the mean time
-#   of one render and encode, measured one request at a time);
+#   workers, against the process's own limit (velqua-render-limit: two
+#   threads drawing and encoding the same picture into memory, no HTTP);
 # - the 99th percentile against the median at 80 % of that rate;
 # - cached answers, against 5,000 a second;
 # - against one velqua-sign process per picture, two at a time;
@@ -34,7 +34,6 @@ start() {
   done
   echo "velqua-server did not start"; exit 1
 }
-metric() { curl -s "http://127.0.0.1:$port/metrics" | awk -v n="$1" '$1 == n { print $2 }'; }
 goal() { # name ours peer unit limit
   awk -v g="$1" -v a="$2" -v b="$3" -v u="$4" -v l="$5" 'BEGIN {
     r = b > 0 ? a / b : 0
@@ -45,18 +44,13 @@ wrk_rps() { wrk -t 2 -c "$1" -d "${seconds}s" "$2" | awk '/^Requests\/sec/ { pri
 
 medium="/v1/signature.png?size=medium&color=3&text=%E7%8E%8B%E7%8E%A5&style=4"
 
+# The limit: two threads drawing and encoding in one process, no HTTP.
+limit=$("$build/bench/velqua-render-limit" 2 "$seconds")
+
 # Uncached: every request draws.
 start --cache-mb 0
 url="http://127.0.0.1:$port$medium"
 for _ in $(seq 20); do curl -s -o /dev/null "$url"; done
-count0=$(metric velqua_render_seconds_count)
-render0=$(metric velqua_render_seconds_sum)
-encode0=$(metric velqua_encode_seconds_sum)
-for _ in $(seq 100); do curl -s -o /dev/null "$url"; done
-limit=$(awk -v c0="$count0" -v c1="$(metric velqua_render_seconds_count)" \
-            -v r0="$render0" -v r1="$(metric velqua_render_seconds_sum)" \
-            -v e0="$encode0" -v e1="$(metric velqua_encode_seconds_sum)" \
-            'BEGIN { print 2 * (c1 - c0) / ((r1 - r0) + (e1 - e0)) }')
 http=$(wrk_rps 8 "$url")
 echo "uncached medium transparent PNG: $http/s through HTTP; limit $limit/s (two workers)"
 goal "uncached medium PNG through HTTP vs in-process limit (ms/req)" \
