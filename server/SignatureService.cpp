@@ -86,12 +86,20 @@ SignatureService::SignatureService(Settings settings)
 
 bool SignatureService::Submit(RenderPool::Work work)
 {
+    const std::lock_guard lock(m_poolLock);
     return m_pool && m_pool->Submit(std::move(work));
 }
 
 void SignatureService::StopWork()
 {
-    m_pool.reset();
+    std::unique_ptr<RenderPool> pool;
+    {
+        const std::lock_guard lock(m_poolLock);
+        pool.swap(m_pool);
+    }
+    // The workers finish what they draw, outside the lock: their answers
+    // wake connections whose thread may be waiting to submit.
+    pool.reset();
 }
 
 QStringList SignatureService::StyleNames() const
@@ -135,7 +143,10 @@ SignatureService::Answer SignatureService::Handle(const Request& request)
     if (route == "readyz")
         return {route, {}, Ready(), {}};
     if (route == "metrics") {
-        m_metrics.queueLength = m_pool ? m_pool->Queued() : 0;
+        {
+            const std::lock_guard lock(m_poolLock);
+            m_metrics.queueLength = m_pool ? m_pool->Queued() : 0;
+        }
         HttpReply reply;
         reply.body = m_metrics.Text(m_cache.Hits(), m_cache.Misses(), m_cache.Bytes());
         reply.With("Content-Type", "text/plain; version=0.0.4; charset=utf-8")

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 //! The service's routes, apart from any HTTP library: a request comes in as
@@ -89,6 +90,8 @@ private:
     ResponseCache m_cache;
     ServiceMetrics m_metrics;
     std::atomic<bool> m_ready{true};
+    //! The connection thread submits while the main thread may stop the workers.
+    mutable std::mutex m_poolLock;
     //! Last: the workers stop before what they write into goes.
     std::unique_ptr<RenderPool> m_pool;
 };
