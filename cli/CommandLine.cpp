@@ -3,6 +3,7 @@
 
 #include "CSignatureDesign.h"
 #include "ColorStyle.h"
+#include "DesignChoices.h"
 #include "ExitStatus.h"
 #include "ExportDestination.h"
 #include "ExportFormat.h"
@@ -15,46 +16,14 @@
 
 namespace {
 
-QStringList ColorNames()
-{
-    QStringList names;
-    for (int i = 0; i < kColorStyleCount; ++i)
-        names << ColorStyleName(i);
-    return names;
-}
-
 const QStringList& Formats()
 {
-    static const QStringList formats = [] {
-        QStringList names;
-        for (const ExportFormat& format : ExportFormats())
-            names << QString::fromLatin1(format.extension);
-        return names;
-    }();
-    return formats;
+    return DesignChoices::FormatNames();
 }
 
-QString Listed(const QStringList& names)
+QStringList ColorNames()
 {
-    QStringList items;
-    for (qsizetype i = 0; i < names.size(); ++i)
-        items << QStringLiteral("%1 (%2)").arg(i).arg(names[i]);
-    return items.join(QStringLiteral(", "));
-}
-
-// A choice given as its index or its name; spaces around it do not count.
-std::optional<int> Choose(const QString& given, const QStringList& names,
-                          Qt::CaseSensitivity sensitivity = Qt::CaseSensitive)
-{
-    const QString value = given.trimmed();
-    bool isNumber = false;
-    const int index = value.toInt(&isNumber);
-    if (isNumber)
-        return index >= 0 && index < names.size() ? std::optional<int>(index) : std::nullopt;
-    const auto found = std::find_if(names.cbegin(), names.cend(), [&](const QString& name) {
-        return name.compare(value, sensitivity) == 0;
-    });
-    return found != names.cend() ? std::optional<int>(int(found - names.cbegin())) : std::nullopt;
+    return DesignChoices::ColorNames();
 }
 
 // "small, medium (the default) or large".
@@ -132,6 +101,9 @@ const QList<OptionText>& Options()
              text("List the styles; with --text, mark those that cannot draw it.")},
             {"list-colors", nullptr, text("List the colour styles.")},
             {"list-sizes", nullptr, text("List the sizes with their width and height in pixels.")},
+            {"sign-url", "KEYFILE",
+             text("Print the link to this picture on velqua-server, signed with the key in "
+                  "KEYFILE, instead of drawing it.")},
             {"version", nullptr, text("Print the version.")},
         };
     }();
@@ -245,6 +217,11 @@ const QList<ModeRule>& ModeRules()
          "list-sizes",
          {},
          "%1 does not fit --list-sizes, which only prints the sizes"},
+        {Mode::SignUrl,
+         "sign-url",
+         {"text", "style", "color", "size", "format", "fill-missing", "strict", "dpi", "trim",
+          "no-stamp"},
+         "%1 does not fit --sign-url, which prints a link to the picture rather than drawing it"},
         {Mode::Render,
          nullptr,
          {"text", "style", "color", "size", "output", "format", "fill-missing", "strict", "dpi",
@@ -297,6 +274,7 @@ bool ReadValues(const QCommandLineParser& parser, const QStringList& styleNames,
         line.text.clear();
     line.output = parser.value(QStringLiteral("output"));
     line.batchFile = parser.value(QStringLiteral("batch"));
+    line.urlKeyFile = parser.value(QStringLiteral("sign-url"));
     line.outputDir = parser.value(QStringLiteral("output-dir"));
     line.overwrite = parser.isSet(QStringLiteral("overwrite"));
     line.skipExisting = parser.isSet(QStringLiteral("skip-existing"));
@@ -306,43 +284,42 @@ bool ReadValues(const QCommandLineParser& parser, const QStringList& styleNames,
     line.stamp = !parser.isSet(QStringLiteral("no-stamp"));
     if (parser.isSet(QStringLiteral("dpi"))) {
         const QString value = parser.value(QStringLiteral("dpi"));
-        bool isNumber = false;
-        const int dpi = value.trimmed().toInt(&isNumber);
-        if (!isNumber || dpi < kMinDotsPerInch || dpi > kMaxDotsPerInch) {
+        const std::optional<int> dpi = DesignChoices::ChooseDotsPerInch(value);
+        if (!dpi) {
             *error = QStringLiteral("--dpi takes a whole number from %1 to %2, not '%3'")
                          .arg(kMinDotsPerInch)
                          .arg(kMaxDotsPerInch)
                          .arg(value);
             return false;
         }
-        line.dotsPerInch = dpi;
+        line.dotsPerInch = *dpi;
     }
     if (parser.isSet(QStringLiteral("style"))) {
         const QString value = parser.value(QStringLiteral("style"));
-        const auto style = Choose(value, styleNames);
+        const auto style = DesignChoices::Choose(value, styleNames);
         if (!style) {
-            *error =
-                QStringLiteral("no style '%1'; the styles are: %2").arg(value, Listed(styleNames));
+            *error = QStringLiteral("no style '%1'; the styles are: %2")
+                         .arg(value, DesignChoices::Listed(styleNames));
             return false;
         }
         line.style = *style;
     }
     if (parser.isSet(QStringLiteral("color"))) {
         const QString value = parser.value(QStringLiteral("color"));
-        const auto color = Choose(value, ColorNames());
+        const auto color = DesignChoices::Choose(value, ColorNames());
         if (!color) {
             *error = QStringLiteral("no colour style '%1'; the colour styles are: %2")
-                         .arg(value, Listed(ColorNames()));
+                         .arg(value, DesignChoices::Listed(ColorNames()));
             return false;
         }
         line.colorStyle = *color;
     }
     if (parser.isSet(QStringLiteral("size"))) {
         const QString value = parser.value(QStringLiteral("size"));
-        const auto size = Choose(value, CommandLine::SizeNames(), Qt::CaseInsensitive);
+        const auto size = DesignChoices::ChooseSize(value);
         if (!size) {
             *error = QStringLiteral("no size '%1'; the sizes are: %2")
-                         .arg(value, Listed(CommandLine::SizeNames()));
+                         .arg(value, DesignChoices::Listed(CommandLine::SizeNames()));
             return false;
         }
         line.sizePreset = *size;
@@ -401,9 +378,7 @@ QString Repeated(const QCommandLineParser& parser)
 
 const QStringList& CommandLine::SizeNames()
 {
-    static const QStringList names = {QStringLiteral("small"), QStringLiteral("medium"),
-                                      QStringLiteral("large")};
-    return names;
+    return DesignChoices::SizeNames();
 }
 
 std::optional<CommandLine> CommandLine::Parse(const QStringList& arguments,
@@ -495,6 +470,8 @@ QString CommandLine::Usage()
                "  velqua-sign --batch FILE --output-dir DIR [--style S] [--color C] [--size Z]\n"
                "              [--format F] [--overwrite] [--skip-existing] [--fill-missing]\n"
                "              [--strict] [PRINT]\n"
+               "  velqua-sign --sign-url KEYFILE [--text TEXT] [--style S] [--color C] [--size Z]\n"
+               "              [--format F] [--fill-missing] [--strict] [PRINT]\n"
                "  velqua-sign --list-styles [--text TEXT] | --list-colors | --list-sizes\n"
                "  velqua-sign --help | --version\n") +
            generated.mid(generated.indexOf(QLatin1Char('\n'))) + ExitStatus::Usage();

@@ -12,7 +12,7 @@
 //! What the command line asked for, checked against the catalogue and
 //! against the mode it chose.
 struct CommandLine {
-    enum class Mode { Render, Batch, ListStyles, ListColors, ListSizes, Help, Version };
+    enum class Mode { Render, Batch, ListStyles, ListColors, ListSizes, SignUrl, Help, Version };
 
     Mode mode = Mode::Render;
     QString text; //!< empty for the default name
@@ -32,6 +32,7 @@ struct CommandLine {
     int dotsPerInch = kDefaultDotsPerInch; //!< print resolution the file records
     bool trim = false;                     //!< cut the picture to what is drawn and a margin
     bool stamp = true;                     //!< draw the maker's stamp
+    QString urlKeyFile;                    //!< SignUrl: the file holding velqua-server's key
 
     //! Parses arguments (without the program name). styleNames is the
     //! catalogue in order. On bad input returns nothing and sets error.

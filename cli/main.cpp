@@ -7,6 +7,7 @@
 #include "CoverageReport.h"
 #include "ExitStatus.h"
 #include "StopSignals.h"
+#include "UrlSignature.h"
 
 #include "CInvalidArgException.h"
 #include "CSignatureDesign.h"
@@ -106,6 +107,33 @@ QString CutMessage(const QString& cutOff)
                           "left out")
         .arg(cutOff.toUcs4().size())
         .arg(CoverageReport::Printable(CoverageReport::Shortened(cutOff)));
+}
+
+// The link velqua-server draws this picture for, in canonical form, signed.
+int PrintSignedLink(const CommandLine& line)
+{
+    QString error;
+    const std::optional<QByteArray> key = UrlSignature::ReadKey(line.urlKeyFile, &error);
+    if (!key) {
+        Print(stderr, QStringLiteral("velqua-sign: %1\n").arg(CoverageReport::Printable(error)));
+        return kExitBadInput;
+    }
+    QList<QueryString::Parameter> parameters = {
+        {QStringLiteral("style"), QString::number(line.style)},
+        {QStringLiteral("color"), QString::number(line.colorStyle)},
+        {QStringLiteral("size"), CommandLine::SizeNames()[line.sizePreset]},
+        {QStringLiteral("dpi"), QString::number(line.dotsPerInch)},
+        {QStringLiteral("trim"), QString::number(int(line.trim))},
+        {QStringLiteral("stamp"), QString::number(int(line.stamp))},
+        {QStringLiteral("fill"), QString::number(int(line.fillMissing))},
+        {QStringLiteral("strict"), QString::number(int(line.strict))},
+    };
+    if (!line.text.isEmpty())
+        parameters.append({QStringLiteral("text"), line.text});
+    Print(stdout, QString::fromLatin1(UrlSignature::SignedLink(
+                      *key, "/v1/signature." + line.format.toLatin1(), parameters)) +
+                      QLatin1Char('\n'));
+    return 0;
 }
 
 int RenderOne(CSignatureDesign& design, const CommandLine& line)
@@ -348,6 +376,8 @@ int Run(const QStringList& arguments)
         return ListSizes();
     case CommandLine::Mode::Batch:
         return RenderBatch(design, *line);
+    case CommandLine::Mode::SignUrl:
+        return PrintSignedLink(*line);
     case CommandLine::Mode::Render:
         break;
     }

@@ -7,6 +7,7 @@
 
 #include "Bitmap.h"
 #include "FontFamily.h"
+#include "ImageEncoders.h"
 #include "PrivateFontCollection.h"
 #include "Result.h"
 #include "StringFormat.h"
@@ -15,11 +16,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
 
+class QIODevice;
 struct ExportDestination;
 namespace imaging {
 class Graphics;
@@ -157,6 +160,11 @@ public:
     SaveOutcome SaveSignatureTo(const QString& path, const QString& format = QStringLiteral("png"),
                                 Existing existing = Existing::Replace);
 
+    //! Writes into device, open for writing, the bytes SaveSignatureTo writes
+    //! to a file of extension (one of the export formats'): for a service
+    //! that hands the file on rather than keeping it.
+    imaging::Result WriteSignature(QIODevice& device, const QString& extension);
+
     // The design, written by the main window.
     QString m_strText;
     int m_nStyle = 0;
@@ -213,8 +221,11 @@ private:
     const imaging::Bitmap* OwnArtPicture(int id, bool sealed);
     QRect SavedArea() const;
     std::unique_ptr<imaging::Bitmap> FlattenedSignature(const QRect& area) const;
-    SaveOutcome SavePicture(const ExportDestination& destination, const QRect& area,
-                            Existing existing);
+    //! Takes a file's writer and writes it where the file goes.
+    using Delivery = std::function<imaging::Result(const imaging::WriteFunction& write)>;
+    imaging::Result Deliver(const QString& extension, const QRect& area, const Delivery& deliver);
+    imaging::Result DeliverPicture(const QString& extension, const QRect& area,
+                                   const Delivery& deliver);
     imaging::Result DrawVector(imaging::VectorDocument& document, const QRect& area);
 
     QList<DroppedStyle> m_dropped;

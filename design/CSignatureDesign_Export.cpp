@@ -75,43 +75,54 @@ CSignatureDesign::SaveSignatureTo(const QString& path, const QString& format, Ex
         return {imaging::Result::Failure(QStringLiteral("no file name was given")), path};
 
     const ExportDestination destination = Destination(path, m_strText, format, existing);
-    const ExportFormat* type = ExportFormatFor(destination.extension);
-    if (type == nullptr) {
-        return {imaging::Result::Failure(
-                    QStringLiteral("there is no file type %1").arg(destination.extension)),
-                destination.path};
-    }
-    const QRect area = SavedArea();
+    const imaging::Result result =
+        Deliver(destination.extension, SavedArea(), [&](const imaging::WriteFunction& write) {
+            return Write(destination, write, existing);
+        });
+    return {result, destination.path, destination.descriptor};
+}
+
+imaging::Result CSignatureDesign::WriteSignature(QIODevice& device, const QString& extension)
+{
+    if (!Signature())
+        return imaging::Result::Failure(QStringLiteral("there is no picture to save"));
+    return Deliver(extension, SavedArea(),
+                   [&](const imaging::WriteFunction& write) { return write(device); });
+}
+
+imaging::Result CSignatureDesign::Deliver(const QString& extension, const QRect& area,
+                                          const Delivery& deliver)
+{
+    const ExportFormat* type = ExportFormatFor(extension);
+    if (type == nullptr)
+        return imaging::Result::Failure(QStringLiteral("there is no file type %1").arg(extension));
     if (type->kind == ExportFormat::Kind::Picture)
-        return SavePicture(destination, area, existing);
-    const auto write = [&](QIODevice& device) {
-        imaging::VectorDocument document(VectorFormat(destination.extension), device, area, m_nDpi,
+        return DeliverPicture(extension, area, deliver);
+    return deliver([&](QIODevice& device) {
+        imaging::VectorDocument document(VectorFormat(extension), device, area, m_nDpi,
                                          Described(m_strText));
         if (imaging::Result drawn = DrawVector(document, area); !drawn)
             return drawn;
         return document.Finish();
-    };
-    return {Write(destination, write, existing), destination.path, destination.descriptor};
+    });
 }
 
-CSignatureDesign::SaveOutcome CSignatureDesign::SavePicture(const ExportDestination& destination,
-                                                            const QRect& area, Existing existing)
+imaging::Result CSignatureDesign::DeliverPicture(const QString& extension, const QRect& area,
+                                                 const Delivery& deliver)
 {
-    const QString mimeType = MimeTypeForExtension(destination.extension);
+    const QString mimeType = MimeTypeForExtension(extension);
     QUuid clsid;
     const int encoderIndex = FindEncoderClsid(mimeType, &clsid);
-    if (encoderIndex < 0) {
-        return {imaging::Result::Failure(
-                    QStringLiteral("no encoder is installed for %1").arg(mimeType)),
-                destination.path};
-    }
+    if (encoderIndex < 0)
+        return imaging::Result::Failure(
+            QStringLiteral("no encoder is installed for %1").arg(mimeType));
     const imaging::ImageCodecInfo& encoder = imaging::GetImageEncoders()[size_t(encoderIndex)];
     const imaging::EncoderParameters parameters{.quality = 100, .dotsPerInch = m_nDpi};
 
     const ColorStyleInfo* colors = ColorStyleRow(m_nColorStyle);
     std::unique_ptr<imaging::Bitmap> part;
     const imaging::Bitmap* picture = m_pSignature.get();
-    if (destination.extension != QLatin1String("png") || !colors || !colors->pngKeepsAlpha) {
+    if (extension != QLatin1String("png") || !colors || !colors->pngKeepsAlpha) {
         part = FlattenedSignature(area);
         picture = part.get();
     } else if (area != QRect(0, 0, m_pSignature->Width(), m_pSignature->Height())) {
@@ -119,11 +130,8 @@ CSignatureDesign::SaveOutcome CSignatureDesign::SavePicture(const ExportDestinat
         picture = part.get();
     }
     if (!picture)
-        return {imaging::Result::Failure(QStringLiteral("out of memory")), destination.path};
-    const auto write = [&](QIODevice& device) {
-        return encoder.Encode(*picture, device, parameters);
-    };
-    return {Write(destination, write, existing), destination.path, destination.descriptor};
+        return imaging::Result::Failure(QStringLiteral("out of memory"));
+    return deliver([&](QIODevice& device) { return encoder.Encode(*picture, device, parameters); });
 }
 
 QRect CSignatureDesign::SavedArea() const

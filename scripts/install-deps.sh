@@ -19,6 +19,7 @@ packages=(
   librsvg2-dev libcairo2-dev librsvg2-bin poppler-utils libxml2-utils pngcheck woff-tools fonts-lxgw-wenkai fonts-noto-cjk
   xvfb xauth libx11-dev imagemagick pango1.0-tools npm ca-certificates clang-format-14
   scdoc groff-base bash-completion desktop-file-utils appstream lintian dpkg-dev file
+  libmicrohttpd-dev wrk hey
 )
 # On x86-64 the pixel tests run again on older processors that QEMU emulates,
 # where Qt and the codec libraries take other code paths.
@@ -30,7 +31,7 @@ fi
 # database cannot be asked.
 commands=(cmake ninja c++ pkg-config rsvg-convert npm woff2sfnt scdoc groff
           desktop-file-validate appstreamcli)
-modules=(Qt6Widgets Qt6Test libdeflate libturbojpeg imagequant gtest benchmark)
+modules=(Qt6Widgets Qt6Test libdeflate libturbojpeg imagequant gtest benchmark libmicrohttpd)
 
 install_on_debian() {
   local missing=() installed

@@ -36,6 +36,8 @@ QString ModeName(CommandLine::Mode mode)
         return "list-colors";
     case CommandLine::Mode::ListSizes:
         return "list-sizes";
+    case CommandLine::Mode::SignUrl:
+        return "sign-url";
     case CommandLine::Mode::Help:
         return "help";
     case CommandLine::Mode::Version:

@@ -41,7 +41,7 @@ expect() { # LINE EXPECTED: the completions, joined by spaces
 }
 
 # Command line                  Completions
-expect '--s'                    '--size --skip-existing --strict --style'
+expect '--s'                    '--sign-url --size --skip-existing --strict --style'
 expect '--li'                   '--list-colors --list-sizes --list-styles'
 expect '--o'                    '--output --output-dir --overwrite'
 expect '--style 草'             '草书签'
