@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ColorStyle.h"
+#include "InkColor.h"
 #include "PrintResolution.h"
 #include "SizePreset.h"
 
@@ -20,6 +21,7 @@
 #include <optional>
 #include <span>
 
+class QIODevice;
 struct ExportDestination;
 namespace imaging {
 class Graphics;
@@ -130,6 +132,10 @@ public:
     //! False for a design RenderSignature would refuse.
     bool CanRender() const;
 
+    //! The colour the name is drawn in: the ink, or the colour style's own
+    //! text colour. Only for a colour style in the table.
+    QRgb TextColor() const;
+
     //! The end of the name the last picture drawn (full or scaled) left out:
     //! what fits not even at the least text size. Empty when it drew it whole.
     const QString& CutOffText() const { return m_strCutOff; }
@@ -157,10 +163,20 @@ public:
     SaveOutcome SaveSignatureTo(const QString& path, const QString& format = QStringLiteral("png"),
                                 Existing existing = Existing::Replace);
 
+    //! Writes what is drawn and a margin (as a trimmed save keeps it) to
+    //! device as a one-page PDF of vectors on a clear ground, whatever the
+    //! colour style's ground: for laying over a page of another document.
+    //! Renders first as Signature() does.
+    imaging::Result WriteOverlayPdf(QIODevice& device);
+    //! The part of the full picture WriteOverlayPdf writes. Renders first as Signature() does;
+    //! empty when there is no picture.
+    QRect OverlayArea();
+
     // The design, written by the main window.
     QString m_strText;
     int m_nStyle = 0;
     int m_nColorStyle = Classic;
+    InkColor m_ink; //!< the name's colour; the stamp keeps its own
     int m_nWidth = 0;
     int m_nHeight = 0;
     int m_nStampWidth = 0;
@@ -215,7 +231,8 @@ private:
     std::unique_ptr<imaging::Bitmap> FlattenedSignature(const QRect& area) const;
     SaveOutcome SavePicture(const ExportDestination& destination, const QRect& area,
                             Existing existing);
-    imaging::Result DrawVector(imaging::VectorDocument& document, const QRect& area);
+    imaging::Result DrawVector(imaging::VectorDocument& document, const QRect& area,
+                               bool ground = true);
 
     QList<DroppedStyle> m_dropped;
     bool m_bRenderDeferred = false;
