@@ -217,8 +217,8 @@ QStringList Items(const QMenu& menu)
 
 TEST_F(MainDialogTest, PrintCommandsAreCheckMarksThatReachTheDesign)
 {
-    EXPECT_EQ(Items(Popup(0)), QStringList({"预览(&F)", "保存(&S)", "复制图片(&C)", "裁去空白(&R)",
-                                            "-", "退出(&X)"}));
+    EXPECT_EQ(Items(Popup(0)), QStringList({"预览(&F)", "保存(&S)", "复制图片(&C)",
+                                            "签入PDF文档(&D)…", "裁去空白(&R)", "-", "退出(&X)"}));
     EXPECT_EQ(Items(Popup(2)).mid(4), QStringList({"-", "加盖印章(&M)", "墨色(&I)"}));
     EXPECT_EQ(Items(Popup(3)).mid(3), QStringList({"-", "打印分辨率"}));
     QMenu& resolutions = *Popup(3).actions().last()->menu();

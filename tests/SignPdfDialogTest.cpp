@@ -129,8 +129,9 @@ TEST(SignPdfDialog, TheSignatureIsPlacedWithKeysAndMouseAndWrittenWhereAsked)
     ASSERT_TRUE(script.Finished());
 
     EXPECT_EQ(proposal, dir.filePath("contract-signed.pdf"));
-    EXPECT_NEAR(start.left(), kA4Width - 15 - 50, 0.01) << "it starts at the lower right";
-    EXPECT_NEAR(start.bottom(), kA4Height - 15, 0.01);
+    // QPdfWriter gives A4 in whole points, a tenth of a millimetre short.
+    EXPECT_NEAR(start.left(), kA4Width - 15 - 50, 0.2) << "it starts at the lower right";
+    EXPECT_NEAR(start.bottom(), kA4Height - 15, 0.2);
     EXPECT_EQ(chosen.page, 2);
     EXPECT_LT(chosen.at.x(), start.left() - 10) << "the mouse moved it further left";
     EXPECT_LT(chosen.at.y(), start.top() - 2);
