@@ -13,6 +13,7 @@
 #include <QCommandLineParser>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -46,6 +47,40 @@ QString Numbers(qsizetype count)
     return numbers.join(QStringLiteral(", "));
 }
 
+QStringList InkNames()
+{
+    QStringList names = {InkColor::StyleKey()};
+    for (const InkColor::Named& ink : InkColor::NamedInks())
+        names << QString::fromLatin1(ink.key);
+    return names;
+}
+
+// In the order of PdfSigner::Placement::Corner after None.
+const QStringList& CornerNames()
+{
+    static const QStringList names = {QStringLiteral("left-top"), QStringLiteral("right-top"),
+                                      QStringLiteral("left-bottom"),
+                                      QStringLiteral("right-bottom")};
+    return names;
+}
+
+// "X,Y" in millimetres, or a corner's name.
+bool ReadPlace(const QString& value, PdfSigner::Placement& place)
+{
+    const QString given = value.trimmed().toLower();
+    if (const qsizetype corner = CornerNames().indexOf(given); corner >= 0) {
+        place.corner = PdfSigner::Placement::Corner(corner + 1);
+        return true;
+    }
+    const QStringList parts = given.split(QLatin1Char(','));
+    bool xOk = false, yOk = false;
+    if (parts.size() != 2)
+        return false;
+    place.at = QPointF(parts[0].trimmed().toDouble(&xOk), parts[1].trimmed().toDouble(&yOk));
+    place.corner = PdfSigner::Placement::Corner::None;
+    return xOk && yOk && std::isfinite(place.at.x()) && std::isfinite(place.at.y());
+}
+
 struct OptionText {
     const char* name;
     const char* valueName; //!< null for a switch
@@ -65,6 +100,9 @@ const QList<OptionText>& Options()
             {"style", "S", text("The style, by index or name (default %1).").arg(defaults.style)},
             {"color", "C",
              text("The colour style, by index or name (default %1).").arg(defaults.colorStyle)},
+            {"ink", "INK",
+             text("The name's colour: %1 or #RRGGBB (default %2, the colour style's own).")
+                 .arg(InkNames().join(QStringLiteral(", ")), InkColor::StyleKey())},
             {"size", "Z",
              text("%1, or %2.")
                  .arg(Alternatives(CommandLine::SizeNames(), defaults.sizePreset),
@@ -97,6 +135,21 @@ const QList<OptionText>& Options()
             {"skip-existing", nullptr,
              text("Pass over a name whose picture is already in DIR, whole: finishes a batch "
                   "that was stopped.")},
+            {"sign-pdf", "FILE",
+             text("Place the signature on a page of the PDF FILE, written as a new PDF: "
+                  "--output, or FILE-signed.pdf beside it.")},
+            {"page", "N", text("The page --sign-pdf signs, from 1 (default 1).")},
+            {"at", "X,Y",
+             text("Where the signature's top-left corner goes, in mm from the page's "
+                  "top-left corner, or a corner: %1, %2 mm in (default %3).")
+                 .arg(CornerNames().join(QStringLiteral(", ")))
+                 .arg(PdfSigner::Placement::kCornerMargin)
+                 .arg(CornerNames().last())},
+            {"width", "W",
+             text("The signature's width on the page in mm (default %1).")
+                 .arg(PdfSigner::Placement::kDefaultWidth)},
+            {"force", nullptr,
+             text("Sign a PDF that carries a digital signature, which the change breaks.")},
             {"list-styles", nullptr,
              text("List the styles; with --text, mark those that cannot draw it.")},
             {"list-colors", nullptr, text("List the colour styles.")},
@@ -201,9 +254,14 @@ const QList<ModeRule>& ModeRules()
     static const QList<ModeRule> rules = {
         {Mode::Batch,
          "batch",
-         {"output-dir", "style", "color", "size", "format", "overwrite", "skip-existing",
+         {"output-dir", "style", "color", "ink", "size", "format", "overwrite", "skip-existing",
           "fill-missing", "strict", "dpi", "trim", "no-stamp"},
          "%1 does not fit --batch: a batch takes its names from FILE and writes into --output-dir"},
+        {Mode::SignPdf,
+         "sign-pdf",
+         {"text", "style", "color", "ink", "size", "output", "page", "at", "width", "force",
+          "fill-missing", "strict", "no-stamp"},
+         "%1 does not fit --sign-pdf, which writes one signed PDF"},
         {Mode::ListStyles,
          "list-styles",
          {"text"},
@@ -224,8 +282,8 @@ const QList<ModeRule>& ModeRules()
          "%1 does not fit --sign-url, which prints a link to the picture rather than drawing it"},
         {Mode::Render,
          nullptr,
-         {"text", "style", "color", "size", "output", "format", "fill-missing", "strict", "dpi",
-          "trim", "no-stamp"},
+         {"text", "style", "color", "ink", "size", "output", "format", "fill-missing", "strict",
+          "dpi", "trim", "no-stamp"},
          "%1 applies only to a batch (--batch)"},
     };
     return rules;
@@ -253,15 +311,62 @@ std::optional<ModeRule> ChooseMode(const QCommandLineParser& parser, QString* er
     return chosen;
 }
 
+bool OnlyForSigning(const QString& name)
+{
+    static const QStringList names = {QStringLiteral("page"), QStringLiteral("at"),
+                                      QStringLiteral("width"), QStringLiteral("force")};
+    return names.contains(name);
+}
+
 QString Unfitting(const QCommandLineParser& parser, const ModeRule& rule)
 {
     for (const OptionText& option : Options()) {
         const QString name = QString::fromLatin1(option.name);
-        if (parser.isSet(name) && !rule.fits.contains(name) &&
-            !(rule.chosenBy && name == QLatin1String(rule.chosenBy)))
-            return QString::fromLatin1(rule.refusal).arg(QStringLiteral("--") + name);
+        if (!parser.isSet(name) || rule.fits.contains(name) ||
+            (rule.chosenBy && name == QLatin1String(rule.chosenBy)))
+            continue;
+        if (OnlyForSigning(name) && !rule.chosenBy)
+            return QStringLiteral("--%1 applies only to --sign-pdf").arg(name);
+        return QString::fromLatin1(rule.refusal).arg(QStringLiteral("--") + name);
     }
     return {};
+}
+
+// The document, page, place and width of --sign-pdf; false with error set on a bad one.
+bool ReadSigning(const QCommandLineParser& parser, CommandLine& line, QString* error)
+{
+    line.signPdf = parser.value(QStringLiteral("sign-pdf"));
+    line.force = parser.isSet(QStringLiteral("force"));
+    if (parser.isSet(QStringLiteral("page"))) {
+        const QString value = parser.value(QStringLiteral("page"));
+        bool isNumber = false;
+        line.place.page = value.trimmed().toInt(&isNumber);
+        if (!isNumber || line.place.page < 1) {
+            *error = QStringLiteral("--page takes a page number from 1, not '%1'").arg(value);
+            return false;
+        }
+    }
+    if (parser.isSet(QStringLiteral("at"))) {
+        const QString value = parser.value(QStringLiteral("at"));
+        if (!ReadPlace(value, line.place)) {
+            *error = QStringLiteral("--at takes X,Y in millimetres or one of %1, not '%2'")
+                         .arg(CornerNames().join(QStringLiteral(", ")), value);
+            return false;
+        }
+    } else {
+        line.place.corner = PdfSigner::Placement::Corner::RightBottom;
+    }
+    if (parser.isSet(QStringLiteral("width"))) {
+        const QString value = parser.value(QStringLiteral("width"));
+        bool isNumber = false;
+        line.place.width = value.trimmed().toDouble(&isNumber);
+        if (!isNumber || !std::isfinite(line.place.width) || line.place.width <= 0) {
+            *error =
+                QStringLiteral("--width takes a width in millimetres above 0, not '%1'").arg(value);
+            return false;
+        }
+    }
+    return true;
 }
 
 // Reads the values the mode takes; false with error set on a bad one.
@@ -282,6 +387,8 @@ bool ReadValues(const QCommandLineParser& parser, const QStringList& styleNames,
     line.strict = parser.isSet(QStringLiteral("strict"));
     line.trim = parser.isSet(QStringLiteral("trim"));
     line.stamp = !parser.isSet(QStringLiteral("no-stamp"));
+    if (!ReadSigning(parser, line, error))
+        return false;
     if (parser.isSet(QStringLiteral("dpi"))) {
         const QString value = parser.value(QStringLiteral("dpi"));
         const std::optional<int> dpi = DesignChoices::ChooseDotsPerInch(value);
@@ -313,6 +420,16 @@ bool ReadValues(const QCommandLineParser& parser, const QStringList& styleNames,
             return false;
         }
         line.colorStyle = *color;
+    }
+    if (parser.isSet(QStringLiteral("ink"))) {
+        const QString value = parser.value(QStringLiteral("ink"));
+        const std::optional<InkColor> ink = InkColor::FromKey(value.trimmed().toLower());
+        if (!ink) {
+            *error = QStringLiteral("no ink '%1'; an ink is %2 or #RRGGBB")
+                         .arg(value, InkNames().join(QStringLiteral(", ")));
+            return false;
+        }
+        line.ink = *ink;
     }
     if (parser.isSet(QStringLiteral("size"))) {
         const QString value = parser.value(QStringLiteral("size"));
@@ -353,6 +470,11 @@ QString Required(const CommandLine& line, const QCommandLineParser& parser)
     if (line.mode == CommandLine::Mode::Render && !parser.isSet(QStringLiteral("output")))
         return QStringLiteral("--output PATH is missing");
     if (line.mode == CommandLine::Mode::Render && line.output.isEmpty())
+        return QStringLiteral("--output needs a file name, a folder or -");
+    if (line.mode == CommandLine::Mode::SignPdf && line.signPdf.isEmpty())
+        return QStringLiteral("--sign-pdf needs the name of a PDF file");
+    if (line.mode == CommandLine::Mode::SignPdf && parser.isSet(QStringLiteral("output")) &&
+        line.output.isEmpty())
         return QStringLiteral("--output needs a file name, a folder or -");
     if (line.mode == CommandLine::Mode::Batch && !parser.isSet(QStringLiteral("output-dir")))
         return QStringLiteral("--batch needs --output-dir DIR");
@@ -432,7 +554,8 @@ QString CommandLine::Usage()
     Configure(parser);
     // The names and formats are the ones the line is read with.
     const QString description = QString::fromUtf8(
-        "S is a style index or name, C a colour-style index or name, Z a size:\n"
+        "S is a style index or name, C a colour-style index or name, INK the name's\n"
+        "colour (the stamp keeps its own), Z a size:\n"
         "%1 or %2. Names are matched after trimming spaces,\n"
         "sizes and formats in any case. SVG and PDF are drawn as vectors. A PATH\n"
         "whose extension is not %3 is written as PNG\n"
@@ -465,13 +588,16 @@ QString CommandLine::Usage()
     const QString generated = parser.helpText();
     return QStringLiteral(
                "Usage:\n"
-               "  velqua-sign [--text TEXT] [--style S] [--color C] [--size Z] [--format F]\n"
-               "              [--fill-missing] [--strict] [PRINT] --output PATH\n"
-               "  velqua-sign --batch FILE --output-dir DIR [--style S] [--color C] [--size Z]\n"
-               "              [--format F] [--overwrite] [--skip-existing] [--fill-missing]\n"
-               "              [--strict] [PRINT]\n"
+               "  velqua-sign [--text TEXT] [--style S] [--color C] [--ink INK] [--size Z]\n"
+               "              [--format F] [--fill-missing] [--strict] [PRINT] --output PATH\n"
+               "  velqua-sign --batch FILE --output-dir DIR [--style S] [--color C] [--ink INK]\n"
+               "              [--size Z] [--format F] [--overwrite] [--skip-existing]\n"
+               "              [--fill-missing] [--strict] [PRINT]\n"
                "  velqua-sign --sign-url KEYFILE [--text TEXT] [--style S] [--color C] [--size Z]\n"
                "              [--format F] [--fill-missing] [--strict] [PRINT]\n"
+               "  velqua-sign --sign-pdf FILE [--page N] [--at X,Y] [--width W] [--force]\n"
+               "              [--text TEXT] [--style S] [--color C] [--ink INK] [--size Z]\n"
+               "              [--fill-missing] [--strict] [--no-stamp] [--output PATH]\n"
                "  velqua-sign --list-styles [--text TEXT] | --list-colors | --list-sizes\n"
                "  velqua-sign --help | --version\n") +
            generated.mid(generated.indexOf(QLatin1Char('\n'))) + ExitStatus::Usage();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "InkColor.h"
+#include "PdfSigner.h"
 #include "PrintResolution.h"
 #include "SizePreset.h"
 
@@ -12,7 +14,17 @@
 //! What the command line asked for, checked against the catalogue and
 //! against the mode it chose.
 struct CommandLine {
-    enum class Mode { Render, Batch, ListStyles, ListColors, ListSizes, SignUrl, Help, Version };
+    enum class Mode {
+        Render,
+        Batch,
+        SignPdf,
+        ListStyles,
+        ListColors,
+        ListSizes,
+        SignUrl,
+        Help,
+        Version
+    };
 
     Mode mode = Mode::Render;
     QString text; //!< empty for the default name
@@ -20,6 +32,7 @@ struct CommandLine {
     bool blankText = false;
     int style = 0;
     int colorStyle = 0;
+    InkColor ink; //!< the name's colour; the colour style's own by default
     int sizePreset = kDefaultSizePreset;
     QString output;            //!< Render: the file to write, a folder, or "-" for standard output
     QString batchFile;         //!< Batch: names, one a line; "-" for standard input
@@ -33,6 +46,9 @@ struct CommandLine {
     bool trim = false;                     //!< cut the picture to what is drawn and a margin
     bool stamp = true;                     //!< draw the maker's stamp
     QString urlKeyFile;                    //!< SignUrl: the file holding velqua-server's key
+    QString signPdf;                       //!< SignPdf: the document signed; never written
+    PdfSigner::Placement place;            //!< SignPdf: the page and where on it
+    bool force = false; //!< SignPdf: sign a document that carries a digital signature
 
     //! Parses arguments (without the program name). styleNames is the
     //! catalogue in order. On bad input returns nothing and sets error.

@@ -12,9 +12,12 @@
 #include "CInvalidArgException.h"
 #include "CSignatureDesign.h"
 #include "ColorStyle.h"
+#include "ExportDestination.h"
 #include "Imaging.h"
+#include "PdfSigner.h"
 #include "SizePreset.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -136,7 +139,9 @@ int PrintSignedLink(const CommandLine& line)
     return 0;
 }
 
-int RenderOne(CSignatureDesign& design, const CommandLine& line)
+// Sets the design from the line and renders it, saying what it lacks; the
+// status to stop with when --strict refuses it.
+std::optional<int> DrawRefused(CSignatureDesign& design, const CommandLine& line)
 {
     // A script's empty variable would otherwise sign with the default name unnoticed.
     if (line.blankText) {
@@ -161,6 +166,7 @@ int RenderOne(CSignatureDesign& design, const CommandLine& line)
     design.m_bFillMissing = line.fillMissing;
     design.m_nStyle = line.style;
     design.m_nColorStyle = line.colorStyle;
+    design.m_ink = line.ink;
     design.SetSizePreset(line.sizePreset);
     design.m_nDpi = line.dotsPerInch;
     design.m_bTrim = line.trim;
@@ -172,6 +178,13 @@ int RenderOne(CSignatureDesign& design, const CommandLine& line)
         if (line.strict)
             return kExitNotWhole;
     }
+    return std::nullopt;
+}
+
+int RenderOne(CSignatureDesign& design, const CommandLine& line)
+{
+    if (const std::optional<int> refused = DrawRefused(design, line))
+        return *refused;
     const CSignatureDesign::SaveOutcome outcome = design.SaveSignatureTo(line.output, line.format);
     if (!outcome.result) {
         Print(stderr, QStringLiteral("velqua-sign: cannot write %1: %2\n")
@@ -182,6 +195,44 @@ int RenderOne(CSignatureDesign& design, const CommandLine& line)
     // Standard output carries the picture itself then.
     if (outcome.nDescriptor != STDOUT_FILENO)
         Print(stdout, CoverageReport::Printable(outcome.strPath) + QLatin1Char('\n'));
+    return 0;
+}
+
+// Where the signed copy goes: --output, or FILE-signed.pdf beside FILE; a
+// folder gets that name inside it.
+QString SignedPath(const CommandLine& line)
+{
+    const QString name = PdfSigner::SignedName(line.signPdf);
+    if (line.output.isEmpty())
+        return name;
+    if (line.output.endsWith(QLatin1Char('/')) || QFileInfo(line.output).isDir())
+        return QDir(line.output).filePath(QFileInfo(name).fileName());
+    return line.output;
+}
+
+// The signature placed on a page of a PDF, written as a new PDF through the
+// export rules; the document itself is only read.
+int SignDocument(CSignatureDesign& design, const CommandLine& line)
+{
+    if (const std::optional<int> refused = DrawRefused(design, line))
+        return *refused;
+    QBuffer overlay;
+    overlay.open(QIODevice::WriteOnly);
+    if (const imaging::Result drawn = design.WriteOverlayPdf(overlay); !drawn) {
+        Print(stderr, QStringLiteral("velqua-sign: %1\n").arg(drawn.Error()));
+        return kExitWriteFailed;
+    }
+    const ExportDestination destination = ExportDestination::Resolve(
+        SignedPath(line), DefaultedText(line.text), QStringLiteral("pdf"));
+    const PdfSigner::FileOutcome outcome =
+        PdfSigner::SignFile(line.signPdf, destination, overlay.data(), line.place, line.force);
+    if (!outcome.result) {
+        Print(stderr, QStringLiteral("velqua-sign: %1\n")
+                          .arg(CoverageReport::Printable(outcome.result.Error())));
+        return outcome.refused ? kExitBadInput : kExitWriteFailed;
+    }
+    if (destination.kind != ExportDestination::Kind::Descriptor)
+        Print(stdout, CoverageReport::Printable(destination.path) + QLatin1Char('\n'));
     return 0;
 }
 
@@ -256,9 +307,9 @@ QList<CoverageReport> NamesLacking(const CSignatureDesign& design,
 BatchRenderer::Report RenderPlanned(const BatchPlan& plan, const CommandLine& line)
 {
     const bool showProgress = isatty(STDERR_FILENO);
-    const BatchRenderer renderer({line.style, line.colorStyle, line.sizePreset, line.format,
-                                  line.overwrite, line.fillMissing, line.dotsPerInch, line.trim,
-                                  line.stamp, line.strict});
+    const BatchRenderer renderer({line.style, line.colorStyle, line.ink, line.sizePreset,
+                                  line.format, line.overwrite, line.fillMissing, line.dotsPerInch,
+                                  line.trim, line.stamp, line.strict});
     const StopSignals stopSignals;
     const BatchRenderer::Report report = renderer.Run(
         plan.Entries(),
@@ -378,6 +429,8 @@ int Run(const QStringList& arguments)
         return RenderBatch(design, *line);
     case CommandLine::Mode::SignUrl:
         return PrintSignedLink(*line);
+    case CommandLine::Mode::SignPdf:
+        return SignDocument(design, *line);
     case CommandLine::Mode::Render:
         break;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ColorStyle.h"
+#include "InkColor.h"
 #include "PrintResolution.h"
 #include "SizePreset.h"
 
@@ -133,6 +134,10 @@ public:
     //! False for a design RenderSignature would refuse.
     bool CanRender() const;
 
+    //! The colour the name is drawn in: the ink, or the colour style's own
+    //! text colour. Only for a colour style in the table.
+    QRgb TextColor() const;
+
     //! The end of the name the last picture drawn (full or scaled) left out:
     //! what fits not even at the least text size. Empty when it drew it whole.
     const QString& CutOffText() const { return m_strCutOff; }
@@ -164,11 +169,20 @@ public:
     //! to a file of extension (one of the export formats'): for a service
     //! that hands the file on rather than keeping it.
     imaging::Result WriteSignature(QIODevice& device, const QString& extension);
+    //! Writes what is drawn and a margin (as a trimmed save keeps it) to
+    //! device as a one-page PDF of vectors on a clear ground, whatever the
+    //! colour style's ground: for laying over a page of another document.
+    //! Renders first as Signature() does.
+    imaging::Result WriteOverlayPdf(QIODevice& device);
+    //! The part of the full picture WriteOverlayPdf writes. Renders first as Signature() does;
+    //! empty when there is no picture.
+    QRect OverlayArea();
 
     // The design, written by the main window.
     QString m_strText;
     int m_nStyle = 0;
     int m_nColorStyle = Classic;
+    InkColor m_ink; //!< the name's colour; the stamp keeps its own
     int m_nWidth = 0;
     int m_nHeight = 0;
     int m_nStampWidth = 0;
@@ -226,7 +240,8 @@ private:
     imaging::Result Deliver(const QString& extension, const QRect& area, const Delivery& deliver);
     imaging::Result DeliverPicture(const QString& extension, const QRect& area,
                                    const Delivery& deliver);
-    imaging::Result DrawVector(imaging::VectorDocument& document, const QRect& area);
+    imaging::Result DrawVector(imaging::VectorDocument& document, const QRect& area,
+                               bool ground = true);
 
     QList<DroppedStyle> m_dropped;
     bool m_bRenderDeferred = false;

@@ -15,26 +15,22 @@
 
 #include "Resources.h"
 
+#include <utility>
+
 namespace {
 
 imaging::Result Write(const ExportDestination& destination, const imaging::WriteFunction& write,
                       CSignatureDesign::Existing existing)
 {
-    switch (destination.kind) {
-    case ExportDestination::Kind::File:
-        switch (existing) {
-        case CSignatureDesign::Existing::Replace:
-            return imaging::SaveToFile(destination.path, write);
-        case CSignatureDesign::Existing::Keep:
-            return imaging::SaveToNewFile(destination.path, write);
-        case CSignatureDesign::Existing::ReplaceName:
-            return imaging::SaveOverName(destination.path, write);
-        }
-        break;
-    case ExportDestination::Kind::Stream:
-        return imaging::WriteThrough(destination.path, write);
-    case ExportDestination::Kind::Descriptor:
-        return imaging::WriteToDescriptor(destination.descriptor, write);
+    if (destination.kind != ExportDestination::Kind::File)
+        return destination.Write(write);
+    switch (existing) {
+    case CSignatureDesign::Existing::Replace:
+        return destination.Write(write);
+    case CSignatureDesign::Existing::Keep:
+        return imaging::SaveToNewFile(destination.path, write);
+    case CSignatureDesign::Existing::ReplaceName:
+        return imaging::SaveOverName(destination.path, write);
     }
     Q_UNREACHABLE();
 }
@@ -163,10 +159,33 @@ std::unique_ptr<imaging::Bitmap> CSignatureDesign::FlattenedSignature(const QRec
     return flat;
 }
 
-imaging::Result CSignatureDesign::DrawVector(imaging::VectorDocument& document, const QRect& area)
+QRect CSignatureDesign::OverlayArea()
+{
+    if (!Signature())
+        return {};
+    const bool trim = std::exchange(m_bTrim, true);
+    const QRect area = SavedArea();
+    m_bTrim = trim;
+    return area;
+}
+
+imaging::Result CSignatureDesign::WriteOverlayPdf(QIODevice& device)
+{
+    const QRect area = OverlayArea();
+    if (area.isEmpty())
+        return imaging::Result::Failure(QStringLiteral("there is no picture to save"));
+    imaging::VectorDocument document(imaging::VectorDocument::Format::Pdf, device, area, m_nDpi,
+                                     Described(m_strText));
+    if (imaging::Result drawn = DrawVector(document, area, false); !drawn)
+        return drawn;
+    return document.Finish();
+}
+
+imaging::Result CSignatureDesign::DrawVector(imaging::VectorDocument& document, const QRect& area,
+                                             bool ground)
 {
     const ColorStyleInfo* colors = ColorStyleRow(m_nColorStyle);
-    if (!colors->pngKeepsAlpha)
+    if (ground && !colors->pngKeepsAlpha)
         document.FillRectangle(area, colors->flattenColor);
     if (const std::optional<UnderlayArt> art = UnderlayArtwork()) {
         const QByteArray drawing = res::LoadArtDrawing(art->id, art->sealed);
@@ -183,6 +202,6 @@ imaging::Result CSignatureDesign::DrawVector(imaging::VectorDocument& document, 
         imaging::SignatureTextOutline(m_strText, Faces(StyleAt(m_nStyle)), float(m_nFontSize),
                                       TextRectangle(m_nColorStyle, m_nWidth, m_nHeight), m_pFormat,
                                       &m_pSignature->Image(), KeepOut()),
-        colors->textColor);
+        TextColor());
     return imaging::Result::Ok();
 }

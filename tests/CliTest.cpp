@@ -216,6 +216,9 @@ TEST_F(Cli, BadInputIsRefusedWithStatusTwoAndWritesNothing)
         {{"--text", "a", "--text", "b", "--output", Path("x.png")},
          "--text is given more than once"},
         {{"--batch", Path("none.txt"), "--output-dir", ""}, "--output-dir is empty"},
+        {{"--ink", "red", "--output", Path("x.png")}, "blue-black, blue, vermilion or #RRGGBB"},
+        {{"--ink", "#12345", "--output", Path("x.png")}, "no ink '#12345'"},
+        {{"--ink", "blue", "--list-colors"}, "--ink does not fit --list-colors"},
     };
     for (const auto& c : cases) {
         const Outcome run = Sign(c.arguments);
@@ -269,6 +272,41 @@ TEST_F(Cli, PrintOptionsReachThePicture)
     pdf.waitForFinished(120000);
     EXPECT_EQ(pdf.exitCode(), 0);
     EXPECT_TRUE(pdf.readAllStandardOutput().startsWith("%PDF-"));
+}
+
+// The ink reaches the single picture and every picture of a batch: its solid
+// pixels are exactly the colour asked for.
+TEST_F(Cli, TheInkColoursTheNameOfEveryPicture)
+{
+    const auto solid = [](const QImage& picture, QRgb ink) {
+        int count = 0;
+        const QImage straight = picture.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < straight.height(); ++y) {
+            for (int x = 0; x < straight.width(); ++x)
+                count += straight.pixel(x, y) == ink ? 1 : 0;
+        }
+        return count;
+    };
+    const struct {
+        const char* ink;
+        QRgb color;
+    } cases[] = {{"blue", 0xFF1F3FB4}, {" Vermilion ", 0xFFE34234}, {"#2E8B57", 0xFF2E8B57}};
+    for (const auto& c : cases) {
+        const Outcome run = Sign({"--ink", c.ink, "--color", "透明背景", "--size", "small",
+                                  "--output", Path("ink.png")});
+        ASSERT_EQ(run.status, 0) << qPrintable(run.err);
+        EXPECT_GT(solid(QImage(Path("ink.png")), c.color), 500) << c.ink;
+    }
+
+    QFile names(Path("names.txt"));
+    ASSERT_TRUE(names.open(QIODevice::WriteOnly));
+    names.write("张三\nLi Si\n");
+    names.close();
+    const Outcome batch = Sign({"--batch", Path("names.txt"), "--output-dir", Path("out"), "--ink",
+                                "blue-black", "--size", "small", "--color", "1"});
+    ASSERT_EQ(batch.status, 0) << qPrintable(batch.err);
+    for (const QString& file : QDir(Path("out")).entryList(QDir::Files))
+        EXPECT_GT(solid(QImage(Path("out/" + file)), 0xFF1B2A4A), 200) << qPrintable(file);
 }
 
 TEST_F(Cli, AFailedWriteExitsWithStatusOneNamingThePath)

@@ -30,6 +30,8 @@ QString ModeName(CommandLine::Mode mode)
         return "render";
     case CommandLine::Mode::Batch:
         return "batch";
+    case CommandLine::Mode::SignPdf:
+        return "sign-pdf";
     case CommandLine::Mode::ListStyles:
         return "list-styles";
     case CommandLine::Mode::ListColors:
@@ -60,7 +62,14 @@ QStringList Summary(const CommandLine& line)
             "dir=" + line.outputDir,
             QString("overwrite=%1").arg(line.overwrite),
             QString("fill=%1").arg(line.fillMissing),
-            QString("strict=%1").arg(line.strict)};
+            QString("strict=%1").arg(line.strict),
+            "ink=" + line.ink.Key(),
+            "sign=" + line.signPdf,
+            QString("page=%1").arg(line.place.page),
+            QString("at=%1,%2").arg(line.place.at.x()).arg(line.place.at.y()),
+            QString("corner=%1").arg(int(line.place.corner)),
+            QString("width=%1").arg(line.place.width),
+            QString("force=%1").arg(line.force)};
 }
 
 struct Accepted {
@@ -102,6 +111,21 @@ TEST(CommandLine, ReadsWhatEachModeTakes)
         {"list styles with a text",
          {"--list-styles", "--text", "王玥"},
          {"mode=list-styles", "text=王玥"}},
+        {"inks", {"--ink", " Blue-Black", "--output", "a"}, {"ink=blue-black"}},
+        {"an ink by its value", {"--ink=#2E8B57", "--output", "a"}, {"ink=#2e8b57"}},
+        {"the style's own ink", {"--output", "a"}, {"ink=style"}},
+        {"an ink in a batch",
+         {"--batch", "n", "--output-dir", "d", "--ink", "vermilion"},
+         {"mode=batch", "ink=vermilion"}},
+        {"signing a PDF with its defaults",
+         {"--sign-pdf", "a.pdf"},
+         {"mode=sign-pdf", "sign=a.pdf", "page=1", "corner=4", "width=50", "force=0", "output="}},
+        {"signing a PDF at a place",
+         {"--sign-pdf", "a.pdf", "--page", "3", "--at", "20.5, 240", "--width", "35", "--force",
+          "--ink", "blue", "--text", "张三", "--output", "b.pdf"},
+         {"mode=sign-pdf", "page=3", "at=20.5,240", "corner=0", "width=35", "force=1", "ink=blue",
+          "text=张三", "output=b.pdf"}},
+        {"signing a PDF in a corner", {"--sign-pdf", "a.pdf", "--at", "Left-Top"}, {"corner=1"}},
         {"list colours", {"--list-colors"}, {"mode=list-colors"}},
         {"list sizes", {"--list-sizes"}, {"mode=list-sizes"}},
         {"version", {"--version"}, {"mode=version"}},
@@ -175,6 +199,28 @@ TEST(CommandLine, RefusesWhatDoesNotFitWithTheReason)
          "no size 'huge'; the sizes are: 0 (small), 1 (medium), 2 (large)"},
         {{"--format", "jpeg", "--output", "-"},
          "no format 'jpeg'; the formats are: png, jpg, gif, bmp"},
+        {{"--ink", "red", "--output", "a"},
+         "no ink 'red'; an ink is style, blue-black, blue, vermilion or #RRGGBB"},
+        {{"--ink", "#2E8B5", "--output", "a"}, "no ink '#2E8B5'"},
+        {{"--list-sizes", "--ink", "blue"}, "--ink does not fit --list-sizes"},
+        // Signing a PDF.
+        {{"--page", "2", "--output", "a.png"}, "--page applies only to --sign-pdf"},
+        {{"--force", "--output", "a.png"}, "--force applies only to --sign-pdf"},
+        {{"--batch", "n", "--output-dir", "d", "--at", "1,2"}, "--at does not fit --batch"},
+        {{"--sign-pdf", "a.pdf", "--format", "png"}, "--format does not fit --sign-pdf"},
+        {{"--sign-pdf", "a.pdf", "--trim"}, "--trim does not fit --sign-pdf"},
+        {{"--sign-pdf", "a.pdf", "--batch", "n"}, "--batch and --sign-pdf cannot be used together"},
+        {{"--sign-pdf", ""}, "--sign-pdf needs the name of a PDF file"},
+        {{"--sign-pdf", "a.pdf", "--page", "0"}, "--page takes a page number from 1, not '0'"},
+        {{"--sign-pdf", "a.pdf", "--page", "two"}, "not 'two'"},
+        {{"--sign-pdf", "a.pdf", "--at", "middle"},
+         "--at takes X,Y in millimetres or one of left-top, right-top, left-bottom, "
+         "right-bottom, not 'middle'"},
+        {{"--sign-pdf", "a.pdf", "--at", "1,2,3"}, "not '1,2,3'"},
+        {{"--sign-pdf", "a.pdf", "--at", "nan,2"}, "not 'nan,2'"},
+        {{"--sign-pdf", "a.pdf", "--width", "0"}, "--width takes a width in millimetres above 0"},
+        {{"--sign-pdf", "a.pdf", "--width", "-3"}, "not '-3'"},
+        {{"--sign-pdf", "a.pdf", "--output="}, "--output needs a file name"},
     };
     for (const Refused& c : cases) {
         QString error;
@@ -189,10 +235,14 @@ TEST(CommandLine, RefusesWhatDoesNotFitWithTheReason)
 TEST(CommandLine, UsageNamesEveryOptionOnce)
 {
     const QString usage = CommandLine::Usage();
-    for (const char* option : {"-h, --help", "--text <TEXT>", "--style <S>", "--color <C>",
-                               "--size <Z>", "--output <PATH>", "--format <F>", "--fill-missing",
-                               "--strict", "--batch <FILE>", "--output-dir <DIR>", "--overwrite",
-                               "--list-styles", "--list-colors", "--list-sizes", "--version"}) {
+    for (const char* option : {"-h, --help",     "--text <TEXT>",      "--style <S>",
+                               "--color <C>",    "--size <Z>",         "--output <PATH>",
+                               "--format <F>",   "--fill-missing",     "--strict",
+                               "--batch <FILE>", "--output-dir <DIR>", "--overwrite",
+                               "--list-styles",  "--list-colors",      "--list-sizes",
+                               "--version",      "--ink <INK>",        "--sign-pdf <FILE>",
+                               "--page <N>",     "--at <X,Y>",         "--width <W>",
+                               "--force"}) {
         EXPECT_EQ(usage.count(QString("  ") + option), 1) << option;
     }
     EXPECT_FALSE(usage.contains("--help-all"));

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -216,9 +217,9 @@ QStringList Items(const QMenu& menu)
 
 TEST_F(MainDialogTest, PrintCommandsAreCheckMarksThatReachTheDesign)
 {
-    EXPECT_EQ(Items(Popup(0)), QStringList({"预览(&F)", "保存(&S)", "复制图片(&C)", "裁去空白(&R)",
-                                            "-", "退出(&X)"}));
-    EXPECT_EQ(Items(Popup(2)).mid(4), QStringList({"-", "加盖印章(&M)"}));
+    EXPECT_EQ(Items(Popup(0)), QStringList({"预览(&F)", "保存(&S)", "复制图片(&C)",
+                                            "签入PDF文档(&D)…", "裁去空白(&R)", "-", "退出(&X)"}));
+    EXPECT_EQ(Items(Popup(2)).mid(4), QStringList({"-", "加盖印章(&M)", "墨色(&I)"}));
     EXPECT_EQ(Items(Popup(3)).mid(3), QStringList({"-", "打印分辨率"}));
     QMenu& resolutions = *Popup(3).actions().last()->menu();
     EXPECT_EQ(Items(resolutions), QStringList({"96 dpi", "150 dpi", "300 dpi", "600 dpi"}));
@@ -259,6 +260,68 @@ TEST_F(MainDialogTest, PrintCommandsAreCheckMarksThatReachTheDesign)
     EXPECT_LT(saved.width(), 1200);
     EXPECT_LT(saved.height(), 600);
     EXPECT_NEAR(saved.dotsPerMeterX(), 11811, 1);
+}
+
+// The ink pop-up of the colour menu: one checked choice, shown in the preview
+// and the cards, "other colour" through the colour dialog, remembered for the
+// next window.
+TEST_F(MainDialogTest, TheInkIsChosenInTheColourMenuShownAndRemembered)
+{
+    QMenu& inks = *Popup(2).actions().last()->menu();
+    EXPECT_EQ(Items(inks), QStringList({"风格本色", "蓝黑", "蓝", "朱红", "-", "其他颜色…"}));
+    const auto checkedInks = [&] {
+        QStringList texts;
+        for (const QAction* item : inks.actions())
+            if (item->isChecked())
+                texts.append(item->text());
+        return texts;
+    };
+    EXPECT_EQ(checkedInks(), QStringList({"风格本色"}));
+    EXPECT_TRUE(panel.m_ink.IsStyleOwn());
+
+    // On white, where nothing but the name is dark.
+    dlg.GetCommand(ID_COLOR_FIRST + BlackOnWhite)->trigger();
+    constexpr QRgb kBlue = 0xFF1F3FB4;
+    const auto exactly = [](QRgb color) { return [color](QRgb p) { return p == color; }; };
+    dlg.GetCommand(ID_INK_NAMED_FIRST + 1)->trigger();
+    EXPECT_EQ(checkedInks(), QStringList({"蓝"}));
+    EXPECT_EQ(panel.m_ink.Chosen(), kBlue);
+    EXPECT_GT(probe::Count(panel.BackBuffer(), exactly(kBlue)), 100) << "the preview";
+    EXPECT_GT(probe::Count(panel.Signature()->Image(), exactly(kBlue)), 1000) << "the picture";
+    EXPECT_EQ(probe::Count(panel.Signature()->Image(), probe::DarkInk), 0);
+    const QImage cards = List().grab().toImage();
+    EXPECT_GT(probe::Count(cards, exactly(kBlue)), 50) << "the cards that are not selected";
+    EXPECT_EQ(WindowSettings::Ink().Chosen(), kBlue);
+
+    // Other colour: a colour dialog, cancelled (nothing changes), then accepted.
+    constexpr QRgb kSeaGreen = 0xFF2E8B57;
+    ModalScript script({[](QWidget& dialog) { qobject_cast<QDialog*>(&dialog)->reject(); },
+                        [](QWidget& dialog) {
+                            auto& colours = *qobject_cast<QColorDialog*>(&dialog);
+                            colours.setCurrentColor(QColor::fromRgb(kSeaGreen));
+                            colours.accept();
+                        }});
+    dlg.GetCommand(ID_INK_OTHER)->trigger();
+    EXPECT_EQ(checkedInks(), QStringList({"蓝"}));
+    EXPECT_EQ(panel.m_ink.Chosen(), kBlue);
+    dlg.GetCommand(ID_INK_OTHER)->trigger();
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(checkedInks(), QStringList({"其他颜色…"}));
+    EXPECT_EQ(dlg.GetCommand(ID_INK_OTHER)->toolTip(), "#2e8b57");
+    EXPECT_GT(probe::Count(panel.Signature()->Image(), exactly(kSeaGreen)), 1000);
+
+    // The next window starts with it, and the style's own ink is remembered too.
+    {
+        CMainDialog next;
+        next.show();
+        QCoreApplication::sendPostedEvents(&next);
+        EXPECT_EQ(next.findChild<CDrawPanel*>()->m_ink.Chosen(), kSeaGreen);
+        EXPECT_TRUE(next.GetCommand(ID_INK_OTHER)->isChecked());
+    }
+    dlg.GetCommand(ID_INK_STYLE)->trigger();
+    EXPECT_EQ(checkedInks(), QStringList({"风格本色"}));
+    EXPECT_TRUE(WindowSettings::Ink().IsStyleOwn());
+    EXPECT_GT(probe::Count(panel.Signature()->Image(), probe::DarkInk), 1000);
 }
 
 TEST_F(MainDialogTest, TheSaveDialogOffersVectorFilesAfterThePictures)

@@ -27,6 +27,7 @@ constexpr MenuItem kFileItems[] = {
     {ID_FILE_PREVIEW, QT_TRANSLATE_NOOP("CMainDialog", "预览(&F)")},
     {ID_FILE_SAVE, QT_TRANSLATE_NOOP("CMainDialog", "保存(&S)")},
     {ID_FILE_COPY, QT_TRANSLATE_NOOP("CMainDialog", "复制图片(&C)")},
+    {ID_FILE_SIGN_PDF, QT_TRANSLATE_NOOP("CMainDialog", "签入PDF文档(&D)…")},
     {ID_FILE_TRIM, QT_TRANSLATE_NOOP("CMainDialog", "裁去空白(&R)")},
     {0, nullptr},
     {ID_FILE_EXIT, QT_TRANSLATE_NOOP("CMainDialog", "退出(&X)")},
@@ -83,6 +84,7 @@ void CMainDialog::LoadMenu()
     }
     m_popupColor->addSeparator();
     AddCommand(*m_popupColor, ID_COLOR_STAMP, tr("加盖印章(&M)"))->setCheckable(true);
+    LoadInkMenu();
 
     m_popupSize = AddPopup(tr("图片尺寸(&T)"));
     for (int preset = 0; preset < kSizePresetCount; ++preset) {
@@ -131,6 +133,7 @@ void CMainDialog::ConnectCommands()
     on(ID_FILE_PREVIEW, [this] { UpdateDesign(); });
     on(ID_FILE_SAVE, [this] { OnSave(); });
     on(ID_FILE_COPY, [this] { OnCopy(); });
+    on(ID_FILE_SIGN_PDF, [this] { OnSignPdf(); });
     connect(GetCommand(ID_FILE_EXIT), &QAction::triggered, this,
             [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
     for (int index = 0; index < m_wndPanel.m_nStyleCount; ++index)
@@ -146,6 +149,7 @@ void CMainDialog::ConnectCommands()
         on(nID, [this, nID] { OnSelectSize(nID); });
     connect(GetCommand(ID_FILE_TRIM), &QAction::triggered, this, &CMainDialog::OnTrim);
     on(ID_COLOR_STAMP, [this] { OnStamp(); });
+    ConnectInkCommands();
     for (int nID = ID_DPI_FIRST; nID <= ID_DPI_LAST; ++nID)
         connect(GetCommand(nID), &QAction::triggered, this, [this, nID] { OnSelectDpi(nID); });
 }
@@ -166,6 +170,7 @@ void CMainDialog::CheckMenuItems()
     CheckOnly(*m_popupSize, m_wndPanel.m_nSizePreset, kSizePresetCount);
     GetCommand(ID_FILE_TRIM)->setChecked(m_wndPanel.m_bTrim);
     GetCommand(ID_COLOR_STAMP)->setChecked(m_wndPanel.m_bStamp);
+    CheckInkItems();
     const auto* dpi =
         std::find(std::begin(kPrintResolutions), std::end(kPrintResolutions), m_wndPanel.m_nDpi);
     CheckOnly(*m_popupDpi, int(dpi - std::begin(kPrintResolutions)),

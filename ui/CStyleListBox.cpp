@@ -210,11 +210,7 @@ void CStyleListBox::SetSampleText(const QString& text)
     if (text == m_strSample)
         return;
     m_strSample = text;
-    for (const auto& style : m_styleItems) {
-        for (ItemCache& cache : style->cache)
-            cache.cx = cache.cy = 0;
-    }
-    viewport()->update();
+    ForgetRenderedCards();
 }
 
 void CStyleListBox::SetFillFamily(const imaging::FontFamily* family)
@@ -222,6 +218,23 @@ void CStyleListBox::SetFillFamily(const imaging::FontFamily* family)
     if (family == m_pFillFamily)
         return;
     m_pFillFamily = family;
+    ForgetRenderedCards();
+}
+
+void CStyleListBox::SetInk(std::optional<QRgb> color)
+{
+    const std::optional<QRgb> current =
+        m_pInkBrush ? std::optional<QRgb>(m_pInkBrush->Color()) : std::nullopt;
+    if (color == current)
+        return;
+    m_pInkBrush.reset();
+    if (color)
+        m_pInkBrush.emplace(*color);
+    ForgetRenderedCards();
+}
+
+void CStyleListBox::ForgetRenderedCards()
+{
     for (const auto& style : m_styleItems) {
         for (ItemCache& cache : style->cache)
             cache.cx = cache.cy = 0;
@@ -369,7 +382,9 @@ void CStyleListBox::DrawSample(imaging::Graphics& graphics, const StyleItem& sty
         return;
     const imaging::TextFaces faces{style.pFamily, m_pFillFamily, m_pFillFamily != nullptr};
     graphics.DrawSignatureText(m_strSample, faces, kSamplePoints, SampleRect(size), m_pFormat,
-                               selected ? m_pTextBrushSel : m_pTextBrush);
+                               selected      ? m_pTextBrushSel
+                               : m_pInkBrush ? *m_pInkBrush
+                                             : m_pTextBrush);
 }
 
 qreal CStyleListBox::CaptionAdvance(const QString& text) const

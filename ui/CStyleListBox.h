@@ -14,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QStyleOptionViewItem;
@@ -72,6 +73,12 @@ public:
     //! every card render again.
     void SetFillFamily(const imaging::FontFamily* family);
 
+    //! The colour the cards that are not selected draw the text in; nothing
+    //! (the default) for the interface's text colour. A selected card keeps
+    //! the highlighted text colour, which its background is made for. A new
+    //! colour makes every card render again.
+    void SetInk(std::optional<QRgb> color);
+
     //! Marks the card at row with what it cannot draw of the name being typed:
     //! a badge in its caption strip, and a tooltip and an accessible
     //! description listing the characters. The marks may run ahead of the
@@ -102,6 +109,7 @@ protected:
                                                          const QEvent* event) const override;
 
 private:
+    void ForgetRenderedCards();
     void DrawFocusFrame(QPainter& dc, const QRect& item) const;
     void RenderItem(const StyleItem& style, ItemCache& cache, bool selected, QSize size, qreal dpr);
     void DrawCard(imaging::Graphics& graphics, const StyleItem& style, bool selected,
@@ -122,6 +130,7 @@ private:
     imaging::StringFormat m_pFormat;
     imaging::SolidBrush m_pTextBrush;
     imaging::SolidBrush m_pTextBrushSel;
+    std::optional<imaging::SolidBrush> m_pInkBrush;
     QString m_strSample;
     const imaging::FontFamily* m_pFillFamily = nullptr;
 
