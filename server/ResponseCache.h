@@ -18,6 +18,7 @@ public:
         QByteArray body;
         QStringList missing;        //!< characters the style lacks
         QStringList completeStyles; //!< the styles that draw the whole text
+        QString cutOff;             //!< the end of the text too long to fit whole, left out
     };
 
     explicit ResponseCache(qint64 budgetBytes);

@@ -38,7 +38,8 @@ using Reader = std::function<std::optional<Refusal>(SignatureRequest&, const QSt
 std::optional<Refusal> ReadText(SignatureRequest& request, const QString& value,
                                 const SignatureRequest::Limits& limits)
 {
-    if (value.isEmpty())
+    // Spaces alone are no name, as in the window and on the command line.
+    if (value.trimmed().isEmpty())
         return BadValue(QStringLiteral("text"), QStringLiteral("the text is empty"));
     const qsizetype length = value.toUcs4().size();
     if (length > limits.maxText) {

@@ -199,6 +199,8 @@ SignatureService::Answer SignatureService::Signature(const QByteArray& format,
                                      .arg(cached->missing.join(QLatin1Char(' ')))),
                 {}};
     }
+    if (cached && request.strict && !cached->cutOff.isEmpty())
+        return {route, label, CutRefusal(cached->cutOff), {}};
     // A strict request is not modified only once its text is known to be drawn whole.
     if (!ifNoneMatch.isEmpty() && Matches(ifNoneMatch, tag) && (!request.strict || cached)) {
         HttpReply reply;
@@ -252,6 +254,9 @@ HttpReply SignatureService::Draw(CSignatureDesign& design, const SignatureReques
         timer.start();
         design.RenderSignature();
         m_metrics.renderSeconds.Observe(Seconds(timer));
+        const QString cutOff = design.CutOffText();
+        if (request.strict && !cutOff.isEmpty())
+            return CutRefusal(cutOff);
         timer.restart();
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
@@ -259,7 +264,7 @@ HttpReply SignatureService::Draw(CSignatureDesign& design, const SignatureReques
             return HttpReply::Error(500, {}, written.Error());
         m_metrics.encodeSeconds.Observe(Seconds(timer));
         const ResponseCache::Entry entry{buffer.data(), coverage.Missing(),
-                                         coverage.CompleteStyles()};
+                                         coverage.CompleteStyles(), cutOff};
         m_cache.Store(tag, entry);
         return PictureReply(request, entry, tag);
     } catch (const std::bad_alloc&) {
@@ -267,6 +272,16 @@ HttpReply SignatureService::Draw(CSignatureDesign& design, const SignatureReques
     } catch (const std::exception& error) {
         return HttpReply::Error(500, {}, QString::fromUtf8(error.what()));
     }
+}
+
+// A text too long for the picture even at the least size is drawn up to its
+// last whole line; a strict request wants all of it or nothing.
+HttpReply SignatureService::CutRefusal(const QString& cutOff)
+{
+    return HttpReply::Error(422, QStringLiteral("text"),
+                            QStringLiteral("the text is too long to fit whole: its last %1 "
+                                           "characters would be left out")
+                                .arg(cutOff.toUcs4().size()));
 }
 
 HttpReply SignatureService::PictureReply(const SignatureRequest& request,
@@ -285,6 +300,8 @@ HttpReply SignatureService::PictureReply(const SignatureRequest& request,
         reply.With("X-Missing-Characters", HeaderText(entry.missing, QStringLiteral(" ")))
             .With("X-Complete-Styles", HeaderText(entry.completeStyles, QStringLiteral(",")));
     }
+    if (!entry.cutOff.isEmpty())
+        reply.With("X-Cut-Characters", QByteArray::number(entry.cutOff.toUcs4().size()));
     if (request.download) {
         reply.With("Content-Disposition", "attachment; filename=\"signature." +
                                               request.format.toLatin1() + "\"; filename*=UTF-8''" +

@@ -80,6 +80,7 @@ private:
     std::optional<HttpReply> Unsigned(const QByteArray& path,
                                       const QList<QueryString::Parameter>& parameters) const;
     HttpReply Ready() const;
+    static HttpReply CutRefusal(const QString& cutOff);
     HttpReply PictureReply(const SignatureRequest& request, const ResponseCache::Entry& entry,
                            const QByteArray& tag) const;
     HttpReply Draw(CSignatureDesign& design, const SignatureRequest& request,

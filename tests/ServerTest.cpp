@@ -151,6 +151,7 @@ TEST_F(ServerTest, RefusesBadRequestsNamingTheParameterAndGoesOnServing)
         {"unknown parameter", "GET /v1/signature.png?colour=1 HTTP/1.1\r\n\r\n", 400, "colour"},
         {"repeated parameter", "GET /v1/signature.png?size=0&size=1 HTTP/1.1\r\n\r\n", 400, "size"},
         {"empty text", "GET /v1/signature.png?text= HTTP/1.1\r\n\r\n", 400, "text"},
+        {"blank text", "GET /v1/signature.png?text=%20%E3%80%80 HTTP/1.1\r\n\r\n", 400, "text"},
         {"over-long text",
          "GET /v1/signature.png?text=" + QByteArray(101, 'a') + " HTTP/1.1\r\n\r\n", 400, "text"},
         {"invalid UTF-8", "GET /v1/signature.png?text=%E7%8E HTTP/1.1\r\n\r\n", 400, "text"},
@@ -318,6 +319,27 @@ TEST_F(ServerTest, MetricsCountRequestsRendersAndTheCache)
     }
     EXPECT_EQ(previous, samples.value(QStringLiteral("velqua_encode_seconds_count")));
     EXPECT_EQ(Get("/readyz").status, 200);
+}
+
+// Past the default text limit, a name can be too long to fit whole: the
+// picture keeps its whole lines and says how much it left out.
+TEST(ServerLongText, ACutTextIsSaidInAHeaderAndRefusedWhenStrict)
+{
+    ServerProcess server({QStringLiteral("--max-text"), QStringLiteral("2000")});
+    ASSERT_NE(server.Port(), 0) << server.Log().toStdString();
+    const auto query = [](int repeats) -> QByteArray {
+        return "/v1/signature.png?size=small&style=4&text=" +
+               Encoded(QStringLiteral("签名设计艺术").repeated(repeats));
+    };
+    const HttpAnswer cut = HttpConnection::Get(server.Port(), query(100));
+    ASSERT_EQ(cut.status, 200);
+    const int left = cut.Header("x-cut-characters").toInt();
+    EXPECT_GT(left, 0);
+    EXPECT_LT(left, 600);
+    EXPECT_EQ(HttpConnection::Get(server.Port(), query(100) + "&strict=1").status, 422);
+    const HttpAnswer whole = HttpConnection::Get(server.Port(), query(20) + "&strict=1");
+    EXPECT_EQ(whole.status, 200);
+    EXPECT_TRUE(whole.Header("x-cut-characters").isEmpty());
 }
 
 TEST(ServerSignedLinks, OnlyLinksSignedWithTheKeyAreDrawn)
