@@ -277,8 +277,8 @@ const QList<ModeRule>& ModeRules()
          "%1 does not fit --list-sizes, which only prints the sizes"},
         {Mode::SignUrl,
          "sign-url",
-         {"text", "style", "color", "size", "format", "fill-missing", "strict", "dpi", "trim",
-          "no-stamp"},
+         {"text", "style", "color", "ink", "size", "format", "fill-missing", "strict", "dpi",
+          "trim", "no-stamp"},
          "%1 does not fit --sign-url, which prints a link to the picture rather than drawing it"},
         {Mode::Render,
          nullptr,
@@ -593,8 +593,9 @@ QString CommandLine::Usage()
                "  velqua-sign --batch FILE --output-dir DIR [--style S] [--color C] [--ink INK]\n"
                "              [--size Z] [--format F] [--overwrite] [--skip-existing]\n"
                "              [--fill-missing] [--strict] [PRINT]\n"
-               "  velqua-sign --sign-url KEYFILE [--text TEXT] [--style S] [--color C] [--size Z]\n"
-               "              [--format F] [--fill-missing] [--strict] [PRINT]\n"
+               "  velqua-sign --sign-url KEYFILE [--text TEXT] [--style S] [--color C] [--ink "
+               "INK]\n"
+               "              [--size Z] [--format F] [--fill-missing] [--strict] [PRINT]\n"
                "  velqua-sign --sign-pdf FILE [--page N] [--at X,Y] [--width W] [--force]\n"
                "              [--text TEXT] [--style S] [--color C] [--ink INK] [--size Z]\n"
                "              [--fill-missing] [--strict] [--no-stamp] [--output PATH]\n"

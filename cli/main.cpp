@@ -131,6 +131,8 @@ int PrintSignedLink(const CommandLine& line)
         {QStringLiteral("fill"), QString::number(int(line.fillMissing))},
         {QStringLiteral("strict"), QString::number(int(line.strict))},
     };
+    if (!line.ink.IsStyleOwn())
+        parameters.append({QStringLiteral("ink"), line.ink.Key()});
     if (!line.text.isEmpty())
         parameters.append({QStringLiteral("text"), line.text});
     Print(stdout, QString::fromLatin1(UrlSignature::SignedLink(

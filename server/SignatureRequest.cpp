@@ -115,6 +115,21 @@ const QList<std::pair<QString, Reader>>& Readers()
              request.dotsPerInch = *dpi;
              return std::nullopt;
          }},
+        {QStringLiteral("ink"),
+         [](SignatureRequest& request, const QString& value,
+            const SignatureRequest::Limits&) -> std::optional<Refusal> {
+             const std::optional<InkColor> ink = InkColor::FromKey(value);
+             if (!ink) {
+                 QStringList keys = {InkColor::StyleKey()};
+                 for (const InkColor::Named& named : InkColor::NamedInks())
+                     keys << QString::fromLatin1(named.key);
+                 return BadValue(QStringLiteral("ink"),
+                                 QStringLiteral("no ink '%1'; the inks are: %2 or #RRGGBB")
+                                     .arg(value, keys.join(QStringLiteral(", "))));
+             }
+             request.ink = *ink;
+             return std::nullopt;
+         }},
         {QStringLiteral("trim"), SwitchReader(&SignatureRequest::trim, "trim")},
         {QStringLiteral("stamp"), SwitchReader(&SignatureRequest::stamp, "stamp")},
         {QStringLiteral("fill"), SwitchReader(&SignatureRequest::fillMissing, "fill")},
@@ -165,7 +180,8 @@ SignatureRequest::Read(const QString& format, const QList<QueryString::Parameter
 QString SignatureRequest::DesignKey() const
 {
     // The text goes last: whatever it holds cannot be read as another field.
-    return QStringLiteral("v1 %1 style=%2 color=%3 size=%4 dpi=%5 trim=%6 stamp=%7 fill=%8 text=%9")
+    return QStringLiteral(
+               "v1 %1 style=%2 color=%3 size=%4 dpi=%5 trim=%6 stamp=%7 fill=%8 ink=%9 text=%10")
         .arg(format)
         .arg(style)
         .arg(colorStyle)
@@ -174,6 +190,7 @@ QString SignatureRequest::DesignKey() const
         .arg(int(trim))
         .arg(int(stamp))
         .arg(int(fillMissing))
+        .arg(ink.Key())
         .arg(text);
 }
 

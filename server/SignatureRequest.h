@@ -3,6 +3,7 @@
 
 #include "QueryString.h"
 
+#include "InkColor.h"
 #include "PrintResolution.h"
 #include "SizePreset.h"
 
@@ -35,6 +36,7 @@ struct SignatureRequest {
     int colorStyle = 0;
     int sizePreset = kDefaultSizePreset;
     int dotsPerInch = kDefaultDotsPerInch;
+    InkColor ink;
     bool trim = false;
     bool stamp = true;
     bool fillMissing = false;

@@ -250,6 +250,7 @@ HttpReply SignatureService::Draw(CSignatureDesign& design, const SignatureReques
         design.m_nDpi = request.dotsPerInch;
         design.m_bTrim = request.trim;
         design.m_bStamp = request.stamp;
+        design.m_ink = request.ink;
         QElapsedTimer timer;
         timer.start();
         design.RenderSignature();

@@ -119,6 +119,19 @@ TEST_F(ServerTest, FilesEqualVelquaSignsByteForByte)
           {QStringLiteral("--size"), QStringLiteral("small"), QStringLiteral("--text"), name,
            QStringLiteral("--trim"), QStringLiteral("--dpi"), QStringLiteral("600")}},
          QStringLiteral("pdf")});
+    // The inks, by name and by value, raster and vector.
+    for (const QString& format : {QStringLiteral("png"), QStringLiteral("svg")}) {
+        cases.append(
+            {{"size=small&color=0&ink=blue-black",
+              {QStringLiteral("--size"), QStringLiteral("small"), QStringLiteral("--color"),
+               QStringLiteral("0"), QStringLiteral("--ink"), QStringLiteral("blue-black")}},
+             format});
+        cases.append(
+            {{"size=small&color=2&ink=%23C0FFEE",
+              {QStringLiteral("--size"), QStringLiteral("small"), QStringLiteral("--color"),
+               QStringLiteral("2"), QStringLiteral("--ink"), QStringLiteral("#c0ffee")}},
+             format});
+    }
 
     for (const auto& [c, format] : cases) {
         SCOPED_TRACE(QString(format + QLatin1Char(' ') + QString::fromUtf8(c.query)).toStdString());
@@ -146,6 +159,7 @@ TEST_F(ServerTest, RefusesBadRequestsNamingTheParameterAndGoesOnServing)
         {"bad colour", "GET /v1/signature.png?color=purple HTTP/1.1\r\n\r\n", 400, "color"},
         {"bad size", "GET /v1/signature.png?size=huge HTTP/1.1\r\n\r\n", 400, "size"},
         {"bad dpi", "GET /v1/signature.png?dpi=10 HTTP/1.1\r\n\r\n", 400, "dpi"},
+        {"bad ink", "GET /v1/signature.png?ink=%23GGGGGG HTTP/1.1\r\n\r\n", 400, "ink"},
         {"bad switch", "GET /v1/signature.png?trim=yes HTTP/1.1\r\n\r\n", 400, "trim"},
         {"bad format", "GET /v1/signature.tiff HTTP/1.1\r\n\r\n", 400, "format"},
         {"unknown parameter", "GET /v1/signature.png?colour=1 HTTP/1.1\r\n\r\n", 400, "colour"},
