@@ -15,6 +15,7 @@
 #include "ExportDestination.h"
 #include "Imaging.h"
 #include "PdfSigner.h"
+#include "RuntimeFolderNotice.h"
 #include "SizePreset.h"
 
 #include <QBuffer>
@@ -33,20 +34,6 @@
 #include <unistd.h>
 
 namespace {
-
-QtMessageHandler g_qtMessageHandler = nullptr;
-
-// Outside a desktop session Qt warns, while it picks its platform, that it falls
-// back to a runtime folder of its own. A renderer on the offscreen platform uses
-// none, so that one notice is dropped; every other message goes through.
-void DropRuntimeFolderNotice(QtMsgType type, const QMessageLogContext& context,
-                             const QString& message)
-{
-    if (type == QtWarningMsg &&
-        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
-        return;
-    g_qtMessageHandler(type, context, message);
-}
 
 void Print(FILE* stream, const QString& text)
 {
@@ -453,7 +440,7 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    g_qtMessageHandler = qInstallMessageHandler(DropRuntimeFolderNotice);
+    imaging::DropRuntimeFolderNotice();
     int qtArgumentCount = 1;
     QGuiApplication app(qtArgumentCount, argv);
     const imaging::StartupToken token = imaging::Startup();

@@ -7,6 +7,7 @@
 #include "UrlSignature.h"
 
 #include "Imaging.h"
+#include "RuntimeFolderNotice.h"
 
 #include <QGuiApplication>
 
@@ -24,19 +25,6 @@ constexpr int kExitCannotServe = 1;
 constexpr rlim_t kReservedDescriptors = 64;
 // Each connection may hold 16 KB of request: at most 64 MB for all of them.
 constexpr rlim_t kMostConnections = 4096;
-
-QtMessageHandler g_qtMessageHandler = nullptr;
-
-// Outside a desktop session Qt warns that it falls back to a runtime folder of
-// its own; a service on the offscreen platform uses none.
-void DropRuntimeFolderNotice(QtMsgType type, const QMessageLogContext& context,
-                             const QString& message)
-{
-    if (type == QtWarningMsg &&
-        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
-        return;
-    g_qtMessageHandler(type, context, message);
-}
 
 void Print(FILE* stream, const QString& text)
 {
@@ -155,7 +143,7 @@ int main(int argc, char** argv)
     const sigset_t stopSignals = StopSignals();
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
-    g_qtMessageHandler = qInstallMessageHandler(DropRuntimeFolderNotice);
+    imaging::DropRuntimeFolderNotice();
     // Qt is given the program name alone: its own options are not ours.
     int qtArgumentCount = 1;
     QGuiApplication app(qtArgumentCount, argv);
