@@ -9,14 +9,15 @@ SANITIZE_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 # 1: make test also checks the sources' format (make format-check); 0 skips it.
 FORMAT_CHECK ?= 1
-# Seconds each fuzzer runs: the renderer, then the export's path rules.
+# Seconds each fuzzer runs: the renderer, the export's path rules, the service's request reading.
 FUZZ_RENDER_SECONDS ?= 600
 FUZZ_PATH_SECONDS ?= 60
+FUZZ_REQUEST_SECONDS ?= 600
 
 # The recipes read the flags from the environment, where no quoting can change them.
 export CMAKE_FLAGS
 
-.PHONY: all deps configure build run test format-check test-sanitize fuzz bench package install \
+.PHONY: all deps configure build run serve test format-check test-sanitize fuzz bench package install \
         translations clean
 
 all: build
@@ -45,6 +46,12 @@ build: configure
 run: build
 	$(BUILD)/app/velqua-signature
 
+# The render service alone, with its defaults; SERVE_FLAGS adds options.
+SERVE_FLAGS ?=
+serve: configure
+	cmake --build $(BUILD) --target velqua-server
+	$(BUILD)/server/velqua-server $(SERVE_FLAGS)
+
 # One CTest job per core: every test keeps its files, settings and display to itself.
 JOBS ?= $(shell nproc)
 
@@ -64,8 +71,10 @@ test-sanitize: deps
 # libFuzzer needs clang; Debian's Qt is built with g++ but shares its ABI.
 fuzz: deps
 	$(call configure,$(FUZZ_BUILD),fuzz)
-	cmake --build $(FUZZ_BUILD) --target velqua_fuzz_render_text velqua_fuzz_export_path
-	tests/fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_RENDER_SECONDS) $(FUZZ_PATH_SECONDS)
+	cmake --build $(FUZZ_BUILD) --target velqua_fuzz_render_text velqua_fuzz_export_path \
+	  velqua_fuzz_request
+	tests/fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_RENDER_SECONDS) $(FUZZ_PATH_SECONDS) \
+	  $(FUZZ_REQUEST_SECONDS)
 
 bench: build
 	bench/run-bench.sh $(BUILD)

@@ -20,6 +20,10 @@ echo "== first paint"
 "$(dirname "$0")"/first-paint.sh "$build" 2>/dev/null >"$out" || echo "not measured" >"$out"
 grep -v '^goal|' "$out" || true
 grep '^goal|' "$out" >>"$goals" || true
+echo "== render service"
+"$(dirname "$0")"/server-bench.sh "$build" 2>/dev/null >"$out" || echo "not measured" >"$out"
+grep -v '^goal|' "$out" || true
+grep '^goal|' "$out" >>"$goals" || true
 echo "== goals"
 sed 's/^goal|//' "$goals" | awk 'NR == 1 || !/^goal +\|/' | tr '|' '\t' |
   column -t -s $'\t' -o ' | '

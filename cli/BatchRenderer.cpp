@@ -64,6 +64,7 @@ BatchRenderer::Report BatchRenderer::Run(const QList<BatchPlan::Entry>& entries,
         std::unique_ptr<CSignatureDesign> design = m_makeDesign();
         design->m_nStyle = m_settings.style;
         design->m_nColorStyle = m_settings.colorStyle;
+        design->m_ink = m_settings.ink;
         design->SetSizePreset(m_settings.sizePreset);
         design->m_bFillMissing = m_settings.fillMissing;
         design->m_nDpi = m_settings.dotsPerInch;

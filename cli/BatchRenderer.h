@@ -21,6 +21,7 @@ public:
     struct Settings {
         int style = 0;
         int colorStyle = 0;
+        InkColor ink;
         int sizePreset = kDefaultSizePreset;
         QString format = QStringLiteral("png");
         //! Replace the files and links the plan chose among those already there

@@ -3,6 +3,7 @@
 
 #include "CSignatureDesign.h"
 #include "ColorStyle.h"
+#include "DesignChoices.h"
 #include "ExitStatus.h"
 #include "ExportDestination.h"
 #include "ExportFormat.h"
@@ -12,49 +13,18 @@
 #include <QCommandLineParser>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-QStringList ColorNames()
-{
-    QStringList names;
-    for (int i = 0; i < kColorStyleCount; ++i)
-        names << ColorStyleName(i);
-    return names;
-}
-
 const QStringList& Formats()
 {
-    static const QStringList formats = [] {
-        QStringList names;
-        for (const ExportFormat& format : ExportFormats())
-            names << QString::fromLatin1(format.extension);
-        return names;
-    }();
-    return formats;
+    return DesignChoices::FormatNames();
 }
 
-QString Listed(const QStringList& names)
+QStringList ColorNames()
 {
-    QStringList items;
-    for (qsizetype i = 0; i < names.size(); ++i)
-        items << QStringLiteral("%1 (%2)").arg(i).arg(names[i]);
-    return items.join(QStringLiteral(", "));
-}
-
-// A choice given as its index or its name; spaces around it do not count.
-std::optional<int> Choose(const QString& given, const QStringList& names,
-                          Qt::CaseSensitivity sensitivity = Qt::CaseSensitive)
-{
-    const QString value = given.trimmed();
-    bool isNumber = false;
-    const int index = value.toInt(&isNumber);
-    if (isNumber)
-        return index >= 0 && index < names.size() ? std::optional<int>(index) : std::nullopt;
-    const auto found = std::find_if(names.cbegin(), names.cend(), [&](const QString& name) {
-        return name.compare(value, sensitivity) == 0;
-    });
-    return found != names.cend() ? std::optional<int>(int(found - names.cbegin())) : std::nullopt;
+    return DesignChoices::ColorNames();
 }
 
 // "small, medium (the default) or large".
@@ -77,6 +47,40 @@ QString Numbers(qsizetype count)
     return numbers.join(QStringLiteral(", "));
 }
 
+QStringList InkNames()
+{
+    QStringList names = {InkColor::StyleKey()};
+    for (const InkColor::Named& ink : InkColor::NamedInks())
+        names << QString::fromLatin1(ink.key);
+    return names;
+}
+
+// In the order of PdfSigner::Placement::Corner after None.
+const QStringList& CornerNames()
+{
+    static const QStringList names = {QStringLiteral("left-top"), QStringLiteral("right-top"),
+                                      QStringLiteral("left-bottom"),
+                                      QStringLiteral("right-bottom")};
+    return names;
+}
+
+// "X,Y" in millimetres, or a corner's name.
+bool ReadPlace(const QString& value, PdfSigner::Placement& place)
+{
+    const QString given = value.trimmed().toLower();
+    if (const qsizetype corner = CornerNames().indexOf(given); corner >= 0) {
+        place.corner = PdfSigner::Placement::Corner(corner + 1);
+        return true;
+    }
+    const QStringList parts = given.split(QLatin1Char(','));
+    bool xOk = false, yOk = false;
+    if (parts.size() != 2)
+        return false;
+    place.at = QPointF(parts[0].trimmed().toDouble(&xOk), parts[1].trimmed().toDouble(&yOk));
+    place.corner = PdfSigner::Placement::Corner::None;
+    return xOk && yOk && std::isfinite(place.at.x()) && std::isfinite(place.at.y());
+}
+
 struct OptionText {
     const char* name;
     const char* valueName; //!< null for a switch
@@ -96,6 +100,9 @@ const QList<OptionText>& Options()
             {"style", "S", text("The style, by index or name (default %1).").arg(defaults.style)},
             {"color", "C",
              text("The colour style, by index or name (default %1).").arg(defaults.colorStyle)},
+            {"ink", "INK",
+             text("The name's colour: %1 or #RRGGBB (default %2, the colour style's own).")
+                 .arg(InkNames().join(QStringLiteral(", ")), InkColor::StyleKey())},
             {"size", "Z",
              text("%1, or %2.")
                  .arg(Alternatives(CommandLine::SizeNames(), defaults.sizePreset),
@@ -124,6 +131,11 @@ const QList<OptionText>& Options()
             {"seal-only", nullptr,
              text("Write the name seal alone, %1 x %1 pixels, instead of the picture.")
                  .arg(CommandLine::kSealSide)},
+            {"seal-side", "SIDE",
+             text("The side of the seal alone: pixels (%1 to %2), or millimetres printed at "
+                  "--dpi, as in 20mm.")
+                 .arg(CommandLine::kMinSealSide)
+                 .arg(CommandLine::kMaxSealSide)},
             {"fill-missing", nullptr,
              text("Draw the characters the style lacks in the %1 face.")
                  .arg(CSignatureDesign::FillStyleName())},
@@ -137,10 +149,28 @@ const QList<OptionText>& Options()
             {"skip-existing", nullptr,
              text("Pass over a name whose picture is already in DIR, whole: finishes a batch "
                   "that was stopped.")},
+            {"sign-pdf", "FILE",
+             text("Place the signature on a page of the PDF FILE, written as a new PDF: "
+                  "--output, or FILE-signed.pdf beside it.")},
+            {"page", "N", text("The page --sign-pdf signs, from 1 (default 1).")},
+            {"at", "X,Y",
+             text("Where the signature's top-left corner goes, in mm from the page's "
+                  "top-left corner, or a corner: %1, %2 mm in (default %3).")
+                 .arg(CornerNames().join(QStringLiteral(", ")))
+                 .arg(PdfSigner::Placement::kCornerMargin)
+                 .arg(CornerNames().last())},
+            {"width", "W",
+             text("The signature's width on the page in mm (default %1).")
+                 .arg(PdfSigner::Placement::kDefaultWidth)},
+            {"force", nullptr,
+             text("Sign a PDF that carries a digital signature, which the change breaks.")},
             {"list-styles", nullptr,
              text("List the styles; with --text, mark those that cannot draw it.")},
             {"list-colors", nullptr, text("List the colour styles.")},
             {"list-sizes", nullptr, text("List the sizes with their width and height in pixels.")},
+            {"sign-url", "KEYFILE",
+             text("Print the link to this picture on velqua-server, signed with the key in "
+                  "KEYFILE, instead of drawing it.")},
             {"version", nullptr, text("Print the version.")},
         };
     }();
@@ -238,9 +268,14 @@ const QList<ModeRule>& ModeRules()
     static const QList<ModeRule> rules = {
         {Mode::Batch,
          "batch",
-         {"output-dir", "style", "color", "size", "format", "overwrite", "skip-existing",
+         {"output-dir", "style", "color", "ink", "size", "format", "overwrite", "skip-existing",
           "fill-missing", "strict", "dpi", "trim", "no-stamp", "stamp", "seal-cut"},
          "%1 does not fit --batch: a batch takes its names from FILE and writes into --output-dir"},
+        {Mode::SignPdf,
+         "sign-pdf",
+         {"text", "style", "color", "ink", "size", "output", "page", "at", "width", "force",
+          "fill-missing", "strict", "no-stamp", "stamp", "seal-cut"},
+         "%1 does not fit --sign-pdf, which writes one signed PDF"},
         {Mode::ListStyles,
          "list-styles",
          {"text"},
@@ -254,10 +289,15 @@ const QList<ModeRule>& ModeRules()
          "list-sizes",
          {},
          "%1 does not fit --list-sizes, which only prints the sizes"},
+        {Mode::SignUrl,
+         "sign-url",
+         {"text", "style", "color", "ink", "size", "format", "fill-missing", "strict", "dpi",
+          "trim", "no-stamp", "stamp", "seal-cut"},
+         "%1 does not fit --sign-url, which prints a link to the picture rather than drawing it"},
         {Mode::Render,
          nullptr,
-         {"text", "style", "color", "size", "output", "format", "fill-missing", "strict", "dpi",
-          "trim", "no-stamp", "stamp", "seal-cut", "seal-only"},
+         {"text", "style", "color", "ink", "size", "output", "format", "fill-missing", "strict",
+          "dpi", "trim", "no-stamp", "stamp", "seal-cut", "seal-only", "seal-side"},
          "%1 applies only to a batch (--batch)"},
     };
     return rules;
@@ -285,13 +325,23 @@ std::optional<ModeRule> ChooseMode(const QCommandLineParser& parser, QString* er
     return chosen;
 }
 
+bool OnlyForSigning(const QString& name)
+{
+    static const QStringList names = {QStringLiteral("page"), QStringLiteral("at"),
+                                      QStringLiteral("width"), QStringLiteral("force")};
+    return names.contains(name);
+}
+
 QString Unfitting(const QCommandLineParser& parser, const ModeRule& rule)
 {
     for (const OptionText& option : Options()) {
         const QString name = QString::fromLatin1(option.name);
-        if (parser.isSet(name) && !rule.fits.contains(name) &&
-            !(rule.chosenBy && name == QLatin1String(rule.chosenBy)))
-            return QString::fromLatin1(rule.refusal).arg(QStringLiteral("--") + name);
+        if (!parser.isSet(name) || rule.fits.contains(name) ||
+            (rule.chosenBy && name == QLatin1String(rule.chosenBy)))
+            continue;
+        if (OnlyForSigning(name) && !rule.chosenBy)
+            return QStringLiteral("--%1 applies only to --sign-pdf").arg(name);
+        return QString::fromLatin1(rule.refusal).arg(QStringLiteral("--") + name);
     }
     return {};
 }
@@ -299,15 +349,15 @@ QString Unfitting(const QCommandLineParser& parser, const ModeRule& rule)
 // --stamp, its synonym --no-stamp and --seal-cut; false with error set on a bad one.
 bool ReadStamp(const QCommandLineParser& parser, CommandLine& line, QString* error)
 {
-    static const QStringList stamps = {QStringLiteral("maker"), QStringLiteral("name"),
-                                       QStringLiteral("none")};
-    static const QStringList cuts = {QStringLiteral("zhuwen"), QStringLiteral("baiwen")};
+    const QStringList& stamps = DesignChoices::StampNames();
+    const QStringList& cuts = DesignChoices::SealCutNames();
     const bool noStamp = parser.isSet(QStringLiteral("no-stamp"));
     if (parser.isSet(QStringLiteral("stamp"))) {
         const QString value = parser.value(QStringLiteral("stamp"));
-        const auto stamp = Choose(value, stamps, Qt::CaseInsensitive);
+        const auto stamp = DesignChoices::Choose(value, stamps, Qt::CaseInsensitive);
         if (!stamp) {
-            *error = QStringLiteral("no stamp '%1'; the stamps are: %2").arg(value, Listed(stamps));
+            *error = QStringLiteral("no stamp '%1'; the stamps are: %2")
+                         .arg(value, DesignChoices::Listed(stamps));
             return false;
         }
         line.stamp = Stamp(*stamp);
@@ -319,12 +369,79 @@ bool ReadStamp(const QCommandLineParser& parser, CommandLine& line, QString* err
         line.stamp = Stamp::None;
     if (parser.isSet(QStringLiteral("seal-cut"))) {
         const QString value = parser.value(QStringLiteral("seal-cut"));
-        const auto cut = Choose(value, cuts, Qt::CaseInsensitive);
+        const auto cut = DesignChoices::Choose(value, cuts, Qt::CaseInsensitive);
         if (!cut) {
-            *error = QStringLiteral("no seal cut '%1'; the cuts are: %2").arg(value, Listed(cuts));
+            *error = QStringLiteral("no seal cut '%1'; the cuts are: %2")
+                         .arg(value, DesignChoices::Listed(cuts));
             return false;
         }
         line.sealCut = SealCut(*cut);
+    }
+    return true;
+}
+
+// --seal-side, after --dpi: a side in millimetres is printed at it.
+bool ReadSealSide(const QCommandLineParser& parser, CommandLine& line, QString* error)
+{
+    if (!parser.isSet(QStringLiteral("seal-side")))
+        return true;
+    if (!line.sealOnly) {
+        *error = QStringLiteral("--seal-side applies only to --seal-only");
+        return false;
+    }
+    const QString value = parser.value(QStringLiteral("seal-side")).trimmed();
+    bool isNumber = false;
+    double side = 0;
+    if (value.endsWith(QLatin1String("mm"), Qt::CaseInsensitive))
+        side = value.chopped(2).trimmed().toDouble(&isNumber) / 25.4 * line.dotsPerInch;
+    else
+        side = value.toInt(&isNumber);
+    if (!isNumber || !std::isfinite(side) || qRound(side) < CommandLine::kMinSealSide ||
+        qRound(side) > CommandLine::kMaxSealSide) {
+        *error = QStringLiteral("--seal-side takes %1 to %2 pixels, or millimetres as in 20mm, "
+                                "not '%3'")
+                     .arg(CommandLine::kMinSealSide)
+                     .arg(CommandLine::kMaxSealSide)
+                     .arg(value);
+        return false;
+    }
+    line.sealSide = qRound(side);
+    return true;
+}
+
+// The document, page, place and width of --sign-pdf; false with error set on a bad one.
+bool ReadSigning(const QCommandLineParser& parser, CommandLine& line, QString* error)
+{
+    line.signPdf = parser.value(QStringLiteral("sign-pdf"));
+    line.force = parser.isSet(QStringLiteral("force"));
+    if (parser.isSet(QStringLiteral("page"))) {
+        const QString value = parser.value(QStringLiteral("page"));
+        bool isNumber = false;
+        line.place.page = value.trimmed().toInt(&isNumber);
+        if (!isNumber || line.place.page < 1) {
+            *error = QStringLiteral("--page takes a page number from 1, not '%1'").arg(value);
+            return false;
+        }
+    }
+    if (parser.isSet(QStringLiteral("at"))) {
+        const QString value = parser.value(QStringLiteral("at"));
+        if (!ReadPlace(value, line.place)) {
+            *error = QStringLiteral("--at takes X,Y in millimetres or one of %1, not '%2'")
+                         .arg(CornerNames().join(QStringLiteral(", ")), value);
+            return false;
+        }
+    } else {
+        line.place.corner = PdfSigner::Placement::Corner::RightBottom;
+    }
+    if (parser.isSet(QStringLiteral("width"))) {
+        const QString value = parser.value(QStringLiteral("width"));
+        bool isNumber = false;
+        line.place.width = value.trimmed().toDouble(&isNumber);
+        if (!isNumber || !std::isfinite(line.place.width) || line.place.width <= 0) {
+            *error =
+                QStringLiteral("--width takes a width in millimetres above 0, not '%1'").arg(value);
+            return false;
+        }
     }
     return true;
 }
@@ -339,6 +456,7 @@ bool ReadValues(const QCommandLineParser& parser, const QStringList& styleNames,
         line.text.clear();
     line.output = parser.value(QStringLiteral("output"));
     line.batchFile = parser.value(QStringLiteral("batch"));
+    line.urlKeyFile = parser.value(QStringLiteral("sign-url"));
     line.outputDir = parser.value(QStringLiteral("output-dir"));
     line.overwrite = parser.isSet(QStringLiteral("overwrite"));
     line.skipExisting = parser.isSet(QStringLiteral("skip-existing"));
@@ -346,47 +464,58 @@ bool ReadValues(const QCommandLineParser& parser, const QStringList& styleNames,
     line.strict = parser.isSet(QStringLiteral("strict"));
     line.trim = parser.isSet(QStringLiteral("trim"));
     line.sealOnly = parser.isSet(QStringLiteral("seal-only"));
-    if (!ReadStamp(parser, line, error))
+    if (!ReadStamp(parser, line, error) || !ReadSigning(parser, line, error))
         return false;
     if (parser.isSet(QStringLiteral("dpi"))) {
         const QString value = parser.value(QStringLiteral("dpi"));
-        bool isNumber = false;
-        const int dpi = value.trimmed().toInt(&isNumber);
-        if (!isNumber || dpi < kMinDotsPerInch || dpi > kMaxDotsPerInch) {
+        const std::optional<int> dpi = DesignChoices::ChooseDotsPerInch(value);
+        if (!dpi) {
             *error = QStringLiteral("--dpi takes a whole number from %1 to %2, not '%3'")
                          .arg(kMinDotsPerInch)
                          .arg(kMaxDotsPerInch)
                          .arg(value);
             return false;
         }
-        line.dotsPerInch = dpi;
+        line.dotsPerInch = *dpi;
     }
+    if (!ReadSealSide(parser, line, error))
+        return false;
     if (parser.isSet(QStringLiteral("style"))) {
         const QString value = parser.value(QStringLiteral("style"));
-        const auto style = Choose(value, styleNames);
+        const auto style = DesignChoices::Choose(value, styleNames);
         if (!style) {
-            *error =
-                QStringLiteral("no style '%1'; the styles are: %2").arg(value, Listed(styleNames));
+            *error = QStringLiteral("no style '%1'; the styles are: %2")
+                         .arg(value, DesignChoices::Listed(styleNames));
             return false;
         }
         line.style = *style;
     }
     if (parser.isSet(QStringLiteral("color"))) {
         const QString value = parser.value(QStringLiteral("color"));
-        const auto color = Choose(value, ColorNames());
+        const auto color = DesignChoices::Choose(value, ColorNames());
         if (!color) {
             *error = QStringLiteral("no colour style '%1'; the colour styles are: %2")
-                         .arg(value, Listed(ColorNames()));
+                         .arg(value, DesignChoices::Listed(ColorNames()));
             return false;
         }
         line.colorStyle = *color;
     }
+    if (parser.isSet(QStringLiteral("ink"))) {
+        const QString value = parser.value(QStringLiteral("ink"));
+        const std::optional<InkColor> ink = InkColor::FromKey(value.trimmed().toLower());
+        if (!ink) {
+            *error = QStringLiteral("no ink '%1'; an ink is %2 or #RRGGBB")
+                         .arg(value, InkNames().join(QStringLiteral(", ")));
+            return false;
+        }
+        line.ink = *ink;
+    }
     if (parser.isSet(QStringLiteral("size"))) {
         const QString value = parser.value(QStringLiteral("size"));
-        const auto size = Choose(value, CommandLine::SizeNames(), Qt::CaseInsensitive);
+        const auto size = DesignChoices::ChooseSize(value);
         if (!size) {
             *error = QStringLiteral("no size '%1'; the sizes are: %2")
-                         .arg(value, Listed(CommandLine::SizeNames()));
+                         .arg(value, DesignChoices::Listed(CommandLine::SizeNames()));
             return false;
         }
         line.sizePreset = *size;
@@ -421,6 +550,11 @@ QString Required(const CommandLine& line, const QCommandLineParser& parser)
         return QStringLiteral("--output PATH is missing");
     if (line.mode == CommandLine::Mode::Render && line.output.isEmpty())
         return QStringLiteral("--output needs a file name, a folder or -");
+    if (line.mode == CommandLine::Mode::SignPdf && line.signPdf.isEmpty())
+        return QStringLiteral("--sign-pdf needs the name of a PDF file");
+    if (line.mode == CommandLine::Mode::SignPdf && parser.isSet(QStringLiteral("output")) &&
+        line.output.isEmpty())
+        return QStringLiteral("--output needs a file name, a folder or -");
     if (line.mode == CommandLine::Mode::Batch && !parser.isSet(QStringLiteral("output-dir")))
         return QStringLiteral("--batch needs --output-dir DIR");
     if (line.mode == CommandLine::Mode::Batch && line.outputDir.isEmpty())
@@ -445,9 +579,7 @@ QString Repeated(const QCommandLineParser& parser)
 
 const QStringList& CommandLine::SizeNames()
 {
-    static const QStringList names = {QStringLiteral("small"), QStringLiteral("medium"),
-                                      QStringLiteral("large")};
-    return names;
+    return DesignChoices::SizeNames();
 }
 
 std::optional<CommandLine> CommandLine::Parse(const QStringList& arguments,
@@ -501,7 +633,8 @@ QString CommandLine::Usage()
     Configure(parser);
     // The names and formats are the ones the line is read with.
     const QString description = QString::fromUtf8(
-        "S is a style index or name, C a colour-style index or name, Z a size:\n"
+        "S is a style index or name, C a colour-style index or name, INK the name's\n"
+        "colour (the stamp keeps its own), Z a size:\n"
         "%1 or %2. Names are matched after trimming spaces,\n"
         "sizes and formats in any case. SVG and PDF are drawn as vectors. A PATH\n"
         "whose extension is not %3 is written as PNG\n"
@@ -536,11 +669,17 @@ QString CommandLine::Usage()
     const QString generated = parser.helpText();
     return QStringLiteral(
                "Usage:\n"
-               "  velqua-sign [--text TEXT] [--style S] [--color C] [--size Z] [--format F]\n"
-               "              [--fill-missing] [--strict] [PRINT] --output PATH\n"
-               "  velqua-sign --batch FILE --output-dir DIR [--style S] [--color C] [--size Z]\n"
-               "              [--format F] [--overwrite] [--skip-existing] [--fill-missing]\n"
-               "              [--strict] [PRINT]\n"
+               "  velqua-sign [--text TEXT] [--style S] [--color C] [--ink INK] [--size Z]\n"
+               "              [--format F] [--fill-missing] [--strict] [PRINT] --output PATH\n"
+               "  velqua-sign --batch FILE --output-dir DIR [--style S] [--color C] [--ink INK]\n"
+               "              [--size Z] [--format F] [--overwrite] [--skip-existing]\n"
+               "              [--fill-missing] [--strict] [PRINT]\n"
+               "  velqua-sign --sign-url KEYFILE [--text TEXT] [--style S] [--color C] [--ink "
+               "INK]\n"
+               "              [--size Z] [--format F] [--fill-missing] [--strict] [PRINT]\n"
+               "  velqua-sign --sign-pdf FILE [--page N] [--at X,Y] [--width W] [--force]\n"
+               "              [--text TEXT] [--style S] [--color C] [--ink INK] [--size Z]\n"
+               "              [--fill-missing] [--strict] [--no-stamp] [--output PATH]\n"
                "  velqua-sign --list-styles [--text TEXT] | --list-colors | --list-sizes\n"
                "  velqua-sign --help | --version\n") +
            generated.mid(generated.indexOf(QLatin1Char('\n'))) + ExitStatus::Usage();

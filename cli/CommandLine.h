@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "InkColor.h"
+#include "NameSeal.h"
+#include "PdfSigner.h"
 #include "PrintResolution.h"
 #include "SizePreset.h"
 
@@ -14,7 +17,17 @@
 //! What the command line asked for, checked against the catalogue and
 //! against the mode it chose.
 struct CommandLine {
-    enum class Mode { Render, Batch, ListStyles, ListColors, ListSizes, Help, Version };
+    enum class Mode {
+        Render,
+        Batch,
+        SignPdf,
+        ListStyles,
+        ListColors,
+        ListSizes,
+        SignUrl,
+        Help,
+        Version
+    };
 
     Mode mode = Mode::Render;
     QString text; //!< empty for the default name
@@ -22,6 +35,7 @@ struct CommandLine {
     bool blankText = false;
     int style = 0;
     int colorStyle = 0;
+    InkColor ink; //!< the name's colour; the colour style's own by default
     int sizePreset = kDefaultSizePreset;
     QString output;            //!< Render: the file to write, a folder, or "-" for standard output
     QString batchFile;         //!< Batch: names, one a line; "-" for standard input
@@ -36,14 +50,21 @@ struct CommandLine {
     Stamp stamp = Stamp::Maker;            //!< what is pressed beside the name
     SealCut sealCut = SealCut::Zhuwen;     //!< how a name seal is cut
     bool sealOnly = false;                 //!< Render: write the name seal alone
+    int sealSide = kSealSide;              //!< Render: the side of the seal alone, in pixels
+    QString urlKeyFile;                    //!< SignUrl: the file holding velqua-server's key
+    QString signPdf;                       //!< SignPdf: the document signed; never written
+    PdfSigner::Placement place;            //!< SignPdf: the page and where on it
+    bool force = false; //!< SignPdf: sign a document that carries a digital signature
 
     //! Parses arguments (without the program name). styleNames is the
     //! catalogue in order. On bad input returns nothing and sets error.
     static std::optional<CommandLine> Parse(const QStringList& arguments,
                                             const QStringList& styleNames, QString* error);
 
-    //! The side of a seal written alone, in pixels.
-    static constexpr int kSealSide = 512;
+    //! The side of a seal written alone, in pixels: by default, and the least and most.
+    static constexpr int kSealSide = NameSeal::kExportSide;
+    static constexpr int kMinSealSide = 16;
+    static constexpr int kMaxSealSide = 8192;
 
     //! The usage text, with every option.
     static QString Usage();

@@ -5,15 +5,21 @@
 #include "BatchRenderer.h"
 #include "CommandLine.h"
 #include "CoverageReport.h"
+#include "DesignChoices.h"
 #include "ExitStatus.h"
 #include "StopSignals.h"
+#include "UrlSignature.h"
 
 #include "CInvalidArgException.h"
 #include "CSignatureDesign.h"
 #include "ColorStyle.h"
+#include "ExportDestination.h"
 #include "Imaging.h"
+#include "PdfSigner.h"
+#include "RuntimeFolderNotice.h"
 #include "SizePreset.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,20 +35,6 @@
 #include <unistd.h>
 
 namespace {
-
-QtMessageHandler g_qtMessageHandler = nullptr;
-
-// Outside a desktop session Qt warns, while it picks its platform, that it falls
-// back to a runtime folder of its own. A renderer on the offscreen platform uses
-// none, so that one notice is dropped; every other message goes through.
-void DropRuntimeFolderNotice(QtMsgType type, const QMessageLogContext& context,
-                             const QString& message)
-{
-    if (type == QtWarningMsg &&
-        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
-        return;
-    g_qtMessageHandler(type, context, message);
-}
 
 void Print(FILE* stream, const QString& text)
 {
@@ -113,9 +105,41 @@ QString SealMessage()
     return QStringLiteral("the name has no letter a seal can be cut from: no seal is pressed");
 }
 
-int Written(const CSignatureDesign::SaveOutcome& outcome);
+// The link velqua-server draws this picture for, in canonical form, signed.
+int PrintSignedLink(const CommandLine& line)
+{
+    QString error;
+    const std::optional<QByteArray> key = UrlSignature::ReadKey(line.urlKeyFile, &error);
+    if (!key) {
+        Print(stderr, QStringLiteral("velqua-sign: %1\n").arg(CoverageReport::Printable(error)));
+        return kExitBadInput;
+    }
+    QList<QueryString::Parameter> parameters = {
+        {QStringLiteral("style"), QString::number(line.style)},
+        {QStringLiteral("color"), QString::number(line.colorStyle)},
+        {QStringLiteral("size"), CommandLine::SizeNames()[line.sizePreset]},
+        {QStringLiteral("dpi"), QString::number(line.dotsPerInch)},
+        {QStringLiteral("trim"), QString::number(int(line.trim))},
+        {QStringLiteral("stamp"), DesignChoices::StampNames()[int(line.stamp)]},
+        {QStringLiteral("fill"), QString::number(int(line.fillMissing))},
+        {QStringLiteral("strict"), QString::number(int(line.strict))},
+    };
+    if (line.stamp == Stamp::Name)
+        parameters.append(
+            {QStringLiteral("seal_cut"), DesignChoices::SealCutNames()[int(line.sealCut)]});
+    if (!line.ink.IsStyleOwn())
+        parameters.append({QStringLiteral("ink"), line.ink.Key()});
+    if (!line.text.isEmpty())
+        parameters.append({QStringLiteral("text"), line.text});
+    Print(stdout, QString::fromLatin1(UrlSignature::SignedLink(
+                      *key, "/v1/signature." + line.format.toLatin1(), parameters)) +
+                      QLatin1Char('\n'));
+    return 0;
+}
 
-int RenderOne(CSignatureDesign& design, const CommandLine& line)
+// Sets the design from the line and renders it, saying what it lacks; the
+// status to stop with when --strict refuses it.
+std::optional<int> DrawRefused(CSignatureDesign& design, const CommandLine& line)
 {
     // A script's empty variable would otherwise sign with the default name unnoticed.
     if (line.blankText) {
@@ -140,6 +164,7 @@ int RenderOne(CSignatureDesign& design, const CommandLine& line)
     design.m_bFillMissing = line.fillMissing;
     design.m_nStyle = line.style;
     design.m_nColorStyle = line.colorStyle;
+    design.m_ink = line.ink;
     design.SetSizePreset(line.sizePreset);
     design.m_nDpi = line.dotsPerInch;
     design.m_bTrim = line.trim;
@@ -151,8 +176,9 @@ int RenderOne(CSignatureDesign& design, const CommandLine& line)
         if (line.strict || line.sealOnly)
             return kExitNotWhole;
     }
+    // The seal alone is cut from the name, not from the picture.
     if (line.sealOnly)
-        return Written(design.SaveSealTo(line.output, CommandLine::kSealSide, line.format));
+        return std::nullopt;
     design.RenderSignature();
     if (!design.CutOffText().isEmpty()) {
         Print(stderr, QStringLiteral("velqua-sign: %1: %2\n")
@@ -160,7 +186,7 @@ int RenderOne(CSignatureDesign& design, const CommandLine& line)
         if (line.strict)
             return kExitNotWhole;
     }
-    return Written(design.SaveSignatureTo(line.output, line.format));
+    return std::nullopt;
 }
 
 // Reports where a file went, or why it did not.
@@ -175,6 +201,53 @@ int Written(const CSignatureDesign::SaveOutcome& outcome)
     // Standard output carries the picture itself then.
     if (outcome.nDescriptor != STDOUT_FILENO)
         Print(stdout, CoverageReport::Printable(outcome.strPath) + QLatin1Char('\n'));
+    return 0;
+}
+
+int RenderOne(CSignatureDesign& design, const CommandLine& line)
+{
+    if (const std::optional<int> refused = DrawRefused(design, line))
+        return *refused;
+    if (line.sealOnly)
+        return Written(design.SaveSealTo(line.output, line.sealSide, line.format));
+    return Written(design.SaveSignatureTo(line.output, line.format));
+}
+
+// Where the signed copy goes: --output, or FILE-signed.pdf beside FILE; a
+// folder gets that name inside it.
+QString SignedPath(const CommandLine& line)
+{
+    const QString name = PdfSigner::SignedName(line.signPdf);
+    if (line.output.isEmpty())
+        return name;
+    if (line.output.endsWith(QLatin1Char('/')) || QFileInfo(line.output).isDir())
+        return QDir(line.output).filePath(QFileInfo(name).fileName());
+    return line.output;
+}
+
+// The signature placed on a page of a PDF, written as a new PDF through the
+// export rules; the document itself is only read.
+int SignDocument(CSignatureDesign& design, const CommandLine& line)
+{
+    if (const std::optional<int> refused = DrawRefused(design, line))
+        return *refused;
+    QBuffer overlay;
+    overlay.open(QIODevice::WriteOnly);
+    if (const imaging::Result drawn = design.WriteOverlayPdf(overlay); !drawn) {
+        Print(stderr, QStringLiteral("velqua-sign: %1\n").arg(drawn.Error()));
+        return kExitWriteFailed;
+    }
+    const ExportDestination destination = ExportDestination::Resolve(
+        SignedPath(line), DefaultedText(line.text), QStringLiteral("pdf"));
+    const PdfSigner::FileOutcome outcome =
+        PdfSigner::SignFile(line.signPdf, destination, overlay.data(), line.place, line.force);
+    if (!outcome.result) {
+        Print(stderr, QStringLiteral("velqua-sign: %1\n")
+                          .arg(CoverageReport::Printable(outcome.result.Error())));
+        return outcome.refused ? kExitBadInput : kExitWriteFailed;
+    }
+    if (destination.kind != ExportDestination::Kind::Descriptor)
+        Print(stdout, CoverageReport::Printable(destination.path) + QLatin1Char('\n'));
     return 0;
 }
 
@@ -249,9 +322,9 @@ QList<CoverageReport> NamesLacking(const CSignatureDesign& design,
 BatchRenderer::Report RenderPlanned(const BatchPlan& plan, const CommandLine& line)
 {
     const bool showProgress = isatty(STDERR_FILENO);
-    const BatchRenderer renderer({line.style, line.colorStyle, line.sizePreset, line.format,
-                                  line.overwrite, line.fillMissing, line.dotsPerInch, line.trim,
-                                  line.stamp, line.sealCut, line.strict});
+    const BatchRenderer renderer({line.style, line.colorStyle, line.ink, line.sizePreset,
+                                  line.format, line.overwrite, line.fillMissing, line.dotsPerInch,
+                                  line.trim, line.stamp, line.sealCut, line.strict});
     const StopSignals stopSignals;
     const BatchRenderer::Report report = renderer.Run(
         plan.Entries(),
@@ -369,6 +442,10 @@ int Run(const QStringList& arguments)
         return ListSizes();
     case CommandLine::Mode::Batch:
         return RenderBatch(design, *line);
+    case CommandLine::Mode::SignUrl:
+        return PrintSignedLink(*line);
+    case CommandLine::Mode::SignPdf:
+        return SignDocument(design, *line);
     case CommandLine::Mode::Render:
         break;
     }
@@ -389,7 +466,7 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    g_qtMessageHandler = qInstallMessageHandler(DropRuntimeFolderNotice);
+    imaging::DropRuntimeFolderNotice();
     int qtArgumentCount = 1;
     QGuiApplication app(qtArgumentCount, argv);
     const imaging::StartupToken token = imaging::Startup();

@@ -2,12 +2,14 @@
 #pragma once
 
 #include "ColorStyle.h"
+#include "InkColor.h"
 #include "PrintResolution.h"
 #include "SizePreset.h"
 #include "Stamp.h"
 
 #include "Bitmap.h"
 #include "FontFamily.h"
+#include "ImageEncoders.h"
 #include "PrivateFontCollection.h"
 #include "Result.h"
 #include "StringFormat.h"
@@ -16,11 +18,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
 
+class QIODevice;
 struct ExportDestination;
 class NameSeal;
 class QPaintDevice;
@@ -151,6 +155,10 @@ public:
     //! False for a design RenderSignature would refuse.
     bool CanRender() const;
 
+    //! The colour the name is drawn in: the ink, or the colour style's own
+    //! text colour. Only for a colour style in the table.
+    QRgb TextColor() const;
+
     //! The end of the name the last picture drawn (full or scaled) left out:
     //! what fits not even at the least text size. Empty when it drew it whole.
     const QString& CutOffText() const { return m_strCutOff; }
@@ -178,10 +186,24 @@ public:
     SaveOutcome SaveSignatureTo(const QString& path, const QString& format = QStringLiteral("png"),
                                 Existing existing = Existing::Replace);
 
+    //! Writes into device, open for writing, the bytes SaveSignatureTo writes
+    //! to a file of extension (one of the export formats'): for a service
+    //! that hands the file on rather than keeping it.
+    imaging::Result WriteSignature(QIODevice& device, const QString& extension);
+    //! Writes what is drawn and a margin (as a trimmed save keeps it) to
+    //! device as a one-page PDF of vectors on a clear ground, whatever the
+    //! colour style's ground: for laying over a page of another document.
+    //! Renders first as Signature() does.
+    imaging::Result WriteOverlayPdf(QIODevice& device);
+    //! The part of the full picture WriteOverlayPdf writes. Renders first as Signature() does;
+    //! empty when there is no picture.
+    QRect OverlayArea();
+
     // The design, written by the main window.
     QString m_strText;
     int m_nStyle = 0;
     int m_nColorStyle = Classic;
+    InkColor m_ink; //!< the name's colour; the stamp keeps its own
     int m_nWidth = 0;
     int m_nHeight = 0;
     int m_nStampWidth = 0;
@@ -242,9 +264,15 @@ private:
     const imaging::Bitmap* OwnArtPicture(int id, bool sealed);
     QRect SavedArea() const;
     std::unique_ptr<imaging::Bitmap> FlattenedSignature(const QRect& area) const;
-    SaveOutcome SavePicture(const ExportDestination& destination, const QRect& area,
-                            Existing existing);
-    imaging::Result DrawVector(imaging::VectorDocument& document, const QRect& area);
+    //! Takes a file's writer and writes it where the file goes.
+    using Delivery = std::function<imaging::Result(const imaging::WriteFunction& write)>;
+    imaging::Result Deliver(const QString& extension, const QRect& area, const Delivery& deliver);
+    imaging::Result DeliverPicture(const QString& extension, const QRect& area,
+                                   const Delivery& deliver);
+    imaging::Result DeliverSeal(const NameSeal& seal, int size, const QString& extension,
+                                const Delivery& deliver);
+    imaging::Result DrawVector(imaging::VectorDocument& document, const QRect& area,
+                               bool ground = true);
 
     QList<DroppedStyle> m_dropped;
     bool m_bRenderDeferred = false;

@@ -16,26 +16,22 @@
 
 #include "Resources.h"
 
+#include <utility>
+
 namespace {
 
 imaging::Result Write(const ExportDestination& destination, const imaging::WriteFunction& write,
                       CSignatureDesign::Existing existing)
 {
-    switch (destination.kind) {
-    case ExportDestination::Kind::File:
-        switch (existing) {
-        case CSignatureDesign::Existing::Replace:
-            return imaging::SaveToFile(destination.path, write);
-        case CSignatureDesign::Existing::Keep:
-            return imaging::SaveToNewFile(destination.path, write);
-        case CSignatureDesign::Existing::ReplaceName:
-            return imaging::SaveOverName(destination.path, write);
-        }
-        break;
-    case ExportDestination::Kind::Stream:
-        return imaging::WriteThrough(destination.path, write);
-    case ExportDestination::Kind::Descriptor:
-        return imaging::WriteToDescriptor(destination.descriptor, write);
+    if (destination.kind != ExportDestination::Kind::File)
+        return destination.Write(write);
+    switch (existing) {
+    case CSignatureDesign::Existing::Replace:
+        return destination.Write(write);
+    case CSignatureDesign::Existing::Keep:
+        return imaging::SaveToNewFile(destination.path, write);
+    case CSignatureDesign::Existing::ReplaceName:
+        return imaging::SaveOverName(destination.path, write);
     }
     Q_UNREACHABLE();
 }
@@ -65,26 +61,36 @@ imaging::VectorDocument::Description Described(const QString& name)
     return {name, QStringLiteral("艺术签名"), QStringLiteral("岚澈艺术签名设计 " VELQUA_VERSION)};
 }
 
-CSignatureDesign::SaveOutcome Encode(const ExportDestination& destination,
-                                     const imaging::Bitmap* picture, int dpi,
-                                     CSignatureDesign::Existing existing)
+// Encodes picture as a file of extension, one of the picture formats, and hands
+// its writer to deliver.
+imaging::Result
+DeliverBitmap(const imaging::Bitmap* picture, const QString& extension, int dpi,
+              const std::function<imaging::Result(const imaging::WriteFunction&)>& deliver)
 {
     if (!picture)
-        return {imaging::Result::Failure(QStringLiteral("out of memory")), destination.path};
-    const QString mimeType = MimeTypeForExtension(destination.extension);
+        return imaging::Result::Failure(QStringLiteral("out of memory"));
+    const QString mimeType = MimeTypeForExtension(extension);
     QUuid clsid;
     const int encoderIndex = FindEncoderClsid(mimeType, &clsid);
-    if (encoderIndex < 0) {
-        return {imaging::Result::Failure(
-                    QStringLiteral("no encoder is installed for %1").arg(mimeType)),
-                destination.path};
-    }
+    if (encoderIndex < 0)
+        return imaging::Result::Failure(
+            QStringLiteral("no encoder is installed for %1").arg(mimeType));
     const imaging::ImageCodecInfo& encoder = imaging::GetImageEncoders()[size_t(encoderIndex)];
     const imaging::EncoderParameters parameters{.quality = 100, .dotsPerInch = dpi};
-    const auto write = [&](QIODevice& device) {
-        return encoder.Encode(*picture, device, parameters);
-    };
-    return {Write(destination, write, existing), destination.path, destination.descriptor};
+    return deliver([&](QIODevice& device) { return encoder.Encode(*picture, device, parameters); });
+}
+
+std::unique_ptr<imaging::Bitmap> OnWhite(const imaging::Bitmap& picture)
+{
+    auto flat =
+        imaging::Bitmap::Create(picture.Width(), picture.Height(), imaging::Bitmap::Format::Rgb32);
+    if (!flat)
+        return nullptr;
+    const QRectF whole(0, 0, picture.Width(), picture.Height());
+    imaging::Graphics graphics(*flat);
+    graphics.FillRectangle(imaging::SolidBrush(0xFFFFFFFF), whole);
+    graphics.DrawImage(picture, whole, whole);
+    return flat;
 }
 
 } // namespace
@@ -98,39 +104,52 @@ CSignatureDesign::SaveSignatureTo(const QString& path, const QString& format, Ex
         return {imaging::Result::Failure(QStringLiteral("no file name was given")), path};
 
     const ExportDestination destination = Destination(path, m_strText, format, existing);
-    const ExportFormat* type = ExportFormatFor(destination.extension);
-    if (type == nullptr) {
-        return {imaging::Result::Failure(
-                    QStringLiteral("there is no file type %1").arg(destination.extension)),
-                destination.path};
-    }
-    const QRect area = SavedArea();
+    const imaging::Result result =
+        Deliver(destination.extension, SavedArea(), [&](const imaging::WriteFunction& write) {
+            return Write(destination, write, existing);
+        });
+    return {result, destination.path, destination.descriptor};
+}
+
+imaging::Result CSignatureDesign::WriteSignature(QIODevice& device, const QString& extension)
+{
+    if (!Signature())
+        return imaging::Result::Failure(QStringLiteral("there is no picture to save"));
+    return Deliver(extension, SavedArea(),
+                   [&](const imaging::WriteFunction& write) { return write(device); });
+}
+
+imaging::Result CSignatureDesign::Deliver(const QString& extension, const QRect& area,
+                                          const Delivery& deliver)
+{
+    const ExportFormat* type = ExportFormatFor(extension);
+    if (type == nullptr)
+        return imaging::Result::Failure(QStringLiteral("there is no file type %1").arg(extension));
     if (type->kind == ExportFormat::Kind::Picture)
-        return SavePicture(destination, area, existing);
-    const auto write = [&](QIODevice& device) {
-        imaging::VectorDocument document(VectorFormat(destination.extension), device, area, m_nDpi,
+        return DeliverPicture(extension, area, deliver);
+    return deliver([&](QIODevice& device) {
+        imaging::VectorDocument document(VectorFormat(extension), device, area, m_nDpi,
                                          Described(m_strText));
         if (imaging::Result drawn = DrawVector(document, area); !drawn)
             return drawn;
         return document.Finish();
-    };
-    return {Write(destination, write, existing), destination.path, destination.descriptor};
+    });
 }
 
-CSignatureDesign::SaveOutcome CSignatureDesign::SavePicture(const ExportDestination& destination,
-                                                            const QRect& area, Existing existing)
+imaging::Result CSignatureDesign::DeliverPicture(const QString& extension, const QRect& area,
+                                                 const Delivery& deliver)
 {
     const ColorStyleInfo* colors = ColorStyleRow(m_nColorStyle);
     std::unique_ptr<imaging::Bitmap> part;
     const imaging::Bitmap* picture = m_pSignature.get();
-    if (destination.extension != QLatin1String("png") || !colors || !colors->pngKeepsAlpha) {
+    if (extension != QLatin1String("png") || !colors || !colors->pngKeepsAlpha) {
         part = FlattenedSignature(area);
         picture = part.get();
     } else if (area != QRect(0, 0, m_pSignature->Width(), m_pSignature->Height())) {
         part = m_pSignature->Copy(area);
         picture = part.get();
     }
-    return Encode(destination, picture, m_nDpi, existing);
+    return DeliverBitmap(picture, extension, m_nDpi, deliver);
 }
 
 CSignatureDesign::SaveOutcome CSignatureDesign::SaveSealTo(const QString& path, int size,
@@ -145,35 +164,34 @@ CSignatureDesign::SaveOutcome CSignatureDesign::SaveSealTo(const QString& path, 
         return {imaging::Result::Failure(QStringLiteral("no file name was given")), path};
     const ExportDestination destination =
         Destination(path, m_strText + QStringLiteral("_印章"), format, existing);
-    const ExportFormat* type = ExportFormatFor(destination.extension);
-    if (type == nullptr) {
-        return {imaging::Result::Failure(
-                    QStringLiteral("there is no file type %1").arg(destination.extension)),
-                destination.path};
-    }
+    const Delivery deliver = [&](const imaging::WriteFunction& write) {
+        return Write(destination, write, existing);
+    };
+    return {DeliverSeal(seal, size, destination.extension, deliver), destination.path,
+            destination.descriptor};
+}
+
+imaging::Result CSignatureDesign::DeliverSeal(const NameSeal& seal, int size,
+                                              const QString& extension, const Delivery& deliver)
+{
+    const ExportFormat* type = ExportFormatFor(extension);
+    if (type == nullptr)
+        return imaging::Result::Failure(QStringLiteral("there is no file type %1").arg(extension));
     if (type->kind == ExportFormat::Kind::Picture) {
         std::unique_ptr<imaging::Bitmap> picture = RenderSeal(size);
         // Only PNG keeps the paper out; the other kinds press the seal on white.
-        if (picture && destination.extension != QLatin1String("png")) {
-            auto flat = imaging::Bitmap::Create(size, size, imaging::Bitmap::Format::Rgb32);
-            if (flat) {
-                imaging::Graphics graphics(*flat);
-                graphics.FillRectangle(imaging::SolidBrush(0xFFFFFFFF), QRectF(0, 0, size, size));
-                graphics.DrawImage(*picture, QRectF(0, 0, size, size), QRectF(0, 0, size, size));
-            }
-            picture = std::move(flat);
-        }
-        return Encode(destination, picture.get(), m_nDpi, existing);
+        if (picture && extension != QLatin1String("png"))
+            picture = OnWhite(*picture);
+        return DeliverBitmap(picture.get(), extension, m_nDpi, deliver);
     }
     const NameSeal::Ink ink = seal.Outline(QRectF(0, 0, size, size), m_eSealCut);
-    const auto write = [&](QIODevice& device) {
-        imaging::VectorDocument document(VectorFormat(destination.extension), device,
-                                         QRectF(0, 0, size, size), m_nDpi, Described(m_strText));
+    return deliver([&](QIODevice& device) {
+        imaging::VectorDocument document(VectorFormat(extension), device, QRectF(0, 0, size, size),
+                                         m_nDpi, Described(m_strText));
         document.FillPath(ink.red, NameSeal::kRed);
         document.FillPath(ink.pale, NameSeal::kPale);
         return document.Finish();
-    };
-    return {Write(destination, write, existing), destination.path, destination.descriptor};
+    });
 }
 
 QRect CSignatureDesign::SavedArea() const
@@ -205,10 +223,33 @@ std::unique_ptr<imaging::Bitmap> CSignatureDesign::FlattenedSignature(const QRec
     return flat;
 }
 
-imaging::Result CSignatureDesign::DrawVector(imaging::VectorDocument& document, const QRect& area)
+QRect CSignatureDesign::OverlayArea()
+{
+    if (!Signature())
+        return {};
+    const bool trim = std::exchange(m_bTrim, true);
+    const QRect area = SavedArea();
+    m_bTrim = trim;
+    return area;
+}
+
+imaging::Result CSignatureDesign::WriteOverlayPdf(QIODevice& device)
+{
+    const QRect area = OverlayArea();
+    if (area.isEmpty())
+        return imaging::Result::Failure(QStringLiteral("there is no picture to save"));
+    imaging::VectorDocument document(imaging::VectorDocument::Format::Pdf, device, area, m_nDpi,
+                                     Described(m_strText));
+    if (imaging::Result drawn = DrawVector(document, area, false); !drawn)
+        return drawn;
+    return document.Finish();
+}
+
+imaging::Result CSignatureDesign::DrawVector(imaging::VectorDocument& document, const QRect& area,
+                                             bool ground)
 {
     const ColorStyleInfo* colors = ColorStyleRow(m_nColorStyle);
-    if (!colors->pngKeepsAlpha)
+    if (ground && !colors->pngKeepsAlpha)
         document.FillRectangle(area, colors->flattenColor);
     if (const std::optional<UnderlayArt> art = UnderlayArtwork()) {
         const QByteArray drawing = res::LoadArtDrawing(art->id, art->sealed);
@@ -226,7 +267,7 @@ imaging::Result CSignatureDesign::DrawVector(imaging::VectorDocument& document, 
         imaging::SignatureTextOutline(m_strText, Faces(StyleAt(m_nStyle)), float(m_nFontSize),
                                       TextRectangle(m_nColorStyle, m_nWidth, m_nHeight), m_pFormat,
                                       &m_pSignature->Image(), seal.keepOut),
-        colors->textColor);
+        TextColor());
     if (!seal.rect.isEmpty()) {
         const NameSeal::Ink ink = NameSealFor(m_strText).Outline(seal.rect, m_eSealCut);
         document.FillPath(ink.red, NameSeal::kRed);

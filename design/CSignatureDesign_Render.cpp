@@ -85,7 +85,7 @@ void CSignatureDesign::DrawDesign(imaging::Bitmap& picture, bool scaled)
         m_nStyle = m_nStyleCount - 1;
     const tagFontStyleEx& style = StyleAt(m_nStyle);
 
-    const imaging::SolidBrush brush(ColorStyleRow(m_nColorStyle)->textColor);
+    const imaging::SolidBrush brush(TextColor());
     imaging::Graphics graphics(picture);
     // A scaled copy is drawn in the full picture's coordinates: its text is
     // laid out, shrunk to fit and broken into lines exactly as the full one's.
@@ -114,6 +114,11 @@ imaging::TextFaces CSignatureDesign::Faces(const tagFontStyleEx& style) const
     const int fill = FillStyle();
     return {&style.fontFamily, fill >= 0 ? &m_arrStyles[fill]->fontFamily : nullptr,
             m_bFillMissing};
+}
+
+QRgb CSignatureDesign::TextColor() const
+{
+    return m_ink.ColorOver(ColorStyleRow(m_nColorStyle)->textColor);
 }
 
 QList<QRectF> CSignatureDesign::KeepOut() const

@@ -75,3 +75,16 @@ ExportDestination ExportDestination::Resolve(const QString& path, const QString&
     }
     return {Kind::File, settled.path, settled.extension};
 }
+
+imaging::Result ExportDestination::Write(const imaging::WriteFunction& write) const
+{
+    switch (kind) {
+    case Kind::File:
+        return imaging::SaveToFile(path, write);
+    case Kind::Stream:
+        return imaging::WriteThrough(path, write);
+    case Kind::Descriptor:
+        return imaging::WriteToDescriptor(descriptor, write);
+    }
+    Q_UNREACHABLE();
+}

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ImageEncoders.h"
+#include "Result.h"
+
 #include <QString>
 
 //! Where a picture goes for a path a user gave, and how it gets there.
@@ -31,4 +34,8 @@ struct ExportDestination {
     //! format is the extension of one of the export formats.
     static ExportDestination Resolve(const QString& path, const QString& text,
                                      const QString& format);
+
+    //! Writes what write gives: a file whole once write succeeds (through a
+    //! link, the link's target), a stream or descriptor straight through.
+    imaging::Result Write(const imaging::WriteFunction& write) const;
 };

@@ -30,6 +30,8 @@ public:
 
     static constexpr QRgb kRed = 0xFFC0222C;
     static constexpr QRgb kPale = 0xFFC93640;
+    //! The side of a seal saved alone, in pixels, unless another is asked for.
+    static constexpr int kExportSide = 512;
 
     //! The seal for name in faces: the characters faces.face draws and the
     //! rest that faces.fill draws; none when no character of name can be cut.

@@ -45,13 +45,10 @@ QString ShownFaithfully(const QString& text)
     return shown;
 }
 
-} // namespace
-
-QString ProposedFileName(const QString& text)
+QString Proposed(const QString& prefix, const QString& text)
 {
     // The same name typed composed or decomposed ("café") is one file name.
-    QString name = ShownFaithfully(QStringLiteral("签名设计_") +
-                                   text.normalized(QString::NormalizationForm_C));
+    QString name = ShownFaithfully(prefix + text.normalized(QString::NormalizationForm_C));
     // The typed name must not steer the proposal into another folder.
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     // A character outside the Basic Multilingual Plane cut in half would reach
@@ -60,6 +57,18 @@ QString ProposedFileName(const QString& text)
     if (length < name.size() && name[length - 1].isHighSurrogate())
         --length;
     return name.left(length);
+}
+
+} // namespace
+
+QString ProposedFileName(const QString& text)
+{
+    return Proposed(QStringLiteral("签名设计_"), text);
+}
+
+QString ProposedSealFileName(const QString& text)
+{
+    return Proposed(QStringLiteral("印章_"), text);
 }
 
 QString FitFileName(const QString& stem, const QString& tail)

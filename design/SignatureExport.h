@@ -12,6 +12,8 @@
 //! 259 UTF-16 units, never inside a character. Texts that differ only in
 //! composition get the same name.
 QString ProposedFileName(const QString& text);
+//! The name proposed for the seal cut from text, by the same rules.
+QString ProposedSealFileName(const QString& text);
 
 //! stem, cut at a character boundary (never inside a character a reader
 //! sees as one) so that stem + tail fits in a file name, with room for the

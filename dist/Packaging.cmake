@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# make package: one Debian package holding both executables and everything the
+# make package: one Debian package holding the three executables and everything the
 # install rules put beside them. The fonts and artwork are inside the
 # executables, so the dependencies are the shared libraries, as dpkg-shlibdeps
 # finds them, and what Qt loads at run time.
@@ -14,9 +14,9 @@ and one of three picture sizes, see the name in every style at once, and save
 the signature as a PNG, JPEG, GIF or BMP picture, or as an SVG or PDF vector
 drawing for print.
 
-The package holds the designer, velqua-signature, and velqua-sign, which
+The package holds the designer, velqua-signature; velqua-sign, which
 draws the same pictures from the shell, one name or a list of names at a
-time.")
+time; and velqua-server, which serves them over HTTP.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Whatever the builder's umask: lintian expects 0755 folders.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -83,6 +83,41 @@ qreal SignatureText::Inset(float size) const
     return m_wrapping ? kSideRoom * size * m_device->logicalDpiY() / 72.0 : 0;
 }
 
+QList<QGlyphRun> SignatureText::InkedGlyphRuns() const
+{
+    // Characters drawn in no colour (missing ones not filled) keep their
+    // places but have no ink: their glyphs are left out.
+    QList<QTextLayout::FormatRange> hidden;
+    for (const QTextLayout::FormatRange& range : m_layout->formats()) {
+        if (range.format.hasProperty(QTextFormat::ForegroundBrush) &&
+            range.format.foreground().color().alpha() == 0)
+            hidden.append(range);
+    }
+    std::sort(hidden.begin(), hidden.end(),
+              [](const auto& a, const auto& b) { return a.start < b.start; });
+    QList<QGlyphRun> runs;
+    const auto add = [&](const QTextLine& line, int from, int length) {
+        if (length > 0)
+            runs.append(line.glyphRuns(from, length));
+    };
+    const QPointF origin = Origin();
+    for (int i = 0; i < m_layout->lineCount(); ++i) {
+        const QTextLine line = m_layout->lineAt(i);
+        if (!line.rect().translated(origin).intersects(m_rect))
+            continue;
+        int from = line.textStart();
+        const int end = line.textStart() + line.textLength();
+        for (const QTextLayout::FormatRange& range : hidden) {
+            if (range.start + range.length <= from || range.start >= end)
+                continue;
+            add(line, from, range.start - from);
+            from = std::max(from, range.start + range.length);
+        }
+        add(line, from, end - from);
+    }
+    return runs;
+}
+
 QPainterPath SignatureText::Area() const
 {
     QPainterPath area;

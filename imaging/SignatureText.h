@@ -4,6 +4,7 @@
 #include "CharacterCoverage.h"
 #include "FontFamily.h"
 
+#include <QGlyphRun>
 #include <QList>
 #include <QPainterPath>
 #include <QRectF>
@@ -71,6 +72,10 @@ public:
     qreal Height() const { return m_height; }
     //! Where the lines start: the block centred in the rectangle.
     QPointF Origin() const;
+    //! The glyphs drawn in ink, positioned from Origin(): those of the lines
+    //! that reach the rectangle, less the places kept for missing characters
+    //! the fill does not draw.
+    QList<QGlyphRun> InkedGlyphRuns() const;
     //! What the text may be drawn on: the rectangle without the parts kept out.
     QPainterPath Area() const;
     //! The end of the text that did not fit even at the least size, and is

@@ -58,10 +58,16 @@ constexpr int ID_COLOR_STAMP = 32811;
 constexpr int ID_DPI_FIRST = 32812; // 32812 to 32815, one a print resolution
 constexpr int ID_DPI_LAST = 32815;
 constexpr int ID_FILE_COPY = 32816; // after saving, in the file menu
+// The ink pop-up of the colour menu: the style's own, the named inks, any colour.
+constexpr int ID_INK_STYLE = 32830;
+constexpr int ID_INK_NAMED_FIRST = 32831; // 32831 to 32833, one a named ink
+constexpr int ID_INK_NAMED_LAST = 32833;
+constexpr int ID_INK_OTHER = 32834;
+constexpr int ID_FILE_SIGN_PDF = 32835; // after copying, in the file menu
 // The stamp group of the colour menu: with ID_COLOR_STAMP (the maker's), the
 // name seal and none, then the two cuts of the name seal.
-constexpr int ID_COLOR_NAME_SEAL = 32830;
-constexpr int ID_COLOR_NO_STAMP = 32831;
-constexpr int ID_SEAL_ZHUWEN = 32832;
-constexpr int ID_SEAL_BAIWEN = 32833;
-constexpr int ID_FILE_EXPORT_SEAL = 32834; // after copying, in the file menu
+constexpr int ID_COLOR_NAME_SEAL = 32836;
+constexpr int ID_COLOR_NO_STAMP = 32837;
+constexpr int ID_SEAL_ZHUWEN = 32838;
+constexpr int ID_SEAL_BAIWEN = 32839;
+constexpr int ID_FILE_EXPORT_SEAL = 32840; // after signing a PDF, in the file menu

@@ -16,9 +16,10 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libdeflate-dev libturbojpeg0-dev libgif-dev libimagequant-dev
   googletest libgtest-dev libbenchmark-dev
-  librsvg2-dev libcairo2-dev librsvg2-bin poppler-utils libxml2-utils pngcheck woff-tools fonts-lxgw-wenkai fonts-noto-cjk
+  librsvg2-dev libcairo2-dev librsvg2-bin poppler-utils libqpdf-dev qpdf libpoppler-qt6-dev libxml2-utils pngcheck woff-tools fonts-lxgw-wenkai fonts-noto-cjk
   xvfb xauth libx11-dev imagemagick pango1.0-tools npm ca-certificates clang-format-14
   scdoc groff-base bash-completion desktop-file-utils appstream lintian dpkg-dev file
+  libmicrohttpd-dev wrk hey
 )
 # On x86-64 the pixel tests run again on older processors that QEMU emulates,
 # where Qt and the codec libraries take other code paths.
@@ -28,9 +29,9 @@ fi
 
 # What the build and the tests run and link, checked where Debian's package
 # database cannot be asked.
-commands=(cmake ninja c++ pkg-config rsvg-convert npm woff2sfnt scdoc groff
+commands=(cmake ninja c++ pkg-config rsvg-convert qpdf npm woff2sfnt scdoc groff
           desktop-file-validate appstreamcli)
-modules=(Qt6Widgets Qt6Test libdeflate libturbojpeg imagequant gtest benchmark)
+modules=(Qt6Widgets Qt6Test libdeflate libturbojpeg imagequant libqpdf poppler-qt6 gtest benchmark libmicrohttpd)
 
 install_on_debian() {
   local missing=() installed

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velqua-sign driven from outside, as a shell user runs it.
 #include "FileKinds.h"
+#include "PixelProbe.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -216,6 +217,9 @@ TEST_F(Cli, BadInputIsRefusedWithStatusTwoAndWritesNothing)
         {{"--text", "a", "--text", "b", "--output", Path("x.png")},
          "--text is given more than once"},
         {{"--batch", Path("none.txt"), "--output-dir", ""}, "--output-dir is empty"},
+        {{"--ink", "red", "--output", Path("x.png")}, "blue-black, blue, vermilion or #RRGGBB"},
+        {{"--ink", "#12345", "--output", Path("x.png")}, "no ink '#12345'"},
+        {{"--ink", "blue", "--list-colors"}, "--ink does not fit --list-colors"},
     };
     for (const auto& c : cases) {
         const Outcome run = Sign(c.arguments);
@@ -269,6 +273,77 @@ TEST_F(Cli, PrintOptionsReachThePicture)
     pdf.waitForFinished(120000);
     EXPECT_EQ(pdf.exitCode(), 0);
     EXPECT_TRUE(pdf.readAllStandardOutput().startsWith("%PDF-"));
+}
+
+// The ink reaches the single picture and every picture of a batch: its solid
+// pixels are exactly the colour asked for.
+TEST_F(Cli, TheInkColoursTheNameOfEveryPicture)
+{
+    const auto solid = [](const QImage& picture, QRgb ink) {
+        int count = 0;
+        const QImage straight = picture.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < straight.height(); ++y) {
+            for (int x = 0; x < straight.width(); ++x)
+                count += straight.pixel(x, y) == ink ? 1 : 0;
+        }
+        return count;
+    };
+    const struct {
+        const char* ink;
+        QRgb color;
+    } cases[] = {{"blue", 0xFF1F3FB4}, {" Vermilion ", 0xFFE34234}, {"#2E8B57", 0xFF2E8B57}};
+    for (const auto& c : cases) {
+        const Outcome run = Sign({"--ink", c.ink, "--color", "透明背景", "--size", "small",
+                                  "--output", Path("ink.png")});
+        ASSERT_EQ(run.status, 0) << qPrintable(run.err);
+        EXPECT_GT(solid(QImage(Path("ink.png")), c.color), 500) << c.ink;
+    }
+
+    QFile names(Path("names.txt"));
+    ASSERT_TRUE(names.open(QIODevice::WriteOnly));
+    names.write("张三\nLi Si\n");
+    names.close();
+    const Outcome batch = Sign({"--batch", Path("names.txt"), "--output-dir", Path("out"), "--ink",
+                                "blue-black", "--size", "small", "--color", "1"});
+    ASSERT_EQ(batch.status, 0) << qPrintable(batch.err);
+    for (const QString& file : QDir(Path("out")).entryList(QDir::Files))
+        EXPECT_GT(solid(QImage(Path("out/" + file)), 0xFF1B2A4A), 200) << qPrintable(file);
+}
+
+// The seal options reach the picture; the seal alone takes the side asked
+// for; a name with nothing to cut is said, and --seal-only writes nothing then.
+TEST_F(Cli, TheNameSealIsPressedOrWrittenAloneAtTheSideAsked)
+{
+    const auto red = [](const QImage& picture) {
+        return probe::Count(picture.convertToFormat(QImage::Format_ARGB32), probe::Red);
+    };
+    const QStringList small = {"--text", "王玥", "--size", "small", "--color", "2"};
+    ASSERT_EQ(Sign(small + QStringList{"--stamp", "none", "--output", Path("none.png")}).status, 0);
+    ASSERT_EQ(Sign(small + QStringList{"--stamp", "name", "--output", Path("zhu.png")}).status, 0);
+    ASSERT_EQ(Sign(small + QStringList{"--stamp", "name", "--seal-cut", "baiwen", "--output",
+                                       Path("bai.png")})
+                  .status,
+              0);
+    EXPECT_EQ(red(QImage(Path("none.png"))), 0);
+    EXPECT_GT(red(QImage(Path("zhu.png"))), 100);
+    EXPECT_GT(red(QImage(Path("bai.png"))), red(QImage(Path("zhu.png"))));
+
+    const Outcome alone = Sign({"--text", "欧阳娜娜", "--seal-only", "--seal-side", "20mm", "--dpi",
+                                "300", "--output", Path("seal.png")});
+    ASSERT_EQ(alone.status, 0) << qPrintable(alone.err);
+    const QImage seal(Path("seal.png"));
+    EXPECT_EQ(seal.size(), QSize(236, 236));
+    EXPECT_NEAR(seal.dotsPerMeterX(), 11811, 1) << "printed at the resolution asked";
+    EXPECT_GT(red(seal), 236 * 236 / 20);
+
+    const Outcome emoji =
+        Sign({"--text", "😀😀", "--color", "2", "--stamp", "name", "--output", Path("e.png")});
+    EXPECT_EQ(emoji.status, 0);
+    EXPECT_TRUE(emoji.err.contains("no letter a seal can be cut from")) << qPrintable(emoji.err);
+    EXPECT_EQ(red(QImage(Path("e.png"))), 0) << "the maker's stamp is not put back";
+    const Outcome emojiAlone = Sign({"--text", "😀", "--seal-only", "--output", Path("e2.png")});
+    EXPECT_EQ(emojiAlone.status, 3);
+    EXPECT_FALSE(QFile::exists(Path("e2.png")));
 }
 
 TEST_F(Cli, AFailedWriteExitsWithStatusOneNamingThePath)

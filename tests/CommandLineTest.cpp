@@ -30,12 +30,16 @@ QString ModeName(CommandLine::Mode mode)
         return "render";
     case CommandLine::Mode::Batch:
         return "batch";
+    case CommandLine::Mode::SignPdf:
+        return "sign-pdf";
     case CommandLine::Mode::ListStyles:
         return "list-styles";
     case CommandLine::Mode::ListColors:
         return "list-colors";
     case CommandLine::Mode::ListSizes:
         return "list-sizes";
+    case CommandLine::Mode::SignUrl:
+        return "sign-url";
     case CommandLine::Mode::Help:
         return "help";
     case CommandLine::Mode::Version:
@@ -61,7 +65,15 @@ QStringList Summary(const CommandLine& line)
             QString("strict=%1").arg(line.strict),
             QString("stamp=%1").arg(int(line.stamp)),
             QString("cut=%1").arg(int(line.sealCut)),
-            QString("sealonly=%1").arg(line.sealOnly)};
+            QString("sealonly=%1").arg(line.sealOnly),
+            QString("sealside=%1").arg(line.sealSide),
+            "ink=" + line.ink.Key(),
+            "sign=" + line.signPdf,
+            QString("page=%1").arg(line.place.page),
+            QString("at=%1,%2").arg(line.place.at.x()).arg(line.place.at.y()),
+            QString("corner=%1").arg(int(line.place.corner)),
+            QString("width=%1").arg(line.place.width),
+            QString("force=%1").arg(line.force)};
 }
 
 struct Accepted {
@@ -103,16 +115,42 @@ TEST(CommandLine, ReadsWhatEachModeTakes)
         {"list styles with a text",
          {"--list-styles", "--text", "王玥"},
          {"mode=list-styles", "text=王玥"}},
-        {"the maker's stamp by default", {"--output", "a"}, {"stamp=0", "cut=0", "sealonly=0"}},
+        {"the maker's stamp by default",
+         {"--output", "a"},
+         {"stamp=0", "cut=0", "sealonly=0", "sealside=512"}},
         {"name seal, cut white",
          {"--stamp", "Name", "--seal-cut", "baiwen", "--output", "a"},
          {"stamp=1", "cut=1"}},
         {"--no-stamp is --stamp none", {"--no-stamp", "--output", "a"}, {"stamp=2"}},
         {"both agreeing", {"--no-stamp", "--stamp=none", "--output", "a"}, {"stamp=2"}},
         {"seal alone", {"--seal-only", "--text", "王", "--output", "a.svg"}, {"sealonly=1"}},
+        {"seal alone, its side in pixels",
+         {"--seal-only", "--seal-side", "300", "--output", "a.png"},
+         {"sealside=300"}},
+        {"seal alone, its side in millimetres at the print resolution",
+         {"--seal-only", "--seal-side", "20mm", "--dpi", "600", "--output", "a.png"},
+         {"sealside=472"}},
         {"batch of name seals",
          {"--batch", "n.txt", "--output-dir", "d", "--stamp", "name", "--seal-cut", "zhuwen"},
          {"mode=batch", "stamp=1", "cut=0"}},
+        {"signing a PDF with the name seal",
+         {"--sign-pdf", "a.pdf", "--stamp", "name"},
+         {"mode=sign-pdf", "stamp=1"}},
+        {"inks", {"--ink", " Blue-Black", "--output", "a"}, {"ink=blue-black"}},
+        {"an ink by its value", {"--ink=#2E8B57", "--output", "a"}, {"ink=#2e8b57"}},
+        {"the style's own ink", {"--output", "a"}, {"ink=style"}},
+        {"an ink in a batch",
+         {"--batch", "n", "--output-dir", "d", "--ink", "vermilion"},
+         {"mode=batch", "ink=vermilion"}},
+        {"signing a PDF with its defaults",
+         {"--sign-pdf", "a.pdf"},
+         {"mode=sign-pdf", "sign=a.pdf", "page=1", "corner=4", "width=50", "force=0", "output="}},
+        {"signing a PDF at a place",
+         {"--sign-pdf", "a.pdf", "--page", "3", "--at", "20.5, 240", "--width", "35", "--force",
+          "--ink", "blue", "--text", "张三", "--output", "b.pdf"},
+         {"mode=sign-pdf", "page=3", "at=20.5,240", "corner=0", "width=35", "force=1", "ink=blue",
+          "text=张三", "output=b.pdf"}},
+        {"signing a PDF in a corner", {"--sign-pdf", "a.pdf", "--at", "Left-Top"}, {"corner=1"}},
         {"list colours", {"--list-colors"}, {"mode=list-colors"}},
         {"list sizes", {"--list-sizes"}, {"mode=list-sizes"}},
         {"version", {"--version"}, {"mode=version"}},
@@ -147,6 +185,12 @@ TEST(CommandLine, RefusesWhatDoesNotFitWithTheReason)
         {{"--seal-cut", "red", "--output", "a"}, "no seal cut 'red'"},
         {{"--no-stamp", "--stamp", "name", "--output", "a"}, "cannot be used together"},
         {{"--batch", "n", "--output-dir", "d", "--seal-only"}, "--seal-only does not fit --batch"},
+        {{"--seal-side", "300", "--output", "a"}, "--seal-side applies only to --seal-only"},
+        {{"--seal-only", "--seal-side", "15", "--output", "a"},
+         "--seal-side takes 16 to 8192 pixels, or millimetres as in 20mm, not '15'"},
+        {{"--seal-only", "--seal-side", "20cm", "--output", "a"}, "not '20cm'"},
+        {{"--seal-only", "--seal-side", "1000mm", "--dpi", "600", "--output", "a"}, "not '1000mm'"},
+        {{"--seal-only", "--seal-side", "nanmm", "--output", "a"}, "not 'nanmm'"},
         // Not options of ours.
         {{"--frobnicate", "--output", "a"}, "unknown option '--frobnicate'"},
         {{"-x", "--output", "a"}, "unknown option '-x'"},
@@ -190,6 +234,28 @@ TEST(CommandLine, RefusesWhatDoesNotFitWithTheReason)
          "no size 'huge'; the sizes are: 0 (small), 1 (medium), 2 (large)"},
         {{"--format", "jpeg", "--output", "-"},
          "no format 'jpeg'; the formats are: png, jpg, gif, bmp"},
+        {{"--ink", "red", "--output", "a"},
+         "no ink 'red'; an ink is style, blue-black, blue, vermilion or #RRGGBB"},
+        {{"--ink", "#2E8B5", "--output", "a"}, "no ink '#2E8B5'"},
+        {{"--list-sizes", "--ink", "blue"}, "--ink does not fit --list-sizes"},
+        // Signing a PDF.
+        {{"--page", "2", "--output", "a.png"}, "--page applies only to --sign-pdf"},
+        {{"--force", "--output", "a.png"}, "--force applies only to --sign-pdf"},
+        {{"--batch", "n", "--output-dir", "d", "--at", "1,2"}, "--at does not fit --batch"},
+        {{"--sign-pdf", "a.pdf", "--format", "png"}, "--format does not fit --sign-pdf"},
+        {{"--sign-pdf", "a.pdf", "--trim"}, "--trim does not fit --sign-pdf"},
+        {{"--sign-pdf", "a.pdf", "--batch", "n"}, "--batch and --sign-pdf cannot be used together"},
+        {{"--sign-pdf", ""}, "--sign-pdf needs the name of a PDF file"},
+        {{"--sign-pdf", "a.pdf", "--page", "0"}, "--page takes a page number from 1, not '0'"},
+        {{"--sign-pdf", "a.pdf", "--page", "two"}, "not 'two'"},
+        {{"--sign-pdf", "a.pdf", "--at", "middle"},
+         "--at takes X,Y in millimetres or one of left-top, right-top, left-bottom, "
+         "right-bottom, not 'middle'"},
+        {{"--sign-pdf", "a.pdf", "--at", "1,2,3"}, "not '1,2,3'"},
+        {{"--sign-pdf", "a.pdf", "--at", "nan,2"}, "not 'nan,2'"},
+        {{"--sign-pdf", "a.pdf", "--width", "0"}, "--width takes a width in millimetres above 0"},
+        {{"--sign-pdf", "a.pdf", "--width", "-3"}, "not '-3'"},
+        {{"--sign-pdf", "a.pdf", "--output="}, "--output needs a file name"},
     };
     for (const Refused& c : cases) {
         QString error;
@@ -204,10 +270,14 @@ TEST(CommandLine, RefusesWhatDoesNotFitWithTheReason)
 TEST(CommandLine, UsageNamesEveryOptionOnce)
 {
     const QString usage = CommandLine::Usage();
-    for (const char* option : {"-h, --help", "--text <TEXT>", "--style <S>", "--color <C>",
-                               "--size <Z>", "--output <PATH>", "--format <F>", "--fill-missing",
-                               "--strict", "--batch <FILE>", "--output-dir <DIR>", "--overwrite",
-                               "--list-styles", "--list-colors", "--list-sizes", "--version"}) {
+    for (const char* option : {"-h, --help",     "--text <TEXT>",      "--style <S>",
+                               "--color <C>",    "--size <Z>",         "--output <PATH>",
+                               "--format <F>",   "--fill-missing",     "--strict",
+                               "--batch <FILE>", "--output-dir <DIR>", "--overwrite",
+                               "--list-styles",  "--list-colors",      "--list-sizes",
+                               "--version",      "--ink <INK>",        "--sign-pdf <FILE>",
+                               "--page <N>",     "--at <X,Y>",         "--width <W>",
+                               "--force"}) {
         EXPECT_EQ(usage.count(QString("  ") + option), 1) << option;
     }
     EXPECT_FALSE(usage.contains("--help-all"));

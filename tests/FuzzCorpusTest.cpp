@@ -5,6 +5,7 @@
 #include "ExportPathInvariants.h"
 #include "FuzzInput.h"
 #include "RenderInvariants.h"
+#include "RequestInvariants.h"
 
 #include "CSignatureDesign.h"
 
@@ -72,6 +73,16 @@ TEST(FuzzCorpus, PathsAndProposalsKeepTheExportRules)
         return QString();
     });
     EXPECT_GE(count, 20);
+}
+
+TEST(FuzzCorpus, RequestsAreAnsweredWithinTheApi)
+{
+    RequestInvariants invariants;
+    const int count = ReplayAll("request", [&](fuzz::Bytes bytes) {
+        return invariants.Check(
+            QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    });
+    EXPECT_GE(count, 9);
 }
 
 struct DecodeCase {

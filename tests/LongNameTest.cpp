@@ -50,6 +50,19 @@ protected:
         return RenderedBy(*s_design, text, colorStyle, preset, style);
     }
 
+    // Ink where picture differs from blank, well inside rect across and the picture down.
+    static void ExpectInkWithin(const QRectF& rect, const QImage& blank, const QImage& picture,
+                                const QString& label)
+    {
+        const std::string where = label.toStdString();
+        const QRect ink = probe::Difference(blank, picture);
+        ASSERT_FALSE(ink.isEmpty()) << where;
+        EXPECT_GT(ink.left(), rect.left()) << where;
+        EXPECT_LT(ink.right(), rect.right() - 1) << where;
+        EXPECT_GT(ink.top(), 0) << where;
+        EXPECT_LT(ink.bottom(), blank.height() - 1) << where;
+    }
+
     static inline CSignatureDesign* s_design = nullptr;
 };
 
@@ -68,14 +81,8 @@ TEST_P(LongName, InkLiesInsideTheTextRectangleAndNeverTouchesTheEdge)
                     continue;
                 ASSERT_TRUE(s_design->MissingCharacters(name, style).isEmpty());
                 const QImage picture = Rendered(name, colorStyle, preset, style);
-                const QRect ink = probe::Difference(blank, picture);
                 const QRectF rect = TextRectangle(colorStyle, blank.width(), blank.height());
-                const std::string where = Label(preset, colorStyle, style).toStdString();
-                ASSERT_FALSE(ink.isEmpty()) << where;
-                EXPECT_GT(ink.left(), rect.left()) << where;
-                EXPECT_LT(ink.right(), rect.right() - 1) << where;
-                EXPECT_GT(ink.top(), 0) << where;
-                EXPECT_LT(ink.bottom(), blank.height() - 1) << where;
+                ExpectInkWithin(rect, blank, picture, Label(preset, colorStyle, style));
             }
         }
     }
@@ -205,12 +212,7 @@ TEST_P(OverlongName, IsCutToWholeLinesClearOfTheStampAndReported)
                 const QImage picture = Rendered(name, colorStyle, preset, style);
                 const QString cutOff = s_design->CutOffText();
                 const std::string where = Label(preset, colorStyle, style).toStdString();
-                const QRect ink = probe::Difference(blank, picture);
-                ASSERT_FALSE(ink.isEmpty()) << where;
-                EXPECT_GT(ink.left(), rect.left()) << where;
-                EXPECT_LT(ink.right(), rect.right() - 1) << where;
-                EXPECT_GT(ink.top(), 0) << where;
-                EXPECT_LT(ink.bottom(), blank.height() - 1) << where;
+                ExpectInkWithin(rect, blank, picture, Label(preset, colorStyle, style));
                 EXPECT_EQ(probe::DifferingPixels(blank, picture, stamp), 0) << where;
                 if (colorStyle == Classic) {
                     EXPECT_EQ(probe::InkOffThePaper(blank, picture, kMargin), 0) << where;

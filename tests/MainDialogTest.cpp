@@ -15,8 +15,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -224,8 +226,9 @@ TEST_F(MainDialogTest, StampGroupChoosesWhatIsPressedAndHowTheSealIsCut)
                 texts.append(item->text());
         return texts;
     };
-    EXPECT_EQ(Items(Popup(2)).mid(4), QStringList({"-", "加盖印章(&M)", "姓名印章(&N)",
-                                                   "不盖印章(&O)", "-", "朱文(&Z)", "白文(&W)"}));
+    EXPECT_EQ(Items(Popup(2)).mid(4),
+              QStringList({"-", "加盖印章(&M)", "姓名印章(&N)", "不盖印章(&O)", "-", "朱文(&Z)",
+                           "白文(&W)", "-", "墨色(&I)"}));
     EXPECT_EQ(stampChecks(), QStringList({"加盖印章(&M)", "朱文(&Z)"}));
     EXPECT_FALSE(dlg.GetCommand(ID_SEAL_ZHUWEN)->isEnabled()) << "cuts only a name seal";
 
@@ -239,6 +242,8 @@ TEST_F(MainDialogTest, StampGroupChoosesWhatIsPressedAndHowTheSealIsCut)
     EXPECT_EQ(panel.m_eStamp, Stamp::None);
     EXPECT_EQ(red({}), 0) << "the picture is rendered again without it";
     EXPECT_EQ(stampChecks(), QStringList({"不盖印章(&O)", "朱文(&Z)"}));
+    const auto cardRed = [&] { return probe::Count(List().grab().toImage(), probe::Red); };
+    EXPECT_EQ(cardRed(), 0) << "no card carries a seal";
 
     dlg.GetCommand(ID_COLOR_NAME_SEAL)->trigger();
     EXPECT_EQ(panel.m_eStamp, Stamp::Name);
@@ -247,10 +252,13 @@ TEST_F(MainDialogTest, StampGroupChoosesWhatIsPressedAndHowTheSealIsCut)
     ASSERT_FALSE(seal.isEmpty());
     const int zhuwen = red(seal);
     EXPECT_GT(zhuwen, 0);
+    const int zhuwenCards = cardRed();
+    EXPECT_GT(zhuwenCards, 6 * 20) << "every card presses the seal";
     EXPECT_TRUE(dlg.GetCommand(ID_SEAL_BAIWEN)->isEnabled());
     dlg.GetCommand(ID_SEAL_BAIWEN)->trigger();
     EXPECT_EQ(panel.m_eSealCut, SealCut::Baiwen);
     EXPECT_GT(red(seal), zhuwen) << "white strokes leave more of the square red";
+    EXPECT_GT(cardRed(), zhuwenCards) << "the cards follow the cut";
     EXPECT_EQ(stampChecks(), QStringList({"姓名印章(&N)", "白文(&W)"}));
     // The preview shows what the picture does.
     EXPECT_GT(probe::Count(dlg.grab().toImage(), probe::Red), 0);
@@ -258,12 +266,41 @@ TEST_F(MainDialogTest, StampGroupChoosesWhatIsPressedAndHowTheSealIsCut)
     dlg.GetCommand(ID_COLOR_STAMP)->trigger();
     EXPECT_EQ(panel.m_eStamp, Stamp::Maker);
     EXPECT_GT(red(stampArea), 1000);
+    EXPECT_EQ(cardRed(), 0) << "the maker's stamp stays off the cards";
+}
+
+// 导出印章 saves the seal alone under its own proposed name; a name with
+// nothing to cut says so and saves nothing.
+TEST_F(MainDialogTest, ExportSealSavesTheSealAlone)
+{
+    QTemporaryDir dir;
+    Edit().setText("王玥");
+    savePath = dir.filePath("seal.png");
+    dlg.GetCommand(ID_FILE_EXPORT_SEAL)->trigger();
+    EXPECT_EQ(proposals.value(0), "印章_王玥");
+    const QImage seal(savePath);
+    ASSERT_EQ(seal.size(), QSize(512, 512));
+    EXPECT_GT(probe::Count(seal, [](QRgb p) { return qAlpha(p) == 0; }), 512 * 512 / 4)
+        << "the paper between the strokes is left out";
+    EXPECT_GT(probe::Count(seal, probe::Red), 512 * 512 / 20);
+
+    Edit().setText("😀");
+    savePath = dir.filePath("none.png");
+    ModalScript script({[](QWidget& box) {
+        EXPECT_TRUE(qobject_cast<QMessageBox*>(&box)->text().contains("没有能刻成印章的字"));
+        qobject_cast<QDialog*>(&box)->accept();
+    }});
+    dlg.GetCommand(ID_FILE_EXPORT_SEAL)->trigger();
+    EXPECT_TRUE(script.Finished());
+    EXPECT_FALSE(QFile::exists(savePath));
+    EXPECT_EQ(proposals.size(), 1) << "no file is asked for";
 }
 
 TEST_F(MainDialogTest, PrintCommandsAreCheckMarksThatReachTheDesign)
 {
-    EXPECT_EQ(Items(Popup(0)), QStringList({"预览(&F)", "保存(&S)", "复制图片(&C)", "裁去空白(&R)",
-                                            "-", "退出(&X)"}));
+    EXPECT_EQ(Items(Popup(0)),
+              QStringList({"预览(&F)", "保存(&S)", "复制图片(&C)", "签入PDF文档(&D)…",
+                           "导出印章(&E)…", "裁去空白(&R)", "-", "退出(&X)"}));
     EXPECT_EQ(Items(Popup(3)).mid(3), QStringList({"-", "打印分辨率"}));
     QMenu& resolutions = *Popup(3).actions().last()->menu();
     EXPECT_EQ(Items(resolutions), QStringList({"96 dpi", "150 dpi", "300 dpi", "600 dpi"}));
@@ -293,6 +330,68 @@ TEST_F(MainDialogTest, PrintCommandsAreCheckMarksThatReachTheDesign)
     EXPECT_LT(saved.width(), 1200);
     EXPECT_LT(saved.height(), 600);
     EXPECT_NEAR(saved.dotsPerMeterX(), 11811, 1);
+}
+
+// The ink pop-up of the colour menu: one checked choice, shown in the preview
+// and the cards, "other colour" through the colour dialog, remembered for the
+// next window.
+TEST_F(MainDialogTest, TheInkIsChosenInTheColourMenuShownAndRemembered)
+{
+    QMenu& inks = *Popup(2).actions().last()->menu();
+    EXPECT_EQ(Items(inks), QStringList({"风格本色", "蓝黑", "蓝", "朱红", "-", "其他颜色…"}));
+    const auto checkedInks = [&] {
+        QStringList texts;
+        for (const QAction* item : inks.actions())
+            if (item->isChecked())
+                texts.append(item->text());
+        return texts;
+    };
+    EXPECT_EQ(checkedInks(), QStringList({"风格本色"}));
+    EXPECT_TRUE(panel.m_ink.IsStyleOwn());
+
+    // On white, where nothing but the name is dark.
+    dlg.GetCommand(ID_COLOR_FIRST + BlackOnWhite)->trigger();
+    constexpr QRgb kBlue = 0xFF1F3FB4;
+    const auto exactly = [](QRgb color) { return [color](QRgb p) { return p == color; }; };
+    dlg.GetCommand(ID_INK_NAMED_FIRST + 1)->trigger();
+    EXPECT_EQ(checkedInks(), QStringList({"蓝"}));
+    EXPECT_EQ(panel.m_ink.Chosen(), kBlue);
+    EXPECT_GT(probe::Count(panel.BackBuffer(), exactly(kBlue)), 100) << "the preview";
+    EXPECT_GT(probe::Count(panel.Signature()->Image(), exactly(kBlue)), 1000) << "the picture";
+    EXPECT_EQ(probe::Count(panel.Signature()->Image(), probe::DarkInk), 0);
+    const QImage cards = List().grab().toImage();
+    EXPECT_GT(probe::Count(cards, exactly(kBlue)), 50) << "the cards that are not selected";
+    EXPECT_EQ(WindowSettings::Ink().Chosen(), kBlue);
+
+    // Other colour: a colour dialog, cancelled (nothing changes), then accepted.
+    constexpr QRgb kSeaGreen = 0xFF2E8B57;
+    ModalScript script({[](QWidget& dialog) { qobject_cast<QDialog*>(&dialog)->reject(); },
+                        [](QWidget& dialog) {
+                            auto& colours = *qobject_cast<QColorDialog*>(&dialog);
+                            colours.setCurrentColor(QColor::fromRgb(kSeaGreen));
+                            colours.accept();
+                        }});
+    dlg.GetCommand(ID_INK_OTHER)->trigger();
+    EXPECT_EQ(checkedInks(), QStringList({"蓝"}));
+    EXPECT_EQ(panel.m_ink.Chosen(), kBlue);
+    dlg.GetCommand(ID_INK_OTHER)->trigger();
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(checkedInks(), QStringList({"其他颜色…"}));
+    EXPECT_EQ(dlg.GetCommand(ID_INK_OTHER)->toolTip(), "#2e8b57");
+    EXPECT_GT(probe::Count(panel.Signature()->Image(), exactly(kSeaGreen)), 1000);
+
+    // The next window starts with it, and the style's own ink is remembered too.
+    {
+        CMainDialog next;
+        next.show();
+        QCoreApplication::sendPostedEvents(&next);
+        EXPECT_EQ(next.findChild<CDrawPanel*>()->m_ink.Chosen(), kSeaGreen);
+        EXPECT_TRUE(next.GetCommand(ID_INK_OTHER)->isChecked());
+    }
+    dlg.GetCommand(ID_INK_STYLE)->trigger();
+    EXPECT_EQ(checkedInks(), QStringList({"风格本色"}));
+    EXPECT_TRUE(WindowSettings::Ink().IsStyleOwn());
+    EXPECT_GT(probe::Count(panel.Signature()->Image(), probe::DarkInk), 1000);
 }
 
 TEST_F(MainDialogTest, TheSaveDialogOffersVectorFilesAfterThePictures)

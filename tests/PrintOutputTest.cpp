@@ -89,13 +89,14 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
-    CSignatureDesign& Designed(int colorStyle, int size = Small, const QString& text = "艺术签名")
+    CSignatureDesign& Designed(int colorStyle, int size = Small, const QString& text = "艺术签名",
+                               Stamp stamp = Stamp::Maker)
     {
         s_design->m_strText = text;
         s_design->m_nStyle = 4;
         s_design->m_nColorStyle = colorStyle;
         s_design->m_nDpi = 96;
-        s_design->m_eStamp = Stamp::Maker;
+        s_design->m_eStamp = stamp;
         s_design->m_bTrim = false;
         s_design->SetSizePreset(size);
         s_design->RenderSignature();
@@ -119,19 +120,11 @@ protected:
 
     QString Path(const QString& name) const { return m_dir.filePath(name); }
 
-    QTemporaryDir m_dir;
-    static inline CSignatureDesign* s_design = nullptr;
-};
-
-TEST_F(PrintOutput, SvgAndPdfReadBackByLibrsvgAndPopplerMatchThePng)
-{
-    for (int colorStyle = 0; colorStyle < kColorStyleCount; ++colorStyle) {
-        SCOPED_TRACE(ColorStyleName(colorStyle).toStdString());
-        // At the medium size: at the small one the scroll's hairlines are under
-        // half a pixel, and poppler draws every line at least a pixel wide.
-        Designed(colorStyle, Medium);
+    // The design's SVG read back by librsvg and its PDF by poppler look as its
+    // PNG does, on paper of the style's colour and on white.
+    void ExpectVectorsMatchThePng(QRgb paper, bool keepsAlpha)
+    {
         const QImage png = Read(Save("s.png"));
-        const QRgb paper = ColorStyleRow(colorStyle)->flattenColor;
         const QImage expected = Over(png, paper);
         const QRect expectedInk = Ink(expected, paper);
         ASSERT_FALSE(expectedInk.isEmpty());
@@ -142,8 +135,7 @@ TEST_F(PrintOutput, SvgAndPdfReadBackByLibrsvgAndPopplerMatchThePng)
         ASSERT_EQ(rsvg.status, 0) << rsvg.err.constData();
         const QImage fromSvg = Read(Path("svg.png"));
         ASSERT_EQ(fromSvg.size(), QSize(1200, 600));
-        EXPECT_EQ(fromSvg.hasAlphaChannel() && qAlpha(fromSvg.pixel(1199, 0)) == 0,
-                  ColorStyleRow(colorStyle)->pngKeepsAlpha)
+        EXPECT_EQ(fromSvg.hasAlphaChannel() && qAlpha(fromSvg.pixel(1199, 0)) == 0, keepsAlpha)
             << "transparency follows the PNG rules";
         const QImage svgFlat = Over(fromSvg, paper);
         EXPECT_LT(probe::MeanDifference(svgFlat, expected), kMostMeanDifference);
@@ -162,6 +154,55 @@ TEST_F(PrintOutput, SvgAndPdfReadBackByLibrsvgAndPopplerMatchThePng)
         EXPECT_LT(probe::MeanDifference(pdfFlat, onWhite), kMostMeanDifference);
         EXPECT_TRUE(Near(Ink(pdfFlat, 0xFFFFFFFF), Ink(onWhite, 0xFFFFFFFF), 2));
     }
+
+    QTemporaryDir m_dir;
+    static inline CSignatureDesign* s_design = nullptr;
+};
+
+TEST_F(PrintOutput, SvgAndPdfReadBackByLibrsvgAndPopplerMatchThePng)
+{
+    for (int colorStyle = 0; colorStyle < kColorStyleCount; ++colorStyle) {
+        SCOPED_TRACE(ColorStyleName(colorStyle).toStdString());
+        // At the medium size: at the small one the scroll's hairlines are under
+        // half a pixel, and poppler draws every line at least a pixel wide.
+        Designed(colorStyle, Medium);
+        ExpectVectorsMatchThePng(ColorStyleRow(colorStyle)->flattenColor,
+                                 ColorStyleRow(colorStyle)->pngKeepsAlpha);
+    }
+}
+
+TEST_F(PrintOutput, NameSealsReadBackMatchThePng)
+{
+    const struct {
+        int colorStyle;
+        SealCut cut;
+    } cases[] = {{Transparent, SealCut::Zhuwen}, {Classic, SealCut::Baiwen}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ColorStyleName(c.colorStyle).toStdString());
+        s_design->m_eSealCut = c.cut;
+        Designed(c.colorStyle, Medium, QStringLiteral("欧阳娜娜"), Stamp::Name);
+        ASSERT_FALSE(s_design->SealRect().isEmpty());
+        ExpectVectorsMatchThePng(ColorStyleRow(c.colorStyle)->flattenColor,
+                                 ColorStyleRow(c.colorStyle)->pngKeepsAlpha);
+    }
+    // The seal alone, as 导出印章 and --seal-only write it.
+    for (const QString& type :
+         {QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("pdf")}) {
+        const auto saved = s_design->SaveSealTo(Path("seal." + type), 1200);
+        ASSERT_TRUE(saved.result) << qPrintable(saved.result.Error());
+    }
+    const QImage png = Over(Read(Path("seal.png")), 0xFFFFFFFF);
+    ASSERT_GT(probe::Count(png, probe::Red), 1000);
+    const ToolRun rsvg = Tool("rsvg-convert", {"--output", Path("seal-svg.png"), Path("seal.svg")});
+    ASSERT_EQ(rsvg.status, 0) << rsvg.err.constData();
+    EXPECT_LT(probe::MeanDifference(Over(Read(Path("seal-svg.png")), 0xFFFFFFFF), png),
+              kMostMeanDifference);
+    const ToolRun poppler =
+        Tool("pdftoppm", {"-png", "-singlefile", "-r", "96", "-aa", "yes", "-aaVector", "yes",
+                          Path("seal.pdf"), Path("seal-pdf")});
+    ASSERT_EQ(poppler.status, 0) << poppler.err.constData();
+    EXPECT_LT(probe::MeanDifference(Over(Read(Path("seal-pdf.png")), 0xFFFFFFFF), png),
+              kMostMeanDifference);
 }
 
 TEST_F(PrintOutput, SvgNeedsNoFontAndStatesItsPhysicalSize)

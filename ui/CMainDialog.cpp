@@ -5,6 +5,7 @@
 #include "EmbeddedFonts.h"
 #include "GuardedHandler.h"
 #include "LinkOpener.h"
+#include "NameSeal.h"
 #include "ProductInfo.h"
 #include "ResourceIds.h"
 #include "Resources.h"
@@ -91,6 +92,7 @@ void CMainDialog::OnInitDialog()
         m_comboColor->addItem(
             QCoreApplication::translate("ColorStyle", ColorStyleRow(colorStyle)->name));
     m_comboColor->setCurrentIndex(Classic);
+    m_wndPanel.m_ink = WindowSettings::Ink();
 
     for (const CSignatureDesign::tagFontStyleEx* style : std::as_const(m_wndPanel.m_arrStyles))
         m_listStyle.AddStyle(style->strName, &style->fontFamily);
@@ -226,6 +228,11 @@ void CMainDialog::UpdateDesign()
     CheckMenuItems();
     m_paneSize.setText(SizeText(m_wndPanel.m_nWidth, m_wndPanel.m_nHeight));
     m_listStyle.SetFillFamily(FillFamily());
+    m_listStyle.SetInk(m_wndPanel.m_ink.Chosen());
+    m_listStyle.SetSeal(m_wndPanel.m_eStamp == Stamp::Name
+                            ? std::optional<NameSeal>(m_wndPanel.NameSealFor(text))
+                            : std::nullopt,
+                        m_wndPanel.m_eSealCut);
     m_listStyle.SetSampleText(text);
     ShowCoverage();
     // The full picture is rendered when it is saved, copied or dragged.

@@ -44,6 +44,8 @@ public:
 
     //! Asks where to save, proposing a file name; an empty answer cancels.
     using SavePathPrompt = std::function<QString(QWidget& owner, const QString& proposal)>;
+    //! Asks which file to open; an empty answer cancels.
+    using OpenPathPrompt = std::function<QString(QWidget& owner)>;
 
     explicit CMainDialog(QWidget* parent = nullptr);
     //! The same with other catalogue fonts (for tests).
@@ -69,6 +71,8 @@ public:
 
     //! Replaces the save dialog, for instance by a script.
     void SetSavePathPrompt(SavePathPrompt prompt);
+    //! Replaces the dialogs that choose the document to sign and where the signed copy goes.
+    void SetSignPdfPrompts(OpenPathPrompt askDocument, SavePathPrompt askSignedPath);
 
 protected:
     bool event(QEvent* event) override;
@@ -101,6 +105,13 @@ private:
     void OnSelectDpi(int nID);
     void OnAbout();
 
+    // The ink (CMainDialog_Ink.cpp).
+    void LoadInkMenu();
+    void ConnectInkCommands();
+    void CheckInkItems();
+    void OnSelectInk(const InkColor& ink);
+    void OnOtherInk();
+
     // The status bar (CMainDialog_Layout.cpp).
     void CreateStatusBar();
     void OrderTabStops();
@@ -117,9 +128,15 @@ private:
     // Saving (CMainDialog_Save.cpp).
     static QString AskSavePathWithDialog(QWidget& owner, const QString& proposal);
     void OnSave();
+    void OnExportSeal();
     void UpdateNameIfChanged();
     bool MayReplace(const QString& chosen);
     void ReportSaveFailure(const CSignatureDesign::SaveOutcome& outcome);
+
+    // Signing a PDF (CMainDialog_SignPdf.cpp).
+    static QString AskPdfWithDialog(QWidget& owner);
+    static QString AskSignedPdfPathWithDialog(QWidget& owner, const QString& proposal);
+    void OnSignPdf();
 
     // Shortcuts, the clipboard, passing messages (CMainDialog_Desktop.cpp).
     void AssignShortcuts();
@@ -165,11 +182,14 @@ private:
     QMenu* m_popupColor = nullptr;
     QMenu* m_popupSize = nullptr;
     QMenu* m_popupDpi = nullptr; //!< the print resolutions, inside the size pop-up
+    QMenu* m_popupInk = nullptr; //!< the inks, inside the colour pop-up
     QHash<int, QAction*> m_commands;
 
     //! Runs the design update once typing pauses.
     QTimer m_typingPause;
     SavePathPrompt m_askSavePath;
+    OpenPathPrompt m_askPdf = AskPdfWithDialog;
+    SavePathPrompt m_askSignedPdfPath = AskSignedPdfPathWithDialog;
     SignatureTransfer m_transfer;
     PreviewDrag m_drag{m_wndPanel, m_transfer};
 };

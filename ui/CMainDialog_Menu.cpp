@@ -27,6 +27,8 @@ constexpr MenuItem kFileItems[] = {
     {ID_FILE_PREVIEW, QT_TRANSLATE_NOOP("CMainDialog", "预览(&F)")},
     {ID_FILE_SAVE, QT_TRANSLATE_NOOP("CMainDialog", "保存(&S)")},
     {ID_FILE_COPY, QT_TRANSLATE_NOOP("CMainDialog", "复制图片(&C)")},
+    {ID_FILE_SIGN_PDF, QT_TRANSLATE_NOOP("CMainDialog", "签入PDF文档(&D)…")},
+    {ID_FILE_EXPORT_SEAL, QT_TRANSLATE_NOOP("CMainDialog", "导出印章(&E)…")},
     {ID_FILE_TRIM, QT_TRANSLATE_NOOP("CMainDialog", "裁去空白(&R)")},
     {0, nullptr},
     {ID_FILE_EXIT, QT_TRANSLATE_NOOP("CMainDialog", "退出(&X)")},
@@ -100,6 +102,8 @@ void CMainDialog::LoadMenu()
         else
             m_popupColor->addSeparator();
     }
+    m_popupColor->addSeparator();
+    LoadInkMenu();
 
     m_popupSize = AddPopup(tr("图片尺寸(&T)"));
     for (int preset = 0; preset < kSizePresetCount; ++preset) {
@@ -148,6 +152,8 @@ void CMainDialog::ConnectCommands()
     on(ID_FILE_PREVIEW, [this] { UpdateDesign(); });
     on(ID_FILE_SAVE, [this] { OnSave(); });
     on(ID_FILE_COPY, [this] { OnCopy(); });
+    on(ID_FILE_SIGN_PDF, [this] { OnSignPdf(); });
+    on(ID_FILE_EXPORT_SEAL, [this] { OnExportSeal(); });
     connect(GetCommand(ID_FILE_EXIT), &QAction::triggered, this,
             [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
     for (int index = 0; index < m_wndPanel.m_nStyleCount; ++index)
@@ -166,6 +172,7 @@ void CMainDialog::ConnectCommands()
         on(kStampCommands[i], [this, i] { OnStamp(Stamp(i)); });
     for (int i = 0; i < int(std::size(kCutCommands)); ++i)
         on(kCutCommands[i], [this, i] { OnSealCut(SealCut(i)); });
+    ConnectInkCommands();
     for (int nID = ID_DPI_FIRST; nID <= ID_DPI_LAST; ++nID)
         connect(GetCommand(nID), &QAction::triggered, this, [this, nID] { OnSelectDpi(nID); });
 }
@@ -191,6 +198,7 @@ void CMainDialog::CheckMenuItems()
         GetCommand(kCutCommands[i])->setChecked(SealCut(i) == m_wndPanel.m_eSealCut);
         GetCommand(kCutCommands[i])->setEnabled(m_wndPanel.m_eStamp == Stamp::Name);
     }
+    CheckInkItems();
     const auto* dpi =
         std::find(std::begin(kPrintResolutions), std::end(kPrintResolutions), m_wndPanel.m_nDpi);
     CheckOnly(*m_popupDpi, int(dpi - std::begin(kPrintResolutions)),

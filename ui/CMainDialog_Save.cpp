@@ -4,6 +4,7 @@
 
 #include "ExportDestination.h"
 #include "ExportFormat.h"
+#include "NameSeal.h"
 #include "SignatureExport.h"
 #include "WindowSettings.h"
 
@@ -138,6 +139,27 @@ void CMainDialog::OnSave()
     }
     WindowSettings::RememberSave(outcome.strPath);
     ShowStatusMessage(tr("已保存：%1").arg(QDir::toNativeSeparators(outcome.strPath)));
+}
+
+void CMainDialog::OnExportSeal()
+{
+    UpdateNameIfChanged();
+    if (m_wndPanel.NameSealFor(m_wndPanel.m_strText).IsEmpty()) {
+        PlainWarning(*this, tr("“%1”中没有能刻成印章的字。").arg(m_wndPanel.m_strText));
+        return;
+    }
+    QString path = m_askSavePath(*this, ProposedSealFileName(m_wndPanel.m_strText));
+    while (!path.isEmpty() && !MayReplace(path))
+        path = m_askSavePath(*this, path);
+    if (path.isEmpty())
+        return;
+    const CSignatureDesign::SaveOutcome outcome =
+        m_wndPanel.SaveSealTo(path, NameSeal::kExportSide);
+    if (!outcome.result) {
+        ReportSaveFailure(outcome);
+        return;
+    }
+    ShowStatusMessage(tr("印章已保存：%1").arg(QDir::toNativeSeparators(outcome.strPath)));
 }
 
 // The dialog asked about the file chosen, but the extension rule may write

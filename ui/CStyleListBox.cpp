@@ -210,11 +210,7 @@ void CStyleListBox::SetSampleText(const QString& text)
     if (text == m_strSample)
         return;
     m_strSample = text;
-    for (const auto& style : m_styleItems) {
-        for (ItemCache& cache : style->cache)
-            cache.cx = cache.cy = 0;
-    }
-    viewport()->update();
+    ForgetRenderedCards();
 }
 
 void CStyleListBox::SetFillFamily(const imaging::FontFamily* family)
@@ -222,6 +218,37 @@ void CStyleListBox::SetFillFamily(const imaging::FontFamily* family)
     if (family == m_pFillFamily)
         return;
     m_pFillFamily = family;
+    ForgetRenderedCards();
+}
+
+void CStyleListBox::SetInk(std::optional<QRgb> color)
+{
+    const std::optional<QRgb> current =
+        m_pInkBrush ? std::optional<QRgb>(m_pInkBrush->Color()) : std::nullopt;
+    if (color == current)
+        return;
+    m_pInkBrush.reset();
+    if (color)
+        m_pInkBrush.emplace(*color);
+    ForgetRenderedCards();
+}
+
+void CStyleListBox::SetSeal(std::optional<NameSeal> seal, SealCut cut)
+{
+    if (seal && seal->IsEmpty())
+        seal.reset();
+    const auto characters = [](const std::optional<NameSeal>& one) {
+        return one ? one->Characters() : QStringList();
+    };
+    if (characters(seal) == characters(m_seal) && bool(seal) == bool(m_seal) && cut == m_sealCut)
+        return;
+    m_seal = std::move(seal);
+    m_sealCut = cut;
+    ForgetRenderedCards();
+}
+
+void CStyleListBox::ForgetRenderedCards()
+{
     for (const auto& style : m_styleItems) {
         for (ItemCache& cache : style->cache)
             cache.cx = cache.cy = 0;
@@ -368,8 +395,29 @@ void CStyleListBox::DrawSample(imaging::Graphics& graphics, const StyleItem& sty
     if (style.pFamily == nullptr)
         return;
     const imaging::TextFaces faces{style.pFamily, m_pFillFamily, m_pFillFamily != nullptr};
+    const QRectF seal = SealRect(size);
+    const QList<QRectF> keepOut =
+        seal.isEmpty() ? QList<QRectF>() : QList<QRectF>{seal.adjusted(-2, -2, 2, 2)};
     graphics.DrawSignatureText(m_strSample, faces, kSamplePoints, SampleRect(size), m_pFormat,
-                               selected ? m_pTextBrushSel : m_pTextBrush);
+                               selected      ? m_pTextBrushSel
+                               : m_pInkBrush ? *m_pInkBrush
+                                             : m_pTextBrush,
+                               keepOut);
+    if (seal.isEmpty())
+        return;
+    const NameSeal::Ink ink = m_seal->Outline(seal, m_sealCut);
+    graphics.FillPath(imaging::SolidBrush(NameSeal::kRed), ink.red);
+    graphics.FillPath(imaging::SolidBrush(NameSeal::kPale), ink.pale);
+}
+
+QRectF CStyleListBox::SealRect(QSize item) const
+{
+    if (!m_seal)
+        return {};
+    // About the height of a line of the sample, as the picture sizes it to its lines.
+    const QRect sample = SampleRect(item);
+    const qreal side = std::round(sample.height() * 0.3);
+    return QRectF(sample.right() - 3 - side, sample.bottom() - 3 - side, side, side);
 }
 
 qreal CStyleListBox::CaptionAdvance(const QString& text) const

@@ -5,6 +5,7 @@
 #include "Brush.h"
 #include "Font.h"
 #include "FontFamily.h"
+#include "NameSeal.h"
 #include "StringFormat.h"
 
 #include <QListWidget>
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QStyleOptionViewItem;
@@ -72,6 +74,17 @@ public:
     //! every card render again.
     void SetFillFamily(const imaging::FontFamily* family);
 
+    //! The colour the cards that are not selected draw the text in; nothing
+    //! (the default) for the interface's text colour. A selected card keeps
+    //! the highlighted text colour, which its background is made for. A new
+    //! colour makes every card render again.
+    void SetInk(std::optional<QRgb> color);
+
+    //! The name seal every card presses at the lower right of its sample, the
+    //! text kept clear of it; nothing (the default) or an empty seal for none.
+    //! A new seal or cut makes every card render again.
+    void SetSeal(std::optional<NameSeal> seal, SealCut cut);
+
     //! Marks the card at row with what it cannot draw of the name being typed:
     //! a badge in its caption strip, and a tooltip and an accessible
     //! description listing the characters. The marks may run ahead of the
@@ -102,6 +115,7 @@ protected:
                                                          const QEvent* event) const override;
 
 private:
+    void ForgetRenderedCards();
     void DrawFocusFrame(QPainter& dc, const QRect& item) const;
     void RenderItem(const StyleItem& style, ItemCache& cache, bool selected, QSize size, qreal dpr);
     void DrawCard(imaging::Graphics& graphics, const StyleItem& style, bool selected,
@@ -111,6 +125,8 @@ private:
     qreal CaptionAdvance(const QString& text) const;
     void DrawSample(imaging::Graphics& graphics, const StyleItem& style, bool selected,
                     QSize size) const;
+    //! Where a card of the given size presses the seal; empty without one.
+    QRectF SealRect(QSize item) const;
 
     imaging::SolidBrush m_hbrBack;
     imaging::SolidBrush m_hbrItem;
@@ -122,6 +138,9 @@ private:
     imaging::StringFormat m_pFormat;
     imaging::SolidBrush m_pTextBrush;
     imaging::SolidBrush m_pTextBrushSel;
+    std::optional<imaging::SolidBrush> m_pInkBrush;
+    std::optional<NameSeal> m_seal;
+    SealCut m_sealCut = SealCut::Zhuwen;
     QString m_strSample;
     const imaging::FontFamily* m_pFillFamily = nullptr;
 

@@ -9,6 +9,7 @@ namespace {
 constexpr QLatin1String kSaveFolder("save/folder");
 constexpr QLatin1String kSaveType("save/type");
 constexpr QLatin1String kGeometry("window/geometry");
+constexpr QLatin1String kInk("design/ink");
 
 } // namespace
 
@@ -31,6 +32,16 @@ void WindowSettings::RememberSave(const QString& path)
     QSettings settings;
     settings.setValue(kSaveFolder, file.absolutePath());
     settings.setValue(kSaveType, file.suffix().toLower());
+}
+
+InkColor WindowSettings::Ink()
+{
+    return InkColor::FromKey(QSettings().value(kInk).toString()).value_or(InkColor());
+}
+
+void WindowSettings::RememberInk(const InkColor& ink)
+{
+    QSettings().setValue(kInk, ink.Key());
 }
 
 QByteArray WindowSettings::MainWindowGeometry()

@@ -121,6 +121,52 @@
         <translation>&amp;White Strokes (Baiwen)</translation>
     </message>
     <message>
+        <source>签入PDF文档(&amp;D)…</source>
+        <translation>Sign a PDF &amp;Document…</translation>
+    </message>
+    <message>
+        <source>签入PDF文档</source>
+        <translation>Sign a PDF Document</translation>
+    </message>
+    <message>
+        <source>PDF文档(*.pdf)</source>
+        <translation>PDF document (*.pdf)</translation>
+    </message>
+    <message>
+        <source>保存签好的PDF文档</source>
+        <translation>Save the Signed PDF Document</translation>
+    </message>
+    <message>
+        <source>无法打开“%1”：它不是PDF文档，或者已加密。</source>
+        <translation>Cannot open “%1”: it is not a PDF document, or it is encrypted.</translation>
+    </message>
+    <message>
+        <source>PDF文档没有签入。
+原因：%1</source>
+        <translation>The PDF document was not signed.
+Reason: %1</translation>
+    </message>
+    <message>
+        <source>已签入：%1</source>
+        <translation>Signed: %1</translation>
+    </message>
+    <message>
+        <source>墨色(&amp;I)</source>
+        <translation>&amp;Ink</translation>
+    </message>
+    <message>
+        <source>风格本色</source>
+        <translation>The Style&apos;s Own</translation>
+    </message>
+    <message>
+        <source>其他颜色…</source>
+        <translation>Other Color…</translation>
+    </message>
+    <message>
+        <source>墨色</source>
+        <translation>Ink</translation>
+    </message>
+    <message>
         <source>图片尺寸(&amp;T)</source>
         <translation>Si&amp;ze</translation>
     </message>
@@ -163,6 +209,18 @@ Reason: %1</translation>
     <message>
         <source>已保存：%1</source>
         <translation>Saved: %1</translation>
+    </message>
+    <message>
+        <source>导出印章(&amp;E)…</source>
+        <translation>&amp;Export Seal…</translation>
+    </message>
+    <message>
+        <source>“%1”中没有能刻成印章的字。</source>
+        <translation>“%1” has no letter a seal can be cut from.</translation>
+    </message>
+    <message>
+        <source>印章已保存：%1</source>
+        <translation>Seal saved: %1</translation>
     </message>
     <message>
         <source>%1（%2）</source>
@@ -237,6 +295,58 @@ Reason: %1</translation>
     <message>
         <source>在浏览器中打开岚澈工作室的网站</source>
         <translation>Opens Velqua Studio&apos;s website in the browser</translation>
+    </message>
+</context>
+<context>
+    <name>CPdfPageView</name>
+    <message>
+        <source>页面与签名位置</source>
+        <translation>Page and signature place</translation>
+    </message>
+    <message>
+        <source>方向键移动签名，加号和减号改变大小，按住 Shift 步长加大</source>
+        <translation>Arrow keys move the signature, plus and minus resize it; with Shift, in larger steps</translation>
+    </message>
+</context>
+<context>
+    <name>CSignPdfDialog</name>
+    <message>
+        <source>签入PDF文档</source>
+        <translation>Sign a PDF Document</translation>
+    </message>
+    <message>
+        <source>左边距</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>上边距</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>宽度</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>页码(&amp;P)：</source>
+        <translation>&amp;Page:</translation>
+    </message>
+    <message>
+        <source>左边距(&amp;X)：</source>
+        <translation>&amp;Left:</translation>
+    </message>
+    <message>
+        <source>上边距(&amp;Y)：</source>
+        <translation>&amp;Top:</translation>
+    </message>
+    <message>
+        <source>宽度(&amp;W)：</source>
+        <translation>&amp;Width:</translation>
+    </message>
+    <message>
+        <source>拖动签名放到位置，拖动右下角改变大小；
+在页面上用方向键移动，加号和减号改变大小。</source>
+        <translation>Drag the signature into place and its lower right corner to resize it;
+on the page, the arrow keys move it and plus and minus resize it.</translation>
     </message>
 </context>
 <context>
@@ -364,6 +474,21 @@ Reason: %1</translation>
 原因：%1</source>
         <translation>The action was not completed: an unexpected error occurred.
 Reason: %1</translation>
+    </message>
+</context>
+<context>
+    <name>InkColor</name>
+    <message>
+        <source>蓝黑</source>
+        <translation>Blue-Black</translation>
+    </message>
+    <message>
+        <source>蓝</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>朱红</source>
+        <translation>Vermilion</translation>
     </message>
 </context>
 <context>

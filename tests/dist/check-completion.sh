@@ -41,7 +41,7 @@ expect() { # LINE EXPECTED: the completions, joined by spaces
 }
 
 # Command line                  Completions
-expect '--s'                    '--seal-cut --seal-only --size --skip-existing --stamp --strict --style'
+expect '--s'                    '--seal-cut --seal-only --seal-side --sign-pdf --sign-url --size --skip-existing --stamp --strict --style'
 expect '--li'                   '--list-colors --list-sizes --list-styles'
 expect '--o'                    '--output --output-dir --overwrite'
 expect '--style 草'             '草书签'
@@ -53,6 +53,9 @@ expect '--output d'             'dark data.txt docs'
 expect '--output-dir d'         'dark docs'
 expect '--batch d'              'dark data.txt docs'
 expect '--text '                ''
+expect '--ink '                 'blue blue-black style vermilion'
+expect '--at r'                 'right-bottom right-top'
+expect '--sign-pdf d'           'dark docs'
 expect '--style 楷'             ''
 
 # The lists against the program.
@@ -77,5 +80,10 @@ check_catalogue() { # option
   [[ $? -eq 2 ]] || { echo "velqua-sign has more than the $count completed $option values"; status=1; }
 }
 check_catalogue --color
+# Every ink offered draws.
+while read -r ink; do
+  "$program" --ink "$ink" --size small --output "$work/x.png" >/dev/null 2>&1 ||
+    { echo "velqua-sign refuses --ink $ink"; status=1; }
+done < <(complete_line "--ink ")
 check_catalogue --size
 exit $status

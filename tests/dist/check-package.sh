@@ -23,10 +23,12 @@ dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$work/files"
 for file in \
   /usr/bin/velqua-signature \
   /usr/bin/velqua-sign \
+  /usr/bin/velqua-server \
   /usr/share/applications/com.velqua.SignatureDesign.desktop \
   /usr/share/icons/hicolor/{16x16,32x32,48x48,256x256}/apps/com.velqua.SignatureDesign.png \
   /usr/share/metainfo/com.velqua.SignatureDesign.metainfo.xml \
   /usr/share/man/man1/velqua-sign.1.gz \
+  /usr/share/man/man1/velqua-server.1.gz \
   /usr/share/man/man1/velqua-signature.1.gz \
   /usr/share/bash-completion/completions/velqua-sign \
   /usr/share/doc/velqua-signature/copyright \
@@ -45,7 +47,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Section) == graphics ]] || { echo "Section: $(field Section)"; status=1; }
 # cairo and librsvg are loaded at run time: named by hand, not found by dpkg-shlibdeps.
 for library in libqt6core6 libqt6gui6 libqt6widgets6 libturbojpeg0 libgif7 libimagequant0 \
-               libcairo2 librsvg2-2; do
+               libcairo2 librsvg2-2 libmicrohttpd12; do
   [[ $(field Depends) == *"$library "* ]] ||
     { echo "Depends lacks $library: $(field Depends)"; status=1; }
 done

@@ -7,6 +7,9 @@
 #include "CSignatureDesign.h"
 #include "SizePreset.h"
 
+#include "Graphics.h"
+#include "SignatureText.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -86,7 +89,30 @@ QString RenderInvariants::Check(const QString& text, int style, int colorStyle)
     const QImage& picture = std::as_const(*m_design.m_pSignature).Image();
     if (QString fault = CheckOffThePaper(picture, colorStyle); !fault.isEmpty())
         return fault;
-    return CheckInk(picture, colorStyle);
+    if (QString fault = CheckInk(picture, colorStyle); !fault.isEmpty())
+        return fault;
+    return CheckNoBox(text, style, colorStyle);
+}
+
+// A glyph the face lacks is its box, glyph 0: what is drawn never shows one.
+// Which face sets each character depends on the text alone, not on the size
+// the lines end up at, so the text is laid out here at the design's size.
+QString RenderInvariants::CheckNoBox(const QString& text, int style, int colorStyle) const
+{
+    const int fill = m_design.FillStyle();
+    const imaging::TextFaces faces{&m_design.StyleAt(style).fontFamily,
+                                   fill >= 0 ? &m_design.StyleAt(fill).fontFamily : nullptr,
+                                   m_design.m_bFillMissing};
+    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    const imaging::SignatureText laidOut(
+        imaging::DrawableText(text), faces, float(m_design.m_nFontSize),
+        TextRectangle(colorStyle, m_design.m_nWidth, m_design.m_nHeight), m_design.m_pFormat,
+        &device);
+    for (const QGlyphRun& run : laidOut.InkedGlyphRuns()) {
+        if (run.glyphIndexes().contains(0u))
+            return QStringLiteral("the font's box drawn in \"%1\"").arg(text.left(40));
+    }
+    return {};
 }
 
 QString RenderInvariants::Render(const QString& text, int style, int colorStyle)

@@ -17,8 +17,8 @@ class CSignatureDesign;
 //! the painted scroll (not on the brocade, the rollers, the painting or the
 //! seal), and nothing but the style's ink laid over the background or stamp.
 //! A glyph drawn in a colour of its own, a stray pixel beyond the clip, ink on
-//! the seal or a picture of the wrong size all break it; what the font draws
-//! or leaves out does not.
+//! the seal, a font's box (its glyph 0) or a picture of the wrong size all
+//! break it; what the font draws or leaves out does not.
 class RenderInvariants final {
 public:
     //! Checks renders of design at preset. The empty text rendered in each
@@ -40,6 +40,7 @@ private:
     static QList<std::pair<int, int>> FreeSpans(const QImage& underlay, int colorStyle);
     QString CheckOffThePaper(const QImage& picture, int colorStyle) const;
     QString CheckInk(const QImage& picture, int colorStyle) const;
+    QString CheckNoBox(const QString& text, int style, int colorStyle) const;
 
     CSignatureDesign& m_design;
     int m_nPreset;

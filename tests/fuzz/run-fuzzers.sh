@@ -10,6 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build-fuzz}" && pwd)
 render_seconds=${2:-600}
 path_seconds=${3:-60}
+request_seconds=${4:-60}
 
 # A small quarantine: the default quarter gigabyte turns nearly every
 # allocation into fresh pages and slows the renderer by half; sixteen
@@ -22,12 +23,13 @@ export QT_QPA_PLATFORM=offscreen
 # Names are short: longer texts only slow each render down. Paths may be long.
 # Rendering takes a millisecond an input, so it runs a process on every core;
 # the path rules are a thousand times quicker and need no help.
-declare -A seconds=([render_text]=$render_seconds [export_path]=$path_seconds)
-declare -A max_len=([render_text]=256 [export_path]=4096)
-declare -A workers=([render_text]=$(nproc) [export_path]=1)
+declare -A seconds=([render_text]=$render_seconds [export_path]=$path_seconds
+                   [request]=$request_seconds)
+declare -A max_len=([render_text]=256 [export_path]=4096 [request]=4096)
+declare -A workers=([render_text]=$(nproc) [export_path]=1 [request]=1)
 
 status=0
-for target in render_text export_path; do
+for target in render_text export_path request; do
   corpus="$build/fuzz-corpus/$target"
   log="$build/fuzz-$target.log"
   mkdir -p "$corpus" "$build/fuzz-artifacts"

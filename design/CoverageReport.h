@@ -16,6 +16,8 @@ public:
     const QString& Text() const { return m_text; }
     bool IsComplete() const { return m_missing.isEmpty(); }
     const QStringList& Missing() const { return m_missing; }
+    //! The names of the styles that draw the whole text, in catalogue order.
+    const QStringList& CompleteStyles() const { return m_complete; }
 
     //! One line for standard error, without the program's name: the style,
     //! what it lacks, and the styles that draw the whole name.

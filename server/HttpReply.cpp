@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "HttpReply.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+HttpReply HttpReply::Json(int status, const QByteArray& json)
+{
+    HttpReply reply;
+    reply.status = status;
+    reply.body = json;
+    reply.With("Content-Type", "application/json; charset=utf-8");
+    return reply;
+}
+
+HttpReply HttpReply::Error(int status, const QString& parameter, const QString& message)
+{
+    QJsonObject error{{QStringLiteral("status"), status}, {QStringLiteral("message"), message}};
+    if (!parameter.isEmpty())
+        error.insert(QStringLiteral("parameter"), parameter);
+    const QJsonDocument document(QJsonObject{{QStringLiteral("error"), error}});
+    return Json(status, document.toJson(QJsonDocument::Compact) + '\n')
+        .With("Cache-Control", "no-store");
+}

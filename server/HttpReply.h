@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+//! One answer of the service, before it meets the HTTP library.
+struct HttpReply {
+    int status = 200;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    //! An answer with a JSON body; errors name the parameter at fault.
+    static HttpReply Json(int status, const QByteArray& json);
+    //! {"error": {"status": …, "parameter": …, "message": …}}, never cached.
+    static HttpReply Error(int status, const QString& parameter, const QString& message);
+
+    HttpReply& With(const QByteArray& name, const QByteArray& value)
+    {
+        headers.append({name, value});
+        return *this;
+    }
+};

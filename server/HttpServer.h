@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "SignatureService.h"
+
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <microhttpd.h>
+
+//! The service on libmicrohttpd: one thread polls every connection with
+//! epoll and answers what needs no drawing; a picture to draw suspends its
+//! connection, goes to a worker and resumes it with the answer, so that no
+//! connection ever waits on another's picture.
+class HttpServer final {
+public:
+    struct Settings {
+        int listenSocket = -1; //!< bound and listening; the server owns it from Start()
+        std::chrono::milliseconds deadline{10000};
+        unsigned idleSeconds = 10;
+        unsigned connectionLimit = 1024;
+    };
+
+    HttpServer(SignatureService& service, Settings settings);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    bool Start(QString* error);
+    //! Takes no new connection; the ones open go on.
+    void StopListening();
+    //! Requests begun and not yet answered in full.
+    int Exchanges() const { return m_exchanges; }
+    //! Ends every connection; the workers must have stopped.
+    void Stop();
+
+    struct Exchange;
+    struct Ticket;
+
+private:
+    static void* Began(void* self, const char* uri, MHD_Connection* connection);
+    static MHD_Result Answer(void* self, MHD_Connection* connection, const char* url,
+                             const char* method, const char* version, const char* upload,
+                             size_t* uploadSize, void** context);
+    static void Ended(void* self, MHD_Connection* connection, void** context,
+                      MHD_RequestTerminationCode why);
+
+    MHD_Result Dispatch(MHD_Connection* connection, Exchange& exchange, const char* method);
+    MHD_Result Send(MHD_Connection* connection, Exchange& exchange, HttpReply reply);
+    void AnswerAllWaiting();
+    void Watch(const std::shared_ptr<Ticket>& ticket);
+    void WatchDeadlines();
+    void Log(const Exchange& exchange) const;
+
+    SignatureService& m_service;
+    const Settings m_settings;
+    MHD_Daemon* m_daemon = nullptr;
+    std::atomic<int> m_exchanges{0};
+
+    std::mutex m_deadlineLock;
+    std::condition_variable m_deadlineChanged;
+    std::multimap<std::chrono::steady_clock::time_point, std::weak_ptr<Ticket>> m_deadlines;
+    bool m_stopping = false;
+    std::thread m_watchdog;
+};

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+//! How velqua-server was asked to run: each setting from its option, else
+//! from its environment variable (VELQUA_…), else its default.
+struct ServerOptions {
+    enum class Mode { Serve, Help, Version };
+
+    Mode mode = Mode::Serve;
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 8080;
+    int workers = 0;  //!< 0: one per processor
+    int queue = 16;   //!< requests waiting for a worker
+    int cacheMb = 64; //!< the response cache's budget
+    int maxText = 100;
+    double graceSeconds = 10;    //!< how long a drain lets requests finish
+    double deadlineSeconds = 10; //!< how long a picture may take
+    int idleSeconds = 10;        //!< how long a connection may stay silent
+    QString urlKeyFile;          //!< with a key in it, only signed links are drawn
+
+    //! Reads arguments (without the program name) and environment. On bad
+    //! input returns nothing and sets error.
+    static std::optional<ServerOptions>
+    Parse(const QStringList& arguments, const QProcessEnvironment& environment, QString* error);
+
+    //! The usage text, with every option and its variable.
+    static QString Usage();
+};

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The ink: the colour the name is written in, chosen in the colour menu and
+// remembered between runs.
+#include "CMainDialog.h"
+
+#include "GuardedHandler.h"
+#include "ResourceIds.h"
+#include "WindowSettings.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QMenu>
+
+void CMainDialog::LoadInkMenu()
+{
+    m_popupInk = m_popupColor->addMenu(tr("墨色(&I)"));
+    AddCommand(*m_popupInk, ID_INK_STYLE, tr("风格本色"))->setCheckable(true);
+    const QList<InkColor::Named>& inks = InkColor::NamedInks();
+    for (int i = 0; i < int(inks.size()); ++i) {
+        AddCommand(*m_popupInk, ID_INK_NAMED_FIRST + i,
+                   QCoreApplication::translate("InkColor", inks[i].name))
+            ->setCheckable(true);
+    }
+    m_popupInk->addSeparator();
+    AddCommand(*m_popupInk, ID_INK_OTHER, tr("其他颜色…"))->setCheckable(true);
+}
+
+void CMainDialog::ConnectInkCommands()
+{
+    const auto on = [this](int nID, auto handler) {
+        connect(GetCommand(nID), &QAction::triggered, this, Guarded(*this, std::move(handler)));
+    };
+    on(ID_INK_STYLE, [this] { OnSelectInk(InkColor()); });
+    const QList<InkColor::Named>& inks = InkColor::NamedInks();
+    for (int i = 0; i < int(inks.size()); ++i) {
+        const QRgb color = inks[i].color;
+        on(ID_INK_NAMED_FIRST + i, [this, color] { OnSelectInk(InkColor(color)); });
+    }
+    on(ID_INK_OTHER, [this] { OnOtherInk(); });
+}
+
+void CMainDialog::CheckInkItems()
+{
+    const InkColor& ink = m_wndPanel.m_ink;
+    GetCommand(ID_INK_STYLE)->setChecked(ink.IsStyleOwn());
+    bool named = ink.IsStyleOwn();
+    const QList<InkColor::Named>& inks = InkColor::NamedInks();
+    for (int i = 0; i < int(inks.size()); ++i) {
+        const bool chosen = ink.Chosen() == inks[i].color;
+        GetCommand(ID_INK_NAMED_FIRST + i)->setChecked(chosen);
+        named = named || chosen;
+    }
+    // Any other colour is the one "other colour" gave: its check, and its value to see.
+    QAction* other = GetCommand(ID_INK_OTHER);
+    other->setChecked(!named);
+    other->setToolTip(named ? QString() : ink.Key());
+}
+
+void CMainDialog::OnSelectInk(const InkColor& ink)
+{
+    m_wndPanel.m_ink = ink;
+    WindowSettings::RememberInk(ink);
+    UpdateDesign();
+}
+
+void CMainDialog::OnOtherInk()
+{
+    // The dialog starts from the ink the name has now, whatever gave it.
+    const QRgb current = m_wndPanel.CanRender() ? m_wndPanel.TextColor() : 0xFF000000;
+    QColorDialog dialog(QColor::fromRgb(current), this);
+    dialog.setWindowTitle(tr("墨色"));
+    if (dialog.exec() != QDialog::Accepted) {
+        // The menu checked the command as it was chosen: put the marks back.
+        CheckMenuItems();
+        return;
+    }
+    OnSelectInk(InkColor(dialog.selectedColor().rgb()));
+}

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Signing a PDF: the document chosen, the place on its page, the new file.
+#include "CMainDialog.h"
+
+#include "CSignPdfDialog.h"
+#include "ExportDestination.h"
+#include "PdfSigner.h"
+
+#include <poppler-qt6.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+void PlainMessage(QWidget& owner, QMessageBox::Icon icon, const QString& text)
+{
+    QMessageBox box(icon, owner.windowTitle(), text, QMessageBox::Ok, &owner);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace
+
+QString CMainDialog::AskPdfWithDialog(QWidget& owner)
+{
+    return QFileDialog::getOpenFileName(&owner, tr("签入PDF文档"), QString(), tr("PDF文档(*.pdf)"));
+}
+
+QString CMainDialog::AskSignedPdfPathWithDialog(QWidget& owner, const QString& proposal)
+{
+    return QFileDialog::getSaveFileName(&owner, tr("保存签好的PDF文档"), proposal,
+                                        tr("PDF文档(*.pdf)"));
+}
+
+void CMainDialog::SetSignPdfPrompts(OpenPathPrompt askDocument, SavePathPrompt askSignedPath)
+{
+    m_askPdf = std::move(askDocument);
+    m_askSignedPdfPath = std::move(askSignedPath);
+}
+
+void CMainDialog::OnSignPdf()
+{
+    UpdateNameIfChanged();
+    const QString path = m_askPdf(*this);
+    if (path.isEmpty())
+        return;
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    if (!document || document->isLocked() || document->numPages() < 1) {
+        PlainMessage(
+            *this, QMessageBox::Warning,
+            tr("无法打开“%1”：它不是PDF文档，或者已加密。").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    const QRect area = m_wndPanel.OverlayArea();
+    if (area.isEmpty())
+        return;
+    CSignPdfDialog dialog(*this, std::move(document), m_wndPanel.Signature()->Image().copy(area));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QString output = m_askSignedPdfPath(*this, PdfSigner::SignedName(path));
+    if (output.isEmpty())
+        return;
+    // A name typed without its extension is still the PDF asked for.
+    if (!output.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        output += QLatin1String(".pdf");
+    QBuffer overlay;
+    overlay.open(QIODevice::WriteOnly);
+    imaging::Result drawn = m_wndPanel.WriteOverlayPdf(overlay);
+    const ExportDestination destination =
+        ExportDestination::Resolve(output, m_wndPanel.m_strText, QStringLiteral("pdf"));
+    const PdfSigner::FileOutcome outcome =
+        drawn ? PdfSigner::SignFile(path, destination, overlay.data(), dialog.Placement(), false)
+              : PdfSigner::FileOutcome{drawn, false};
+    if (!outcome.result) {
+        PlainMessage(*this, QMessageBox::Warning,
+                     tr("PDF文档没有签入。\n原因：%1").arg(outcome.result.Error()));
+        return;
+    }
+    ShowStatusMessage(tr("已签入：%1").arg(QDir::toNativeSeparators(destination.path)));
+}
