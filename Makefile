@@ -92,10 +92,12 @@ package: build
 	cd $(BUILD) && cpack
 
 # The render service's container image velqua-server:<version> (podman), from
-# Debian 12 and the package; deploy/image/build-image.sh says what is in it.
+# Debian 12 and the package (deploy/image/build-image.sh says what is in it),
+# then its root file system run without a container: /healthz and a picture.
 image: package
 	scripts/install-deps.sh image
 	deploy/image/build-image.sh $(BUILD)
+	deploy/image/try-rootfs.sh $(BUILD)
 
 install: build
 	cmake --install $(BUILD)

@@ -57,7 +57,7 @@ podman import --quiet \
   --change 'USER=10001:10001' \
   --change 'ENV=VELQUA_LISTEN=0.0.0.0:8080' \
   --change 'ENV=QT_QPA_PLATFORM=offscreen' \
-  --change 'ENV=XDG_RUNTIME_DIR=/tmp' \
+  --change 'ENV=XDG_CACHE_HOME=/tmp' \
   --change 'EXPOSE=8080/tcp' \
   --change 'WORKDIR=/' \
   --change 'ENTRYPOINT=["/usr/bin/velqua-server"]' \
