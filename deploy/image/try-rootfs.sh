@@ -22,6 +22,7 @@ for shell in bin/sh usr/bin/sh bin/bash usr/bin/bash bin/dash usr/bin/dash bin/b
   [[ ! -e "$root/$shell" ]] || { echo "try-rootfs: the image holds a shell, $shell"; exit 1; }
 done
 
+: >"$root/tmp/server.log"
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 env -i QT_QPA_PLATFORM=offscreen XDG_CACHE_HOME=/tmp VELQUA_LISTEN="127.0.0.1:$port" \
   "$(command -v unshare)" --mount --pid --fork --kill-child \
