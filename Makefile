@@ -18,7 +18,7 @@ FUZZ_REQUEST_SECONDS ?= 600
 export CMAKE_FLAGS
 
 .PHONY: all deps configure build run serve test format-check test-sanitize fuzz bench package install \
-        translations clean
+        translations clean bench-scale image
 
 all: build
 
@@ -79,9 +79,25 @@ fuzz: deps
 bench: build
 	bench/run-bench.sh $(BUILD)
 
+# Copies of velqua-server behind HAProxy (deploy/haproxy/haproxy.cfg) on the
+# loopback address: throughput of one copy and of two, a copy killed and a
+# rolling restart under load, the caches, memory per worker (a few minutes).
+SCALE_SECONDS ?= 10
+bench-scale: configure
+	cmake --build $(BUILD) --target velqua-server
+	bench/scale/run-scale.sh $(BUILD) $(SCALE_SECONDS)
+
 # The Debian package, velqua-signature_<version>_<arch>.deb, in the build folder.
 package: build
 	cd $(BUILD) && cpack
+
+# The render service's container image velqua-server:<version> (podman), from
+# Debian 12 and the package (deploy/image/build-image.sh says what is in it),
+# then its root file system run without a container: /healthz and a picture.
+image: package
+	scripts/install-deps.sh image
+	deploy/image/build-image.sh $(BUILD)
+	deploy/image/try-rootfs.sh $(BUILD)
 
 install: build
 	cmake --install $(BUILD)

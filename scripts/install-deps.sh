@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up what building, running and testing need, then fetches the six
-# calligraphy fonts (scripts/fetch-fonts.sh).
+# calligraphy fonts (scripts/fetch-fonts.sh). `install-deps.sh image` adds
+# what building the container image needs (make image).
 #
 # On Debian and its derivatives (dpkg-query and apt-get present) the missing
 # Debian packages are installed, which needs root. Elsewhere nothing is
@@ -19,8 +20,12 @@ packages=(
   librsvg2-dev libcairo2-dev librsvg2-bin poppler-utils libqpdf-dev qpdf libpoppler-qt6-dev libxml2-utils pngcheck woff-tools fonts-lxgw-wenkai fonts-noto-cjk
   xvfb xauth libx11-dev imagemagick pango1.0-tools npm ca-certificates clang-format-14
   scdoc groff-base bash-completion desktop-file-utils appstream lintian dpkg-dev file
-  libmicrohttpd-dev wrk hey
+  libmicrohttpd-dev wrk hey haproxy python3-yaml
 )
+# The container image: a root file system from Debian's archive, made an image.
+if [[ "${1:-}" == image ]]; then
+  packages+=(mmdebstrap podman uidmap)
+fi
 # On x86-64 the pixel tests run again on older processors that QEMU emulates,
 # where Qt and the codec libraries take other code paths.
 if [[ $(uname -m) == x86_64 ]]; then

@@ -31,12 +31,14 @@ std::function<bool(ServerOptions&, const QString&)> Whole(int ServerOptions::*fi
     };
 }
 
-std::function<bool(ServerOptions&, const QString&)> Duration(double ServerOptions::*field)
+// Seconds, up to an hour; zero only when the setting can be off.
+std::function<bool(ServerOptions&, const QString&)> Duration(double ServerOptions::*field,
+                                                             bool zeroTaken = false)
 {
     return [=](ServerOptions& options, const QString& value) {
         bool isNumber = false;
         const double seconds = value.trimmed().toDouble(&isNumber);
-        if (!isNumber || !(seconds > 0) || seconds > 3600)
+        if (!isNumber || !(seconds > 0 || (zeroTaken && seconds == 0)) || seconds > 3600)
             return false;
         options.*field = seconds;
         return true;
@@ -81,8 +83,13 @@ const QList<Setting>& Settings()
         {"max-text", "N", "VELQUA_MAX_TEXT",
          "The most characters a name may have, 1 to 10000 (default 100).",
          Whole(&ServerOptions::maxText, 1, 10000)},
+        {"drain-delay", "SECONDS", "VELQUA_DRAIN_DELAY",
+         "After SIGTERM or SIGINT, how long /readyz answers 503 while new requests are still "
+         "taken, so that load balancers stop sending first (default 0).",
+         Duration(&ServerOptions::drainDelaySeconds, true)},
         {"grace", "SECONDS", "VELQUA_GRACE",
-         "How long requests in flight may take to finish after SIGTERM or SIGINT (default 10).",
+         "How long requests in flight may take to finish once the listening socket is closed "
+         "(default 10).",
          Duration(&ServerOptions::graceSeconds)},
         {"deadline", "SECONDS", "VELQUA_DEADLINE",
          "How long a picture may take, waiting included, before the answer is 503 (default 10).",

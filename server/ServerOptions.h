@@ -19,10 +19,11 @@ struct ServerOptions {
     int queue = 16;   //!< requests waiting for a worker
     int cacheMb = 64; //!< the response cache's budget
     int maxText = 100;
-    double graceSeconds = 10;    //!< how long a drain lets requests finish
-    double deadlineSeconds = 10; //!< how long a picture may take
-    int idleSeconds = 10;        //!< how long a connection may stay silent
-    QString urlKeyFile;          //!< with a key in it, only signed links are drawn
+    double drainDelaySeconds = 0; //!< how long a drain goes on taking requests while unready
+    double graceSeconds = 10;     //!< how long a drain lets requests finish
+    double deadlineSeconds = 10;  //!< how long a picture may take
+    int idleSeconds = 10;         //!< how long a connection may stay silent
+    QString urlKeyFile;           //!< with a key in it, only signed links are drawn
 
     //! Reads arguments (without the program name) and environment. On bad
     //! input returns nothing and sets error.

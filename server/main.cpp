@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <pthread.h>
 #include <sys/resource.h>
 
@@ -56,16 +57,39 @@ sigset_t StopSignals()
     return blocked;
 }
 
-// Waits, after a stop signal, until every request begun is answered, the
-// grace period is over, or a second signal says not to wait.
-void Drain(const HttpServer& server, const sigset_t& stopSignals, double graceSeconds)
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point After(double seconds)
 {
-    const auto end =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(qint64(graceSeconds * 1000));
+    return Clock::now() + std::chrono::milliseconds(qint64(seconds * 1000));
+}
+
+// Waits until done() or the end; false when a second stop signal said not to wait.
+bool WaitUntil(const sigset_t& stopSignals, Clock::time_point end,
+               const std::function<bool()>& done)
+{
     const timespec poll{0, 20'000'000};
-    while (server.Exchanges() > 0 && std::chrono::steady_clock::now() < end) {
+    while (!done() && Clock::now() < end) {
         if (sigtimedwait(&stopSignals, nullptr, &poll) > 0)
-            return;
+            return false;
+    }
+    return true;
+}
+
+// After a stop signal: unready at once, but still taking requests for the
+// drain delay, as a balancer learns only at its next check and an
+// orchestrator's routes change later still; then the socket closes and every
+// request begun may finish within the grace period.
+void Drain(SignatureService& service, HttpServer& server, const sigset_t& stopSignals,
+           const ServerOptions& options)
+{
+    service.SetReady(false);
+    const bool patient =
+        WaitUntil(stopSignals, After(options.drainDelaySeconds), [] { return false; });
+    server.StopListening();
+    if (patient) {
+        WaitUntil(stopSignals, After(options.graceSeconds),
+                  [&server] { return server.Exchanges() == 0; });
     }
 }
 
@@ -103,9 +127,7 @@ int Serve(const ServerOptions& options)
     sigwait(&stopSignals, &received);
     Print(stderr, QStringLiteral("velqua-server: %1: draining\n")
                       .arg(QString::fromLatin1(sigabbrev_np(received))));
-    service.SetReady(false);
-    server.StopListening();
-    Drain(server, stopSignals, options.graceSeconds);
+    Drain(service, server, stopSignals, options);
     service.StopWork();
     server.Stop();
     Print(stderr, QStringLiteral("velqua-server: stopped\n"));

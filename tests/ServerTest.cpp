@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 
 #include <csignal>
@@ -509,6 +510,37 @@ TEST(ServerLoad, StopSignalsLetEveryStartedRequestFinish)
             server.Log().contains("GET /v1/signature.png?size=large&color=0&text=stop3 200"))
             << server.Log().toStdString();
     }
+}
+
+// A balancer learns of a drain from /readyz at its next check: until the
+// drain delay is over, the server says it is unready yet still answers, on
+// new connections and on kept-alive ones, which it then closes.
+TEST(ServerLoad, DrainDelayAnswersUnreadyWhileStillServing)
+{
+    ServerProcess server({QStringLiteral("--workers"), QStringLiteral("1"),
+                          QStringLiteral("--drain-delay"), QStringLiteral("600")});
+    ASSERT_NE(server.Port(), 0);
+    HttpConnection keptAlive(server.Port());
+    ASSERT_EQ(keptAlive.Request("GET", "/readyz").status, 200);
+    server.Signal(SIGTERM);
+    int readiness = 200;
+    for (int poll = 0; poll < 1000 && readiness == 200; ++poll) {
+        readiness = HttpConnection::Get(server.Port(), "/readyz").status;
+        if (readiness == 200)
+            QThread::msleep(10);
+    }
+    EXPECT_EQ(readiness, 503);
+    EXPECT_EQ(HttpConnection::Get(server.Port(), "/healthz").status, 200);
+    const HttpAnswer fresh = HttpConnection::Get(server.Port(), "/v1/signature.png?text=drain");
+    EXPECT_EQ(fresh.status, 200);
+    EXPECT_TRUE(fresh.body.startsWith("\x89PNG"));
+    const HttpAnswer reused = keptAlive.Request("GET", "/v1/signature.png?text=drain");
+    EXPECT_EQ(reused.status, 200);
+    EXPECT_EQ(reused.Header("connection").toLower(), "close");
+    // A second signal cuts the delay short.
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.WaitForExit(), 0);
+    EXPECT_FALSE(HttpConnection(server.Port()).IsOpen()) << "still listening after the drain";
 }
 
 } // namespace
