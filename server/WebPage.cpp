@@ -41,11 +41,10 @@ WebPage::WebPage()
         const QString name = files.fileName();
         const QByteArray type = TypeOf(name);
         Q_ASSERT(!type.isEmpty());
-        Add(name == QLatin1String("index.html") ? QByteArray("/") : '/' + name.toUtf8(),
-            resource, type);
+        Add(name == QLatin1String("index.html") ? QByteArray("/") : '/' + name.toUtf8(), resource,
+            type);
     }
-    Add("/icon.png", QStringLiteral(":/res/%1/%2").arg(IDR_MAINFRAME).arg(kIconSide),
-        "image/png");
+    Add("/icon.png", QStringLiteral(":/res/%1/%2").arg(IDR_MAINFRAME).arg(kIconSide), "image/png");
 }
 
 void WebPage::Add(const QByteArray& path, const QString& resource, const QByteArray& type)
@@ -54,7 +53,9 @@ void WebPage::Add(const QByteArray& path, const QString& resource, const QByteAr
     if (!file.open(QIODevice::ReadOnly))
         return;
     File entry{type, file.readAll(), {}};
-    entry.tag = '"' + QCryptographicHash::hash(entry.body, QCryptographicHash::Sha256).toHex().left(32) + '"';
+    entry.tag = '"' +
+                QCryptographicHash::hash(entry.body, QCryptographicHash::Sha256).toHex().left(32) +
+                '"';
     m_files.insert(path, entry);
 }
 

@@ -158,13 +158,13 @@ async function showPreview(design, signal) {
   return drawn;
 }
 
-async function showCards(design, signal) {
+function showCards(design, signal) {
   const text = nameToDraw(design, catalogue);
-  for (const style of catalogue.styles) {
+  return Promise.all(catalogue.styles.map(async (style) => {
     const address = pictureAddress(design, "png", { ...kCard, style: style.index });
     await persist(() => picture(address, signal), signal, report);
     cards.showSample(style.index, address, text);
-  }
+  }));
 }
 
 async function show() {

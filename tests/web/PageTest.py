@@ -170,7 +170,7 @@ class BrowserCase(unittest.TestCase):
 
     def previews(self, text, **parameters):
         query = self.preview_query()
-        return query.get("text", [""]) == [text] and all(
+        return bool(query) and query.get("text", [""]) == [text] and all(
             query.get(name) == [str(value)] for name, value in parameters.items())
 
     def cards_drawn(self, text=None):
@@ -275,9 +275,10 @@ class PageTest(BrowserCase):
         self.assertEqual(card.value_of_css_property("outline-style"), "solid")
 
         focused.send_keys(Keys.ARROW_DOWN)
-        self.wait(lambda: self.previews("艺术签名", style=1), "the arrow key did not choose style 1")
+        # An empty name box draws the default name, which the address leaves out.
+        self.wait(lambda: self.previews("", style=1), "the arrow key did not choose style 1")
         self.driver.switch_to.active_element.send_keys(Keys.ARROW_DOWN, Keys.ARROW_DOWN)
-        self.wait(lambda: self.previews("艺术签名", style=3), "the arrow keys did not choose style 3")
+        self.wait(lambda: self.previews("", style=3), "the arrow keys did not choose style 3")
         self.driver.switch_to.active_element.send_keys(Keys.ENTER)
         self.assertEqual(self.driver.current_url, self.service.url("/?style=3"))
         checked = self.driver.find_elements(By.CSS_SELECTOR, ".card input:checked")
@@ -300,8 +301,10 @@ class PageTest(BrowserCase):
                 self.assertEqual(saved.read_bytes(), (expected / name).read_bytes())
         # GIF and BMP wait in the menu.
         menu = self.element("#more-formats")
-        self.assertFalse(self.element("a[data-format='gif']").is_displayed())
-        menu.find_element(By.TAG_NAME, "summary").click()
+        self.assertEqual(menu.find_elements(By.CSS_SELECTOR, "a[data-format]")[0].get_attribute("textContent"), "GIF")
+        self.assertFalse(menu.get_property("open"))
+        menu.find_element(By.TAG_NAME, "summary").send_keys(Keys.ENTER)
+        self.assertTrue(menu.get_property("open"))
         self.assertTrue(self.element("a[data-format='bmp']").is_displayed())
 
     def test_address_opens_its_design(self):
