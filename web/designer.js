@@ -120,20 +120,36 @@ function coverageMessage(design, lacking, { missing, filled }) {
   return parts;
 }
 
-function report(error) {
-  const notice = $("notice");
-  if (!error) {
-    notice.textContent = "";
-  } else if (error.kind === "busy") {
-    notice.textContent = tr("签名服务正忙，显示的是上一次的图片；%1秒后重试。", error.retryAfter);
-  } else if (error.kind === "offline") {
-    notice.textContent = tr("无法连接签名服务，显示的是上一次的图片；稍后自动重试。");
-  } else if (error.parameter === "text" && error.status === 400) {
-    notice.textContent = tr("名字太长：最多%1个字。", catalogue.maxText);
-  } else {
-    notice.textContent = tr("签名服务没有绘制这个设计：%1", error.message);
-  }
+// What the page says of the service: why it waits, or why it drew nothing.
+function notice(text) {
+  const element = $("notice");
+  // The same words again are no news to a screen reader.
+  if (element.textContent !== text) element.textContent = text;
 }
+
+function refusal(error) {
+  if (error.parameter === "text" && error.status === 400) return tr("名字太长：最多%1个字。", catalogue.maxText);
+  return tr("签名服务没有绘制这个设计：%1", error.message);
+}
+
+function waitingNotice(error) {
+  if (!error) return "";
+  return error.kind === "busy" ? tr("签名服务正忙，显示的是上一次的图片；%1秒后重试。", error.retryAfter)
+                               : tr("无法连接签名服务，显示的是上一次的图片；稍后自动重试。");
+}
+
+// The requests waiting for the service, each with its last error; the notice
+// tells of the latest while any waits.
+const waits = {
+  errors: new Map(),
+  set(key, error) {
+    this.errors.set(key, error);
+    notice(waitingNotice(error));
+  },
+  delete(key) {
+    if (this.errors.delete(key)) notice(waitingNotice([...this.errors.values()].at(-1)));
+  },
+};
 
 function showDownloads(design) {
   for (const link of document.querySelectorAll("#downloads a[data-format]")) {
@@ -145,7 +161,7 @@ async function showPreview(design, signal) {
   const address = pictureAddress(design, "png", {
     size: Math.min(design.size, kLargestPreviewSize), trim: false, dpi: catalogue.defaults.dpi,
   });
-  const drawn = await persist(() => picture(address, signal), signal, report);
+  const drawn = await persist(() => picture(address, signal), signal, waits);
   const image = $("preview");
   image.src = address;
   const size = catalogue.sizes[Math.min(design.size, kLargestPreviewSize)];
@@ -162,7 +178,7 @@ function showCards(design, signal) {
   const text = nameToDraw(design, catalogue);
   return Promise.all(catalogue.styles.map(async (style) => {
     const address = pictureAddress(design, "png", { ...kCard, style: style.index });
-    await persist(() => picture(address, signal), signal, report);
+    await persist(() => picture(address, signal), signal, waits);
     cards.showSample(style.index, address, text);
   }));
 }
@@ -175,14 +191,15 @@ async function show() {
   const design = readControls();
   history.replaceState(null, "", addressOf(design, catalogue.defaults));
   showSizeText(design);
+  notice("");
   if ([...design.text].length > catalogue.maxText) {
-    report(new ServiceError("refused", { status: 400, parameter: "text" }));
+    notice(refusal(new ServiceError("refused", { status: 400, parameter: "text" })));
     return;
   }
   try {
     const text = nameToDraw(design, catalogue);
     const [lacking, drawn] = await Promise.all([
-      persist(() => styles(text, signal), signal, report),
+      persist(() => styles(text, signal), signal, waits),
       showPreview(design, signal),
     ]);
     const coverage = coverageOf(design, lacking);
@@ -192,7 +209,9 @@ async function show() {
     $("coverage").textContent = parts.join(kSeparator);
     await showCards(design, signal);
   } catch (error) {
-    if (!signal.aborted) report(error);
+    if (signal.aborted) return;
+    if (!(error instanceof ServiceError)) throw error;
+    notice(refusal(error));
   }
 }
 
@@ -235,7 +254,7 @@ function listen() {
 async function start() {
   translatePage(document);
   const signal = new AbortController().signal;
-  catalogue = await persist(() => styles(undefined, signal), signal, report);
+  catalogue = await persist(() => styles(undefined, signal), signal, waits);
   buildControls();
   writeControls(readAddress(location.search, catalogue));
   listen();

@@ -51,19 +51,23 @@ function pause(seconds, signal) {
   });
 }
 
-// Asks until the service answers or refuses, or the signal aborts; report(error)
-// is told of each wait, and report(null) once the answer has come.
-export async function persist(ask, signal, report) {
-  for (;;) {
-    try {
-      const answer = await ask();
-      report(null);
-      return answer;
-    } catch (error) {
-      if (signal.aborted || !(error instanceof ServiceError) || error.kind === "refused") throw error;
-      report(error);
-      await pause(error.kind === "busy" ? error.retryAfter : kOfflinePauseSeconds, signal);
+// Asks until the service answers or refuses, or the signal aborts. While it
+// waits, waits holds its last error under a key of its own (waits.set), and
+// loses it when the waiting is over (waits.delete).
+export async function persist(ask, signal, waits) {
+  const key = {};
+  try {
+    for (;;) {
+      try {
+        return await ask();
+      } catch (error) {
+        if (signal.aborted || !(error instanceof ServiceError) || error.kind === "refused") throw error;
+        waits.set(key, error);
+        await pause(error.kind === "busy" ? error.retryAfter : kOfflinePauseSeconds, signal);
+      }
     }
+  } finally {
+    waits.delete(key);
   }
 }
 

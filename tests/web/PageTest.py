@@ -340,6 +340,7 @@ class PageTest(BrowserCase):
         overflow = self.driver.execute_script(
             "return document.documentElement.scrollWidth - document.documentElement.clientWidth")
         self.assertEqual(overflow, 0)
+        self.assertEqual(self.axe_violations(), [])
 
     def test_page_is_lighter_than_60_kilobytes(self):
         self.open()
