@@ -21,6 +21,7 @@ packages=(
   xvfb xauth libx11-dev imagemagick pango1.0-tools npm ca-certificates clang-format-14
   scdoc groff-base bash-completion desktop-file-utils appstream lintian dpkg-dev file
   libmicrohttpd-dev wrk hey haproxy python3-yaml
+  chromium chromium-driver python3-selenium
 )
 # The container image: a root file system from Debian's archive, made an image.
 if [[ "${1:-}" == image ]]; then
@@ -35,7 +36,7 @@ fi
 # What the build and the tests run and link, checked where Debian's package
 # database cannot be asked.
 commands=(cmake ninja c++ pkg-config rsvg-convert qpdf npm woff2sfnt scdoc groff
-          desktop-file-validate appstreamcli)
+          desktop-file-validate appstreamcli chromium chromedriver)
 modules=(Qt6Widgets Qt6Test libdeflate libturbojpeg imagequant libqpdf poppler-qt6 gtest benchmark libmicrohttpd)
 
 install_on_debian() {
@@ -89,4 +90,18 @@ if [[ "${VELQUA_NO_INSTALL:-}" != 1 ]]; then
   fi
 fi
 
+# The page's browser tests inject axe-core, pinned in tests/web/package-lock.json
+# with the registry's integrity record, which npm ci checks.
+install_page_test_tools() {
+  local dest=.cache/page-tests
+  if [[ -f $dest/node_modules/axe-core/axe.min.js ]] &&
+     cmp -s tests/web/package-lock.json "$dest/package-lock.json"; then
+    return 0
+  fi
+  mkdir -p "$dest"
+  cp tests/web/package.json tests/web/package-lock.json "$dest/"
+  (cd "$dest" && npm ci --ignore-scripts --no-audit --no-fund --silent)
+}
+
 scripts/fetch-fonts.sh
+install_page_test_tools

@@ -22,3 +22,23 @@ HttpReply HttpReply::Error(int status, const QString& parameter, const QString& 
     return Json(status, document.toJson(QJsonDocument::Compact) + '\n')
         .With("Cache-Control", "no-store");
 }
+
+HttpReply HttpReply::NotModified(const QByteArray& tag, const QByteArray& cacheControl)
+{
+    HttpReply reply;
+    reply.status = 304;
+    return reply.With("ETag", tag).With("Cache-Control", cacheControl);
+}
+
+// "W/" and quotes as RFC 9110 allows them; "*" matches any entity.
+bool HttpReply::Matches(const QByteArray& ifNoneMatch, const QByteArray& tag)
+{
+    for (QByteArray candidate : ifNoneMatch.split(',')) {
+        candidate = candidate.trimmed();
+        if (candidate.startsWith("W/"))
+            candidate = candidate.mid(2);
+        if (!candidate.isEmpty() && (candidate == "*" || candidate == tag))
+            return true;
+    }
+    return false;
+}

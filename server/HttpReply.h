@@ -18,6 +18,11 @@ struct HttpReply {
     //! {"error": {"status": …, "parameter": …, "message": …}}, never cached.
     static HttpReply Error(int status, const QString& parameter, const QString& message);
 
+    //! 304 for a request whose If-None-Match names tag.
+    static HttpReply NotModified(const QByteArray& tag, const QByteArray& cacheControl);
+    //! Whether an If-None-Match header names tag (or any entity, "*").
+    static bool Matches(const QByteArray& ifNoneMatch, const QByteArray& tag);
+
     HttpReply& With(const QByteArray& name, const QByteArray& value)
     {
         headers.append({name, value});

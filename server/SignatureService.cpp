@@ -31,6 +31,9 @@ const QByteArray kSignaturePrefix = QByteArrayLiteral("/v1/signature.");
 const QByteArray kSvgPolicy =
     QByteArrayLiteral("default-src 'none'; style-src 'unsafe-inline'; sandbox");
 
+// A picture never changes for its request and version.
+const QByteArray kPictureCaching = QByteArrayLiteral("public, max-age=86400");
+
 QByteArray Compact(const QJsonObject& object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
@@ -39,19 +42,6 @@ QByteArray Compact(const QJsonObject& object)
 QJsonArray Array(const QStringList& texts)
 {
     return QJsonArray::fromStringList(texts);
-}
-
-// "W/" and quotes as RFC 9110 allows them; "*" matches any entity.
-bool Matches(const QByteArray& ifNoneMatch, const QByteArray& tag)
-{
-    for (QByteArray candidate : ifNoneMatch.split(',')) {
-        candidate = candidate.trimmed();
-        if (candidate.startsWith("W/"))
-            candidate = candidate.mid(2);
-        if (candidate == "*" || candidate == tag)
-            return true;
-    }
-    return false;
 }
 
 // Header values are ASCII: UTF-8 text goes percent-encoded, as in RFC 8187.
@@ -119,6 +109,7 @@ SignatureService::Answer SignatureService::Handle(const Request& request)
                              : path == "/healthz"   ? QByteArrayLiteral("healthz")
                              : path == "/readyz"    ? QByteArrayLiteral("readyz")
                              : path == "/metrics"   ? QByteArrayLiteral("metrics")
+                             : m_page.Has(path)     ? QByteArrayLiteral("page")
                                                     : QByteArrayLiteral("other");
     const QByteArray format = picture ? path.mid(kSignaturePrefix.size()) : QByteArray();
     // The format label takes only the table's extensions, never what a client made up.
@@ -153,6 +144,8 @@ SignatureService::Answer SignatureService::Handle(const Request& request)
             .With("Cache-Control", "no-store");
         return {route, {}, reply, {}};
     }
+    if (route == "page")
+        return {route, {}, m_page.Answer(path, request.ifNoneMatch), {}};
     return {route, {}, HttpReply::Error(404, {}, QStringLiteral("no such resource")), {}};
 }
 
@@ -202,12 +195,8 @@ SignatureService::Answer SignatureService::Signature(const QByteArray& format,
     if (cached && request.strict && !cached->cutOff.isEmpty())
         return {route, label, CutRefusal(cached->cutOff), {}};
     // A strict request is not modified only once its text is known to be drawn whole.
-    if (!ifNoneMatch.isEmpty() && Matches(ifNoneMatch, tag) && (!request.strict || cached)) {
-        HttpReply reply;
-        reply.status = 304;
-        reply.With("ETag", tag).With("Cache-Control", "public, max-age=86400");
-        return {route, label, reply, {}};
-    }
+    if (HttpReply::Matches(ifNoneMatch, tag) && (!request.strict || cached))
+        return {route, label, HttpReply::NotModified(tag, kPictureCaching), {}};
     if (cached)
         return {route, label, PictureReply(request, *cached, tag), {}};
     return {route, label, std::nullopt,
@@ -295,7 +284,7 @@ HttpReply SignatureService::PictureReply(const SignatureRequest& request,
     reply.body = entry.body;
     reply.With("Content-Type", format->mimeType)
         .With("ETag", tag)
-        .With("Cache-Control", "public, max-age=86400");
+        .With("Cache-Control", kPictureCaching);
     if (request.format == QLatin1String("svg"))
         reply.With("Content-Security-Policy", kSvgPolicy);
     if (!entry.missing.isEmpty()) {
@@ -347,22 +336,45 @@ HttpReply SignatureService::Styles(const QByteArray& query) const
         const SizePresetInfo* row = SizePresetRow(i);
         sizes.append(QJsonObject{{QStringLiteral("index"), i},
                                  {QStringLiteral("name"), DesignChoices::SizeNames()[i]},
+                                 {QStringLiteral("label"), QString::fromUtf8(row->menuText)},
                                  {QStringLiteral("width"), row->width},
                                  {QStringLiteral("height"), row->height}});
     }
     QJsonArray formats;
     for (const ExportFormat& format : ExportFormats()) {
         formats.append(QJsonObject{{QStringLiteral("extension"), QLatin1String(format.extension)},
-                                   {QStringLiteral("mimeType"), QLatin1String(format.mimeType)}});
+                                   {QStringLiteral("mimeType"), QLatin1String(format.mimeType)},
+                                   {QStringLiteral("filter"), QString::fromUtf8(format.filter)}});
     }
+    QJsonArray choices;
+    for (const int dotsPerInch : kPrintResolutions)
+        choices.append(dotsPerInch);
     const QJsonObject dpi{{QStringLiteral("min"), kMinDotsPerInch},
                           {QStringLiteral("max"), kMaxDotsPerInch},
-                          {QStringLiteral("default"), kDefaultDotsPerInch}};
+                          {QStringLiteral("default"), kDefaultDotsPerInch},
+                          {QStringLiteral("choices"), choices}};
     return HttpReply::Json(200, Compact({{QStringLiteral("text"), text},
                                          {QStringLiteral("styles"), styles},
+                                         {QStringLiteral("fillStyle"), m_catalogue.FillStyle()},
                                          {QStringLiteral("colors"), colors},
                                          {QStringLiteral("sizes"), sizes},
                                          {QStringLiteral("formats"), formats},
-                                         {QStringLiteral("dpi"), dpi}}))
+                                         {QStringLiteral("dpi"), dpi},
+                                         {QStringLiteral("maxText"), qint64(m_settings.maxText)},
+                                         {QStringLiteral("defaults"), Defaults()}}))
         .With("Cache-Control", "public, max-age=86400");
+}
+
+// What a picture request without parameters draws.
+QJsonObject SignatureService::Defaults()
+{
+    const SignatureRequest request;
+    return {{QStringLiteral("text"), CSignatureDesign::DefaultName()},
+            {QStringLiteral("style"), request.style},
+            {QStringLiteral("color"), request.colorStyle},
+            {QStringLiteral("size"), request.sizePreset},
+            {QStringLiteral("dpi"), request.dotsPerInch},
+            {QStringLiteral("trim"), request.trim},
+            {QStringLiteral("stamp"), request.stamp},
+            {QStringLiteral("fill"), request.fillMissing}};
 }

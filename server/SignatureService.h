@@ -6,10 +6,12 @@
 #include "ResponseCache.h"
 #include "ServiceMetrics.h"
 #include "SignatureRequest.h"
+#include "WebPage.h"
 
 #include "CSignatureDesign.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 
 #include <atomic>
 #include <functional>
@@ -76,6 +78,7 @@ private:
     Answer Signature(const QByteArray& format, const QByteArray& query,
                      const QByteArray& ifNoneMatch);
     HttpReply Styles(const QByteArray& query) const;
+    static QJsonObject Defaults();
     //! A refusal when the link is not signed with the key; nothing when it is.
     std::optional<HttpReply> Unsigned(const QByteArray& path,
                                       const QList<QueryString::Parameter>& parameters) const;
@@ -88,6 +91,7 @@ private:
 
     const Settings m_settings;
     CSignatureDesign m_catalogue;
+    const WebPage m_page;
     ResponseCache m_cache;
     ServiceMetrics m_metrics;
     std::atomic<bool> m_ready{true};

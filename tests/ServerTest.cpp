@@ -6,6 +6,7 @@
 #include "ServerProcess.h"
 
 #include "CSignatureDesign.h"
+#include "PrintResolution.h"
 #include "SignatureExport.h"
 
 #include <QFile>
@@ -20,6 +21,7 @@
 
 #include <csignal>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <sys/resource.h>
 #include <vector>
@@ -305,6 +307,22 @@ TEST_F(ServerTest, StylesListTheCatalogueAndWhatEachLacks)
     EXPECT_EQ(styles["sizes"].toArray()[2].toObject()["width"].toInt(), 5000);
     EXPECT_EQ(styles["formats"].toArray().size(), 6);
     EXPECT_EQ(styles["dpi"].toObject()["max"].toInt(), 2400);
+    // What the designer's page builds its choices from.
+    EXPECT_EQ(styles["fillStyle"].toInt(), design.FillStyle());
+    EXPECT_EQ(styles["sizes"].toArray()[0].toObject()["label"].toString(),
+              QStringLiteral("小图片"));
+    EXPECT_EQ(styles["formats"].toArray()[0].toObject()["filter"].toString(),
+              QStringLiteral("PNG图片(*.png)"));
+    QList<int> resolutions;
+    for (const QJsonValue dpi : styles["dpi"].toObject()["choices"].toArray())
+        resolutions << dpi.toInt();
+    EXPECT_EQ(resolutions, QList<int>(std::begin(kPrintResolutions), std::end(kPrintResolutions)));
+    EXPECT_EQ(styles["maxText"].toInt(), 100);
+    const QJsonObject defaults = styles["defaults"].toObject();
+    EXPECT_EQ(defaults["text"].toString(), CSignatureDesign::DefaultName());
+    EXPECT_EQ(defaults["size"].toInt(), design.m_nSizePreset);
+    EXPECT_EQ(defaults["color"].toInt(), design.m_nColorStyle);
+    EXPECT_TRUE(defaults["stamp"].toBool());
 }
 
 // Every sample line of the text format, by name with its labels.
