@@ -375,6 +375,7 @@ QJsonObject SignatureService::Defaults()
             {QStringLiteral("size"), request.sizePreset},
             {QStringLiteral("dpi"), request.dotsPerInch},
             {QStringLiteral("trim"), request.trim},
-            {QStringLiteral("stamp"), request.stamp},
+            // The page's switch: the maker's stamp or none.
+            {QStringLiteral("stamp"), request.stamp == Stamp::Maker},
             {QStringLiteral("fill"), request.fillMissing}};
 }

@@ -17,7 +17,7 @@ export const kWindowEnglish = new Map([
   ["%1 × %2 像素，%3 dpi 打印为 %4", "%1 × %2 pixels; at %3 dpi it prints %4"],
   ["%1 × %2 厘米", "%1 × %2 cm"],
   ["裁去空白(&R)", "T&rim Margins"],
-  ["加盖印章(&M)", "Seal &Stamp"],
+  ["加盖印章(&M)", "&Maker's Stamp"],
   ["缺字补全(&B)", "Fill &Missing Characters"],
   ["签名预览", "Signature preview"],
   ["按所选样式、颜色风格和尺寸绘制的签名图片",
