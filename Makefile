@@ -9,6 +9,8 @@ SANITIZE_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 # The tests of threads drawing from one catalogue, the only ones built under ThreadSanitizer.
 TSAN_TESTS ?= CatalogueTest CommandLineTest ServerTest
+# Tests of time limits under load, which the instrumentation's slowness alone would fail.
+TSAN_SKIPPED ?= ServerLoad
 FUZZ_BUILD ?= build-fuzz
 # 1: make test also checks the sources' format (make format-check); 0 skips it.
 FORMAT_CHECK ?= 1
@@ -78,7 +80,8 @@ test-sanitize: deps test-tsan
 test-tsan: deps
 	$(call configure,$(TSAN_BUILD),tsan)
 	cmake --build $(TSAN_BUILD) --target $(TSAN_TESTS)
-	tests/sanitizers/run-tests.sh $(TSAN_BUILD) $(JOBS) "^($(shell echo $(TSAN_TESTS) | tr ' ' '|'))\\."
+	tests/sanitizers/run-tests.sh $(TSAN_BUILD) $(JOBS) "^($(shell echo $(TSAN_TESTS) | tr ' ' '|'))\\." \
+	  "$(TSAN_SKIPPED)"
 
 # libFuzzer needs clang; Debian's Qt is built with g++ but shares its ABI.
 fuzz: deps

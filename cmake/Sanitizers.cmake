@@ -35,7 +35,11 @@ endif()
 # ThreadSanitizer sees the accesses of our own code only: Qt and the codec
 # libraries are not instrumented, so what threads share through them is
 # guarded in our code (the catalogue's locks), where it can be checked.
+# The tools the build runs are instrumented too: they read the same suppressions.
+set(velqua_tool_launcher)
 if(VELQUA_TSAN)
   add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-fsanitize=thread;-fno-omit-frame-pointer>")
   add_link_options(-fsanitize=thread)
+  set(velqua_tool_launcher ${CMAKE_COMMAND} -E env
+    "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/tsan-suppressions.txt")
 endif()
