@@ -6,6 +6,11 @@ BUILD   ?= build
 CMAKE_FLAGS ?=
 # The instrumented builds keep folders of their own beside the release build.
 SANITIZE_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
+# The tests of threads drawing from one catalogue, the only ones built under ThreadSanitizer.
+TSAN_TESTS ?= CatalogueTest CommandLineTest ServerTest
+# Tests of time limits under load, which the instrumentation's slowness alone would fail.
+TSAN_SKIPPED ?= ServerLoad
 FUZZ_BUILD ?= build-fuzz
 # 1: make test also checks the sources' format (make format-check); 0 skips it.
 FORMAT_CHECK ?= 1
@@ -17,8 +22,8 @@ FUZZ_REQUEST_SECONDS ?= 600
 # The recipes read the flags from the environment, where no quoting can change them.
 export CMAKE_FLAGS
 
-.PHONY: all deps configure build run serve test format-check test-sanitize fuzz bench package install \
-        translations clean bench-scale image
+.PHONY: all deps configure build run serve test format-check test-sanitize test-tsan fuzz bench \
+        package install translations clean bench-scale image
 
 all: build
 
@@ -62,11 +67,20 @@ test: $(if $(filter 1,$(FORMAT_CHECK)),format-check) build
 format-check: deps
 	scripts/check-format.sh
 
-# The whole suite under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer.
-test-sanitize: deps
+# The whole suite under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer,
+# then the threaded tests under ThreadSanitizer.
+test-sanitize: deps test-tsan
 	$(call configure,$(SANITIZE_BUILD),sanitize)
 	cmake --build $(SANITIZE_BUILD)
 	tests/sanitizers/run-tests.sh $(SANITIZE_BUILD) $(JOBS)
+
+# Only the targets of the threaded tests: the batch, the service's workers and
+# the catalogue they share.
+test-tsan: deps
+	$(call configure,$(TSAN_BUILD),tsan)
+	cmake --build $(TSAN_BUILD) --target $(TSAN_TESTS)
+	tests/sanitizers/run-tests.sh $(TSAN_BUILD) $(JOBS) "^($(shell echo $(TSAN_TESTS) | tr ' ' '|'))\\." \
+	  "$(TSAN_SKIPPED)"
 
 # libFuzzer needs clang; Debian's Qt is built with g++ but shares its ABI.
 fuzz: deps
@@ -108,4 +122,4 @@ translations: configure
 	cmake --build $(BUILD) --target update_translations
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

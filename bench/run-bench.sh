@@ -24,6 +24,10 @@ echo "== render service"
 "$(dirname "$0")"/server-bench.sh "$build" 2>/dev/null >"$out" || echo "not measured" >"$out"
 grep -v '^goal|' "$out" || true
 grep '^goal|' "$out" >>"$goals" || true
+echo "== installed size"
+"$(dirname "$0")"/installed-size.sh "$build" 2>/dev/null >"$out" || echo "not measured" >"$out"
+grep -v '^goal|' "$out" || true
+grep '^goal|' "$out" >>"$goals" || true
 echo "== goals"
 sed 's/^goal|//' "$goals" | awk 'NR == 1 || !/^goal +\|/' | tr '|' '\t' |
   column -t -s $'\t' -o ' | '

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BatchRenderer.h"
 
-#include <QMutex>
-
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
@@ -58,7 +57,7 @@ BatchRenderer::Report BatchRenderer::Run(const QList<BatchPlan::Entry>& entries,
 {
     const int total = int(entries.size());
     const int workers = std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(total, 1));
-    // Designs register fonts with the font database: make them on this thread.
+    // The designs share one catalogue; each keeps only its settings and picture.
     std::vector<std::unique_ptr<CSignatureDesign>> designs;
     for (int i = 0; i < workers; ++i) {
         std::unique_ptr<CSignatureDesign> design = m_makeDesign();
@@ -75,7 +74,8 @@ BatchRenderer::Report BatchRenderer::Run(const QList<BatchPlan::Entry>& entries,
     }
 
     Report report;
-    QMutex reportLock;
+    // A standard lock, which ThreadSanitizer follows: Qt's own is not instrumented.
+    std::mutex reportLock;
     std::atomic<int> next{0};
     std::atomic<int> done{0};
     const auto nextName = [&] {
@@ -87,7 +87,7 @@ BatchRenderer::Report BatchRenderer::Run(const QList<BatchPlan::Entry>& entries,
         for (int i = nextName(); i < total; i = nextName()) {
             const Drawn drawn = RenderAndSave(design, entries[i]);
             {
-                QMutexLocker lock(&reportLock);
+                const std::lock_guard lock(reportLock);
                 Record(entries[i], drawn, report);
             }
             if (progress)

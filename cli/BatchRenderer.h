@@ -15,7 +15,7 @@
 
 //! Renders the names of a batch plan with one style, colour style and size,
 //! each into the file the plan gave it. The work is shared between worker
-//! threads, each with a design of its own.
+//! threads, each with a design of its own drawn from one shared catalogue.
 class BatchRenderer final {
 public:
     struct Settings {

@@ -8,8 +8,8 @@
 set(velqua_sanitizer_flags
   -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 
-if(VELQUA_SANITIZE AND VELQUA_FUZZ)
-  message(FATAL_ERROR "VELQUA_SANITIZE and VELQUA_FUZZ are separate builds: choose one.")
+if((VELQUA_SANITIZE AND VELQUA_FUZZ) OR (VELQUA_TSAN AND (VELQUA_SANITIZE OR VELQUA_FUZZ)))
+  message(FATAL_ERROR "VELQUA_SANITIZE, VELQUA_TSAN and VELQUA_FUZZ are separate builds: choose one.")
 endif()
 
 if(VELQUA_SANITIZE)
@@ -30,4 +30,16 @@ if(VELQUA_FUZZ)
   add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-fsanitize=fuzzer-no-link;${velqua_sanitizer_flags}>")
   add_link_options(${velqua_sanitizer_flags})
   add_compile_definitions(QT_FORCE_ASSERTS)
+endif()
+
+# ThreadSanitizer sees the accesses of our own code only: Qt and the codec
+# libraries are not instrumented, so what threads share through them is
+# guarded in our code (the catalogue's locks), where it can be checked.
+# The tools the build runs are instrumented too: they read the same suppressions.
+set(velqua_tool_launcher)
+if(VELQUA_TSAN)
+  add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-fsanitize=thread;-fno-omit-frame-pointer>")
+  add_link_options(-fsanitize=thread)
+  set(velqua_tool_launcher ${CMAKE_COMMAND} -E env
+    "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/tsan-suppressions.txt")
 endif()

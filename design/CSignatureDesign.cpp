@@ -3,32 +3,26 @@
 
 #include "CInvalidArgException.h"
 
-#include "EmbeddedFonts.h"
 #include "ResourceIds.h"
 #include "Resources.h"
 
 #include <QSet>
 
 CSignatureDesign::CSignatureDesign()
-    : CSignatureDesign(res::EmbeddedFonts())
+    : CSignatureDesign(StyleCatalogue::Shared())
 {
 }
 
 CSignatureDesign::CSignatureDesign(std::span<const res::EmbeddedFont> fonts)
+    : CSignatureDesign(std::make_shared<const StyleCatalogue>(fonts))
 {
-    const QStringList& names = StyleNames();
-    const size_t count = std::min(fonts.size(), size_t(names.size()));
-    for (size_t i = 0; i < count; ++i)
-        AddFontStyle(names[qsizetype(i)], fonts[i].data, fonts[i].length);
 }
 
-const QStringList& CSignatureDesign::StyleNames()
+CSignatureDesign::CSignatureDesign(std::shared_ptr<const StyleCatalogue> catalogue)
+    : m_catalogue(std::move(catalogue))
+    , m_arrStyles(m_catalogue->Styles())
+    , m_nStyleCount(int(m_arrStyles.size()))
 {
-    // Catalogue order fixes the style indices used by the list, the menu and the renderer.
-    static const QStringList names = {QStringLiteral("合文签"), QStringLiteral("艺术签"),
-                                      QStringLiteral("篆体签"), QStringLiteral("草书签"),
-                                      QStringLiteral("行书签"), QStringLiteral("商务签")};
-    return names;
 }
 
 const QString& CSignatureDesign::DefaultName()
@@ -37,34 +31,7 @@ const QString& CSignatureDesign::DefaultName()
     return name;
 }
 
-const QString& CSignatureDesign::FillStyleName()
-{
-    // The one face that has the traditional, kana, Hangul, accented Latin and rare name characters.
-    static const QString name = QStringLiteral("行书签");
-    return name;
-}
-
-CSignatureDesign::~CSignatureDesign()
-{
-    qDeleteAll(m_arrStyles);
-}
-
-void CSignatureDesign::AddFontStyle(const QString& name, const void* data, int length)
-{
-    auto* entry = new tagFontStyleEx;
-    entry->strName = name;
-    // Only the family count decides: a font that loads but names no family is as unusable.
-    const imaging::Result added = entry->fontCollection.AddMemoryFont(data, length);
-    entry->nFamilyCount = entry->fontCollection.GetFamilies(1, &entry->fontFamily);
-    if (entry->nFamilyCount == 0) {
-        m_dropped.append(
-            {name, added ? QStringLiteral("the font names no family") : added.Error()});
-        delete entry;
-        return;
-    }
-    m_arrStyles.append(entry);
-    m_nStyleCount = int(m_arrStyles.size());
-}
+CSignatureDesign::~CSignatureDesign() = default;
 
 const CSignatureDesign::tagFontStyleEx& CSignatureDesign::StyleAt(int index) const
 {
@@ -92,21 +59,17 @@ QStringList CSignatureDesign::MissingCharacters(const QString& text, int style) 
 
 int CSignatureDesign::FillStyle() const
 {
-    for (int i = 0; i < m_nStyleCount; ++i) {
-        if (m_arrStyles[i]->strName == FillStyleName())
-            return i;
-    }
-    return -1;
+    return m_catalogue->FillStyle();
 }
 
 const imaging::Bitmap* CSignatureDesign::ArtPicture(int id, QSize size, bool sealed)
 {
     CachedArt& art = m_art[id];
     if (art.size != size || art.sealed != sealed) {
-        art = {size, sealed, res::LoadArtPicture(id, size, sealed)};
+        art = {size, sealed, m_catalogue->ArtPicture(id, size, sealed)};
         // A size no painting was made for gets the resource's own, stretched.
         if (!art.picture)
-            art.picture = res::LoadArtPicture(id, res::PaintedSize(id), sealed);
+            art.picture = m_catalogue->ArtPicture(id, res::PaintedSize(id), sealed);
     }
     return art.picture.get();
 }
@@ -115,7 +78,8 @@ const imaging::Bitmap* CSignatureDesign::OwnArtPicture(int id, bool sealed)
 {
     CachedArt& art = m_ownArt[id];
     if (!art.picture || art.sealed != sealed)
-        art = {res::PaintedSize(id), sealed, res::LoadArtPicture(id, res::PaintedSize(id), sealed)};
+        art = {res::PaintedSize(id), sealed,
+               m_catalogue->ArtPicture(id, res::PaintedSize(id), sealed)};
     return art.picture.get();
 }
 

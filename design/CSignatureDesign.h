@@ -10,9 +10,9 @@
 #include "Bitmap.h"
 #include "FontFamily.h"
 #include "ImageEncoders.h"
-#include "PrivateFontCollection.h"
 #include "Result.h"
 #include "StringFormat.h"
+#include "StyleCatalogue.h"
 
 #include <QList>
 #include <QString>
@@ -46,12 +46,7 @@ struct EmbeddedFont;
 class CSignatureDesign {
 public:
     //! One catalogue entry: a style name and the font family of its one font.
-    struct tagFontStyleEx {
-        QString strName;
-        imaging::PrivateFontCollection fontCollection;
-        imaging::FontFamily fontFamily;
-        int nFamilyCount = 0;
-    };
+    using tagFontStyleEx = StyleCatalogue::Style;
 
     //! How a save treats its path and what is already there.
     enum class Existing {
@@ -77,36 +72,32 @@ public:
         int nDescriptor = -1;   //!< the standard descriptor written to (1 for "-"), or -1
     };
 
-    //! Loads the resource pictures and registers the six catalogue fonts.
+    //! A design in the styles of the process's shared catalogue.
     CSignatureDesign();
-    //! The same with other font data, in catalogue order (for tests).
+    //! A design in the styles of these fonts, in catalogue order, its own (for tests).
     explicit CSignatureDesign(std::span<const res::EmbeddedFont> fonts);
+    //! A design in the styles of catalogue, which it shares.
+    explicit CSignatureDesign(std::shared_ptr<const StyleCatalogue> catalogue);
     virtual ~CSignatureDesign();
     CSignatureDesign(const CSignatureDesign&) = delete;
     CSignatureDesign& operator=(const CSignatureDesign&) = delete;
 
     //! One style whose font did not load, and why.
-    struct DroppedStyle {
-        QString strName;
-        QString strReason;
-    };
+    using DroppedStyle = StyleCatalogue::DroppedStyle;
 
     //! The six style names in catalogue order, whether or not their fonts load.
-    static const QStringList& StyleNames();
+    static const QStringList& StyleNames() { return StyleCatalogue::StyleNames(); }
     //! What is drawn when no name is given.
     static const QString& DefaultName();
     //! The style whose face fills the characters another style lacks.
-    static const QString& FillStyleName();
+    static const QString& FillStyleName() { return StyleCatalogue::FillStyleName(); }
     //! The margin a trimmed picture keeps around what is drawn, a share of its height.
     static constexpr double kTrimMargin = 0.05;
 
-    //! Registers one style from a TrueType file in memory; a font that yields
-    //! no family is dropped, with its reason kept in DroppedStyles(), and later
-    //! styles move up.
-    void AddFontStyle(const QString& name, const void* data, int length);
-
-    //! The styles dropped so far, in registration order.
-    const QList<DroppedStyle>& DroppedStyles() const { return m_dropped; }
+    //! The styles whose fonts did not load, in catalogue order.
+    const QList<DroppedStyle>& DroppedStyles() const { return m_catalogue->DroppedStyles(); }
+    //! The catalogue the design is drawn from, shared read-only.
+    const StyleCatalogue& Catalogue() const { return *m_catalogue; }
 
     //! The catalogue entry at index; throws CInvalidArgException outside 0 to m_nStyleCount - 1.
     const tagFontStyleEx& StyleAt(int index) const;
@@ -220,8 +211,13 @@ public:
     std::unique_ptr<imaging::Bitmap> m_pSignature;
     imaging::StringFormat m_pFormat;
 
-    QList<tagFontStyleEx*> m_arrStyles;
-    int m_nStyleCount = 0;
+private:
+    const std::shared_ptr<const StyleCatalogue> m_catalogue;
+
+public:
+    //! The catalogue's styles, in its order.
+    const QList<const tagFontStyleEx*>& m_arrStyles;
+    const int m_nStyleCount;
 
 protected:
     //! Called after every completed render; the preview rebuilds and repaints here.
@@ -238,7 +234,7 @@ private:
     struct CachedArt {
         QSize size;
         bool sealed = true;
-        std::unique_ptr<imaging::Bitmap> picture;
+        std::shared_ptr<const imaging::Bitmap> picture; //!< shared with the catalogue
     };
     imaging::TextFaces Faces(const tagFontStyleEx& style) const;
     //! Where the name seal goes, and what the text then keeps clear of.
@@ -274,7 +270,6 @@ private:
     imaging::Result DrawVector(imaging::VectorDocument& document, const QRect& area,
                                bool ground = true);
 
-    QList<DroppedStyle> m_dropped;
     bool m_bRenderDeferred = false;
 
     //! Decoded on first use, one size of each art at a time: decoding the

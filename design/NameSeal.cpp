@@ -174,6 +174,8 @@ QPainterPath NameSeal::Glyph(const QString& character, const QRectF& cell) const
 {
     const imaging::FontFamily* family =
         Draws(m_faces.face, character) ? m_faces.face : m_faces.fill;
+    // Fonts are registered when first drawn with, and a seal may be the first.
+    family->Register();
     QFont font(family->Name());
     font.setPixelSize(256);
     font.setStyleStrategy(QFont::NoFontMerging);

@@ -87,8 +87,14 @@ CharacterCoverage::CharacterCoverage(const void* data, int length)
     m_missingAdvance = advances.isEmpty() ? 0 : advances.first().x() / m_font.pixelSize();
 }
 
+QString CharacterCoverage::FamilyName() const
+{
+    return m_font.isValid() ? m_font.familyName() : QString();
+}
+
 bool CharacterCoverage::Covers(char32_t character) const
 {
+    const std::lock_guard lock(m_reading);
     return m_font.isValid() && m_font.supportsCharacter(uint(character));
 }
 

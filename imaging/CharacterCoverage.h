@@ -5,6 +5,8 @@
 #include <QRawFont>
 #include <QString>
 
+#include <mutex>
+
 namespace imaging {
 
 //! Which characters one font can draw, read from its character map once.
@@ -35,6 +37,9 @@ public:
     CharacterCoverage(const void* data, int length);
 
     bool IsValid() const { return m_font.isValid(); }
+    //! The family the font names; empty for data that is no font.
+    QString FamilyName() const;
+    //! Safe from any thread: the one font file is read under a lock.
     bool Covers(char32_t character) const;
     //! Whether the font draws every character of cluster, as it is written
     //! or composed.
@@ -55,6 +60,9 @@ public:
 
 private:
     QRawFont m_font;
+    //! Qt's raw font reads its file through one FreeType face, which no two
+    //! threads may use at once.
+    mutable std::mutex m_reading;
     qreal m_inkHeight = 0;
     qreal m_missingAdvance = 0;
 };

@@ -6,6 +6,7 @@ namespace imaging {
 Font::Font(const FontFamily& family, float emSizePoints)
     : m_valid(family.IsValid() && emSizePoints > 0)
 {
+    family.Register();
     m_font.setFamilies(QStringList{family.Name()});
     if (emSizePoints > 0)
         m_font.setPointSizeF(emSizePoints);

@@ -3,6 +3,7 @@
 
 #include "CharacterCoverage.h"
 #include "Imaging.h"
+#include "MemoryFont.h"
 
 #include <QString>
 
@@ -15,20 +16,26 @@ namespace imaging {
 class FontFamily final : private detail::Counted {
 public:
     FontFamily() = default;
-    explicit FontFamily(QString name, std::shared_ptr<const CharacterCoverage> coverage = {})
+    explicit FontFamily(QString name, std::shared_ptr<const MemoryFont> font = {})
         : m_name(std::move(name))
-        , m_coverage(std::move(coverage))
+        , m_font(std::move(font))
     {
     }
 
     bool IsValid() const { return !m_name.isEmpty(); }
     const QString& Name() const { return m_name; }
     //! What the family's font can draw, or null when that is not known.
-    const CharacterCoverage* Coverage() const { return m_coverage.get(); }
+    const CharacterCoverage* Coverage() const { return m_font ? &m_font->Coverage() : nullptr; }
+    //! Makes the family's font ready to draw with, once, from any thread.
+    void Register() const
+    {
+        if (m_font)
+            m_font->Register();
+    }
 
 private:
     QString m_name;
-    std::shared_ptr<const CharacterCoverage> m_coverage;
+    std::shared_ptr<const MemoryFont> m_font;
 };
 
 } // namespace imaging

@@ -4,20 +4,20 @@
 #include "FontFamily.h"
 #include "Result.h"
 
-#include <QStringList>
+#include <QList>
 
 #include <memory>
 
 namespace imaging {
 
-//! Fonts the program carries in its own memory, registered for its own use
-//! only. Removing the collection unregisters its fonts.
+//! Fonts the program carries in its own memory, for its own use only. Each is
+//! registered with the font database when text is first drawn in it, and
+//! unregistered when neither the collection nor a family of it is left.
 class PrivateFontCollection final : private detail::Counted {
 public:
     PrivateFontCollection() = default;
     PrivateFontCollection(const PrivateFontCollection&) = delete;
     PrivateFontCollection& operator=(const PrivateFontCollection&) = delete;
-    ~PrivateFontCollection();
 
     //! Adds a whole TrueType file held at data for length bytes. The data is
     //! neither copied nor freed and must outlive the collection.
@@ -27,10 +27,8 @@ public:
     int GetFamilies(int wanted, FontFamily* families) const;
 
 private:
-    QList<int> m_fontIds;
-    QStringList m_families;
-    //! For each family, what the font file that named it can draw.
-    QList<std::shared_ptr<const CharacterCoverage>> m_coverages;
+    //! One a family, in the order the fonts were added.
+    QList<std::shared_ptr<const MemoryFont>> m_fonts;
 };
 
 } // namespace imaging

@@ -11,7 +11,8 @@
 
 class CSignatureDesign;
 
-//! A fixed number of worker threads, each drawing with a design of its own,
+//! A fixed number of worker threads, each drawing with a design of its own
+//! (its settings and picture; the catalogue is shared),
 //! and a bounded queue in front of them: work beyond both is refused at once
 //! rather than left to pile up.
 class RenderPool final {
@@ -19,8 +20,7 @@ public:
     using Work = std::function<void(CSignatureDesign& design)>;
     using DesignFactory = std::function<std::unique_ptr<CSignatureDesign>()>;
 
-    //! Makes the designs on the calling thread (registering fonts is not
-    //! safe anywhere else) and starts the workers.
+    //! Makes the designs on the calling thread and starts the workers.
     RenderPool(int workers, int queue, const DesignFactory& makeDesign);
     //! Finishes the work running and drops the work still queued.
     ~RenderPool();

@@ -2,7 +2,6 @@
 #include "CDrawPanel.h"
 
 #include "Brush.h"
-#include "EmbeddedFonts.h"
 #include "Graphics.h"
 #include "ResourceIds.h"
 #include "Resources.h"
@@ -19,13 +18,18 @@ constexpr qsizetype kLongestRedrawnText = 1000;
 } // namespace
 
 CDrawPanel::CDrawPanel(QWidget* parent)
-    : CDrawPanel(res::EmbeddedFonts(), parent)
+    : CDrawPanel(StyleCatalogue::Shared(), parent)
 {
 }
 
 CDrawPanel::CDrawPanel(std::span<const res::EmbeddedFont> fonts, QWidget* parent)
+    : CDrawPanel(std::make_shared<const StyleCatalogue>(fonts), parent)
+{
+}
+
+CDrawPanel::CDrawPanel(std::shared_ptr<const StyleCatalogue> catalogue, QWidget* parent)
     : QWidget(parent)
-    , CSignatureDesign(fonts)
+    , CSignatureDesign(std::move(catalogue))
     , m_hChecker(res::LoadBitmapResource(IDB_CHECKER))
 {
     // Every paint covers the whole panel from the back buffer: nothing to erase first.

@@ -20,9 +20,11 @@ class CDrawPanel final : public QWidget, public CSignatureDesign {
     Q_DISABLE_COPY_MOVE(CDrawPanel)
 
 public:
+    //! A panel drawing from the process's shared catalogue.
     explicit CDrawPanel(QWidget* parent = nullptr);
     //! The same with other catalogue fonts (for tests).
     explicit CDrawPanel(std::span<const res::EmbeddedFont> fonts, QWidget* parent = nullptr);
+    explicit CDrawPanel(std::shared_ptr<const StyleCatalogue> catalogue, QWidget* parent = nullptr);
     ~CDrawPanel() override;
 
     //! Rebuilds the back buffer when the panel's size changed since the last

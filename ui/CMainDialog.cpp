@@ -2,7 +2,6 @@
 // Construction, initialisation, the design update and the key filter.
 #include "CMainDialog.h"
 
-#include "EmbeddedFonts.h"
 #include "GuardedHandler.h"
 #include "LinkOpener.h"
 #include "NameSeal.h"
@@ -36,14 +35,19 @@ constexpr int kTypingPauseMilliseconds = 300;
 } // namespace
 
 CMainDialog::CMainDialog(QWidget* parent)
-    : CMainDialog(res::EmbeddedFonts(), parent)
+    : CMainDialog(StyleCatalogue::Shared(), parent)
 {
 }
 
 CMainDialog::CMainDialog(std::span<const res::EmbeddedFont> fonts, QWidget* parent)
+    : CMainDialog(std::make_shared<const StyleCatalogue>(fonts), parent)
+{
+}
+
+CMainDialog::CMainDialog(std::shared_ptr<const StyleCatalogue> catalogue, QWidget* parent)
     : QDialog(parent, Qt::Window)
     , m_hIcon(res::LoadProgramIcon())
-    , m_wndPanel(fonts)
+    , m_wndPanel(std::move(catalogue))
     , m_askSavePath(AskSavePathWithDialog)
 {
     setWindowTitle(QCoreApplication::translate("product", product::kProductName));

@@ -50,6 +50,8 @@ public:
     explicit CMainDialog(QWidget* parent = nullptr);
     //! The same with other catalogue fonts (for tests).
     explicit CMainDialog(std::span<const res::EmbeddedFont> fonts, QWidget* parent = nullptr);
+    explicit CMainDialog(std::shared_ptr<const StyleCatalogue> catalogue,
+                         QWidget* parent = nullptr);
     ~CMainDialog() override;
 
     //! Copies the name, style, colour style and size into the panel, sets the

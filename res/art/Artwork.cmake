@@ -131,7 +131,7 @@ function(paint_packed alias source output width height)
     VERBATIM)
   add_custom_command(
     OUTPUT ${packed}
-    COMMAND velqua-pack-picture ${png} ${packed}
+    COMMAND ${velqua_tool_launcher} $<TARGET_FILE:velqua-pack-picture> ${png} ${packed}
     DEPENDS ${png} velqua-pack-picture
     COMMENT "Packing ${output}.pixels"
     VERBATIM)

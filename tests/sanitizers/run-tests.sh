@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# run-tests.sh [BUILD [JOBS]]: runs the whole test suite of an instrumented
-# build (VELQUA_SANITIZE=ON), JOBS tests at a time.
+# run-tests.sh [BUILD [JOBS [TESTS [SKIPPED]]]]: runs the test suite of an
+# instrumented build (VELQUA_SANITIZE=ON or VELQUA_TSAN=ON), JOBS tests at a
+# time; only the tests whose names match the regular expression TESTS when it
+# is given, and none that match SKIPPED.
 # Every report goes to a log file as well as failing the process that made it,
 # so that a report from a child process whose exit status a test ignores
 # still fails the run.
 set -euo pipefail
 build=${1:-build-asan}
 jobs=${2:-1}
+tests=${3:-}
+skipped=${4:-}
 logs="$build/sanitizer-logs"
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -18,11 +22,14 @@ export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initia
 # Allocations inside libraries that are not ours, which the leak checker cannot
 # follow, are listed in the suppressions beside this script.
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-suppressions.txt:print_suppressions=0"
+export TSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/tsan-suppressions.txt:halt_on_error=1:second_deadlock_stack=1:log_path=$logs/tsan"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$logs/ubsan"
 export QT_QPA_PLATFORM=offscreen
 
 status=0
-ctest --test-dir "$build" --output-on-failure --timeout 1500 -j"$jobs" || status=$?
+ctest --test-dir "$build" --output-on-failure --timeout 1500 -j"$jobs" ${tests:+-R "$tests"} \
+  ${skipped:+-E "$skipped"} ||
+  status=$?
 
 reports=$(find "$logs" -type f | sort)
 if [[ -n "$reports" ]]; then
