@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # make package: one Debian package holding the three executables and everything the
-# install rules put beside them. The fonts and artwork are inside the
-# executables, so the dependencies are the shared libraries, as dpkg-shlibdeps
-# finds them, and what Qt loads at run time.
+# install rules put beside them. The fonts and artwork are in the programs' own
+# private library, so the dependencies are the shared libraries, as
+# dpkg-shlibdeps finds them, and what Qt loads at run time.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velqua-signature)
 set(CPACK_PACKAGE_VENDOR "Velqua Studio")
@@ -38,7 +38,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-translations-l10n, libcairo2 (>= 1.16.0), librsvg2-2 (>= 2.46.0)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 # gzip: xz saves a sixth of the size but takes seven times as long on the
-# 80 MB of executables, most of it the embedded fonts.
+# 75 MB library of fonts and paintings.
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
 
 include(CPack)

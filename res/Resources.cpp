@@ -5,20 +5,29 @@
 
 #include <QFile>
 
+// The paintings are resources of the shared library of data. Registering them
+// by name links that library into every program that reads them, even one
+// that never touches its fonts.
+static void RegisterPictures()
+{
+    Q_INIT_RESOURCE(pictures);
+}
+
 namespace res {
 
 namespace {
 
-QString ResourcePath(int id)
+QString ResourceRoot()
 {
-    return QStringLiteral(":/res/%1").arg(id);
+    [[maybe_unused]] static const bool registered = (RegisterPictures(), true);
+    return QStringLiteral(":/res/");
 }
 
 // The art's paintings and drawings, by number; "/plain" names the scroll
 // without its seal (the stamps have only one kind).
 QString ArtPath(int id, bool sealed)
 {
-    const QString art = QStringLiteral(":/res/art/%1").arg(id);
+    const QString art = ResourceRoot() + QStringLiteral("art/%1").arg(id);
     return sealed ? art : art + QStringLiteral("/plain");
 }
 
@@ -46,6 +55,11 @@ std::unique_ptr<imaging::Bitmap> DecodeResource(const QString& path)
 }
 
 } // namespace
+
+QString ResourcePath(int id)
+{
+    return ResourceRoot() + QString::number(id);
+}
 
 std::unique_ptr<imaging::Bitmap> LoadPngResource(int id)
 {
@@ -83,7 +97,8 @@ QIcon LoadProgramIcon()
 {
     QIcon icon;
     for (int size : kIconSides)
-        icon.addFile(QStringLiteral(":/res/%1/%2").arg(IDR_MAINFRAME).arg(size), QSize(size, size));
+        icon.addFile(ResourcePath(IDR_MAINFRAME) + QStringLiteral("/%1").arg(size),
+                     QSize(size, size));
     return icon;
 }
 

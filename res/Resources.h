@@ -11,6 +11,9 @@
 
 namespace res {
 
+//! The Qt resource path of the picture with this resource number.
+QString ResourcePath(int id);
+
 //! Decodes the PNG picture with this resource number, alpha kept; null when
 //! the program has no such picture.
 std::unique_ptr<imaging::Bitmap> LoadPngResource(int id);

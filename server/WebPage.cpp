@@ -2,6 +2,7 @@
 #include "WebPage.h"
 
 #include "ArtworkTable.h"
+#include "Resources.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -44,7 +45,8 @@ WebPage::WebPage()
         Add(name == QLatin1String("index.html") ? QByteArray("/") : '/' + name.toUtf8(), resource,
             type);
     }
-    Add("/icon.png", QStringLiteral(":/res/%1/%2").arg(IDR_MAINFRAME).arg(kIconSide), "image/png");
+    Add("/icon.png", res::ResourcePath(IDR_MAINFRAME) + QStringLiteral("/%1").arg(kIconSide),
+        "image/png");
 }
 
 void WebPage::Add(const QByteArray& path, const QString& resource, const QByteArray& type)

@@ -35,6 +35,9 @@ for file in \
   /usr/share/doc/velqua-signature/changelog.gz; do
   grep -qxF "$file" "$work/files" || { echo "the package lacks $file"; status=1; }
 done
+# The fonts and paintings live once, in the programs' private library.
+data=$(grep -c '^/usr/lib/[^/]*/velqua-signature/libvelqua_data\.so$' "$work/files" || true)
+[[ $data -eq 1 ]] || { echo "the package holds $data libraries of fonts and paintings, not 1"; status=1; }
 licences=$(grep -c '^/usr/share/velqua-signature/font-licenses/.*-OFL\.txt$' "$work/files" || true)
 [[ $licences -eq 6 ]] || { echo "the package holds $licences font licences, not 6"; status=1; }
 # Nothing of the build's own: no tests, benchmarks, headers or static libraries.
@@ -58,6 +61,12 @@ changelog=$(dpkg-deb --fsys-tarfile "$deb" |
   tar -xOf - ./usr/share/doc/velqua-signature/changelog.gz | gzip -dc | head -1)
 [[ $changelog == "velqua-signature ($(field Version))"* ]] ||
   { echo "the changelog's last entry is not version $(field Version): $changelog"; status=1; }
+
+# Unpacked anywhere, the programs find their library from where they are.
+dpkg-deb -x "$deb" "$work/root"
+QT_QPA_PLATFORM=offscreen "$work/root/usr/bin/velqua-sign" --text 王玥 --style 1 \
+  --output "$work/unpacked.png" >/dev/null 2>&1 && [[ -s "$work/unpacked.png" ]] ||
+  { echo "velqua-sign from the unpacked package drew nothing"; status=1; }
 
 # Running as root (CI) draws a notice of its own, which is no finding.
 if ! report=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1); then
