@@ -91,9 +91,10 @@ uint8_t Nearest(const liq_palette& palette, QRgb colour)
 void Remap(const QImage& image, const liq_palette& palette, GifPixelType* indices,
            std::vector<quint32>& cache, std::atomic<int>& remapped)
 {
+    const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const quint32 colour = pixels[x] & 0xffffffu;
             quint32& entry = cache[(colour * 2654435761u) >> (32 - kCacheBits)];
             if ((entry & 0xffffffu) != colour)

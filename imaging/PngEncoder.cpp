@@ -160,16 +160,19 @@ void FilterUp(const uint8_t* row, const uint8_t* above, size_t count, uint8_t* o
 }
 
 // True when enough rows are of one colour, judged on every eighth row:
-// enough to tell a design on an empty or flat ground from a painting.
+// enough to tell a design on an empty or flat ground from a painting. The
+// loops over a row hold its width, which the compiler cannot: QImage::width()
+// is a call into Qt, and made for every pixel it cost a tenth of a batch.
 bool IsSparse(const QImage& image)
 {
     constexpr int kStep = 8;
+    const int width = image.width();
     int rows = 0;
     int flat = 0;
     for (int y = 0; y < image.height(); y += kStep, ++rows) {
         const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
         quint32 differs = 0;
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = 0; x < width; ++x)
             differs |= row[x] ^ row[0];
         flat += differs == 0 ? 1 : 0;
     }
@@ -179,8 +182,9 @@ bool IsSparse(const QImage& image)
 bool RowEmpty(const QImage& image, int y)
 {
     const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+    const int width = image.width();
     quint32 any = 0;
-    for (int x = 0; x < image.width(); ++x)
+    for (int x = 0; x < width; ++x)
         any |= row[x];
     return any == 0;
 }
