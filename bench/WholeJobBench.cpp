@@ -174,6 +174,19 @@ BENCHMARK_CAPTURE(BM_AgainstMagick, large_classic, 2, true, 0.10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The small job done the plain Qt way (FloorJob.cpp): no goal of ours, but
+// what a Qt program costs here, shown beside the goals for reference.
+void BM_FloorAgainstMagick(benchmark::State& state)
+{
+    const Preset& p = kPresets[0];
+    Paired(state,
+           {VELQUA_FLOOR_JOB_PATH, VELQUA_FONT_FILE, kText, std::to_string(p.points), p.size,
+            "/tmp/velqua-bench-floor.png"},
+           MagickTransparent(p), "floor: plain Qt job, small transparent, vs ImageMagick",
+           goals::kReference, "floor_ms");
+}
+BENCHMARK(BM_FloorAgainstMagick)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_AgainstPangoView(benchmark::State& state, int preset)
 {
     const Preset& p = kPresets[preset];

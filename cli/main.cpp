@@ -15,6 +15,7 @@
 #include "ColorStyle.h"
 #include "ExportDestination.h"
 #include "Imaging.h"
+#include "OwnFontConfiguration.h"
 #include "PdfSigner.h"
 #include "RuntimeFolderNotice.h"
 #include "SizePreset.h"
@@ -467,6 +468,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     imaging::DropRuntimeFolderNotice();
+    imaging::UseOwnFontConfiguration();
     int qtArgumentCount = 1;
     QGuiApplication app(qtArgumentCount, argv);
     const imaging::StartupToken token = imaging::Startup();

@@ -80,11 +80,30 @@ CharacterCoverage::CharacterCoverage(const void* data, int length)
         return;
     m_font.loadFromData(QByteArray::fromRawData(static_cast<const char*>(data), length), kAnySize,
                         QFont::PreferDefaultHinting);
-    if (!m_font.isValid())
-        return;
-    m_inkHeight = MeanInkHeight(m_font);
-    const QList<QPointF> advances = m_font.advancesForGlyphIndexes(QList<quint32>{0});
-    m_missingAdvance = advances.isEmpty() ? 0 : advances.first().x() / m_font.pixelSize();
+}
+
+void CharacterCoverage::Measure() const
+{
+    std::call_once(m_measuring, [this] {
+        const std::lock_guard lock(m_reading);
+        if (!m_font.isValid())
+            return;
+        m_inkHeight = MeanInkHeight(m_font);
+        const QList<QPointF> advances = m_font.advancesForGlyphIndexes(QList<quint32>{0});
+        m_missingAdvance = advances.isEmpty() ? 0 : advances.first().x() / m_font.pixelSize();
+    });
+}
+
+qreal CharacterCoverage::InkHeight() const
+{
+    Measure();
+    return m_inkHeight;
+}
+
+qreal CharacterCoverage::MissingAdvance() const
+{
+    Measure();
+    return m_missingAdvance;
 }
 
 QString CharacterCoverage::FamilyName() const

@@ -51,20 +51,26 @@ public:
     static QString WithMarksCapped(const QString& text);
     //! How tall the ink of an ordinary character of the font stands, in ems;
     //! 0 when the font has none of the characters it is judged by.
-    qreal InkHeight() const { return m_inkHeight; }
+    qreal InkHeight() const;
     //! How far the font's box for a missing character advances, in ems.
-    qreal MissingAdvance() const { return m_missingAdvance; }
+    qreal MissingAdvance() const;
 
     //! The clusters of text the font cannot draw, in text order.
     QList<Cluster> MissingClusters(const QString& text) const;
 
 private:
+    //! Reads InkHeight and MissingAdvance from the outlines once, when first
+    //! asked: only a name with missing characters needs them, and the other
+    //! styles' fonts are never asked.
+    void Measure() const;
+
     QRawFont m_font;
     //! Qt's raw font reads its file through one FreeType face, which no two
     //! threads may use at once.
     mutable std::mutex m_reading;
-    qreal m_inkHeight = 0;
-    qreal m_missingAdvance = 0;
+    mutable std::once_flag m_measuring;
+    mutable qreal m_inkHeight = 0;
+    mutable qreal m_missingAdvance = 0;
 };
 
 } // namespace imaging

@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 packages=(
   cmake ninja-build g++ clang clang-14 libclang-rt-14-dev make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
-  libdeflate-dev libturbojpeg0-dev libgif-dev libimagequant-dev
+  libdeflate-dev libturbojpeg0-dev libgif-dev libimagequant-dev libfontconfig-dev
   googletest libgtest-dev libbenchmark-dev
   librsvg2-dev libcairo2-dev librsvg2-bin poppler-utils libqpdf-dev qpdf libpoppler-qt6-dev libxml2-utils pngcheck woff-tools fonts-lxgw-wenkai fonts-noto-cjk
   xvfb xauth libx11-dev imagemagick pango1.0-tools npm ca-certificates clang-format-14
@@ -37,7 +37,7 @@ fi
 # database cannot be asked.
 commands=(cmake ninja c++ pkg-config rsvg-convert qpdf npm woff2sfnt scdoc groff
           desktop-file-validate appstreamcli chromium chromedriver)
-modules=(Qt6Widgets Qt6Test libdeflate libturbojpeg imagequant libqpdf poppler-qt6 gtest benchmark libmicrohttpd)
+modules=(Qt6Widgets Qt6Test libdeflate fontconfig libturbojpeg imagequant libqpdf poppler-qt6 gtest benchmark libmicrohttpd)
 
 install_on_debian() {
   local missing=() installed

@@ -7,6 +7,7 @@
 #include "UrlSignature.h"
 
 #include "Imaging.h"
+#include "OwnFontConfiguration.h"
 #include "RuntimeFolderNotice.h"
 
 #include <QGuiApplication>
@@ -166,6 +167,7 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     imaging::DropRuntimeFolderNotice();
+    imaging::UseOwnFontConfiguration();
     // Qt is given the program name alone: its own options are not ours.
     int qtArgumentCount = 1;
     QGuiApplication app(qtArgumentCount, argv);

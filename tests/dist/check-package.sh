@@ -24,6 +24,7 @@ for file in \
   /usr/bin/velqua-signature \
   /usr/bin/velqua-sign \
   /usr/bin/velqua-server \
+  /usr/lib/velqua-signature/libvelqua-pdf.so \
   /usr/share/applications/com.velqua.SignatureDesign.desktop \
   /usr/share/icons/hicolor/{16x16,32x32,48x48,256x256}/apps/com.velqua.SignatureDesign.png \
   /usr/share/metainfo/com.velqua.SignatureDesign.metainfo.xml \
@@ -50,7 +51,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Section) == graphics ]] || { echo "Section: $(field Section)"; status=1; }
 # cairo and librsvg are loaded at run time: named by hand, not found by dpkg-shlibdeps.
 for library in libqt6core6 libqt6gui6 libqt6widgets6 libturbojpeg0 libgif7 libimagequant0 \
-               libcairo2 librsvg2-2 libmicrohttpd12; do
+               libcairo2 librsvg2-2 libmicrohttpd12 libqpdf29; do
   [[ $(field Depends) == *"$library "* ]] ||
     { echo "Depends lacks $library: $(field Depends)"; status=1; }
 done
