@@ -18,10 +18,10 @@ Loaded Load()
     const QString path = PdfSigningModule::Path();
     // Never closed: qpdf keeps static state that outlives any one document.
     void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    // dlerror names the file.
     if (!handle)
-        return {
-            nullptr,
-            QStringLiteral("could not load %1: %2").arg(path, QString::fromLocal8Bit(dlerror()))};
+        return {nullptr, QStringLiteral("could not load the PDF module: %1")
+                             .arg(QString::fromLocal8Bit(dlerror()))};
     void* symbol = dlsym(handle, "velqua_sign_pdf");
     if (!symbol)
         return {nullptr, QStringLiteral("could not find velqua_sign_pdf in %1").arg(path)};

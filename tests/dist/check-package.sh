@@ -24,7 +24,7 @@ for file in \
   /usr/bin/velqua-signature \
   /usr/bin/velqua-sign \
   /usr/bin/velqua-server \
-  /usr/lib/velqua-signature/libvelqua-pdf.so \
+  /usr/lib/velqua-signature/modules/libvelqua-pdf.so \
   /usr/share/applications/com.velqua.SignatureDesign.desktop \
   /usr/share/icons/hicolor/{16x16,32x32,48x48,256x256}/apps/com.velqua.SignatureDesign.png \
   /usr/share/metainfo/com.velqua.SignatureDesign.metainfo.xml \
