@@ -24,7 +24,6 @@ for file in \
   /usr/bin/velqua-signature \
   /usr/bin/velqua-sign \
   /usr/bin/velqua-server \
-  /usr/lib/velqua-signature/modules/libvelqua-pdf.so \
   /usr/share/applications/com.velqua.SignatureDesign.desktop \
   /usr/share/icons/hicolor/{16x16,32x32,48x48,256x256}/apps/com.velqua.SignatureDesign.png \
   /usr/share/metainfo/com.velqua.SignatureDesign.metainfo.xml \
@@ -39,6 +38,8 @@ done
 # The fonts and paintings live once, in the programs' private library.
 data=$(grep -c '^/usr/lib/[^/]*/velqua-signature/libvelqua_data\.so$' "$work/files" || true)
 [[ $data -eq 1 ]] || { echo "the package holds $data libraries of fonts and paintings, not 1"; status=1; }
+grep -q '^/usr/lib/[^/]*/velqua-signature/libvelqua-pdf\.so$' "$work/files" ||
+  { echo "the package lacks the PDF signing module beside the library of fonts"; status=1; }
 licences=$(grep -c '^/usr/share/velqua-signature/font-licenses/.*-OFL\.txt$' "$work/files" || true)
 [[ $licences -eq 6 ]] || { echo "the package holds $licences font licences, not 6"; status=1; }
 # Nothing of the build's own: no tests, benchmarks, headers or static libraries.
