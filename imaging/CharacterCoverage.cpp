@@ -2,6 +2,7 @@
 #include "CharacterCoverage.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -139,6 +140,11 @@ QString CharacterCoverage::WithMarksCapped(const QString& text)
     QString capped;
     capped.reserve(text.size());
     ForEachCluster(text, [&](qsizetype start, qsizetype end) {
+        // A cluster this short cannot carry more marks after its base.
+        if (end - start <= kMostMarks) {
+            capped += QStringView(text).sliced(start, end - start);
+            return;
+        }
         const QString cluster = text.sliced(start, end - start);
         if (MarkCount(cluster) <= kMostMarks) {
             capped += cluster;
@@ -158,8 +164,21 @@ QString CharacterCoverage::WithMarksCapped(const QString& text)
 
 QList<CharacterCoverage::Cluster> CharacterCoverage::MissingClusters(const QString& text) const
 {
+    // A long name repeats a few characters: each is judged once.
+    QHash<char16_t, bool> drawn;
+    const auto draws = [&](QChar character) {
+        auto known = drawn.constFind(character.unicode());
+        if (known == drawn.cend())
+            known = drawn.insert(character.unicode(), Draws(QString(character)));
+        return *known;
+    };
     QList<Cluster> missing;
     ForEachCluster(text, [&](qsizetype start, qsizetype end) {
+        if (end - start == 1) {
+            if (!draws(text[start]))
+                missing.append({start, 1});
+            return;
+        }
         const QString cluster = text.sliced(start, end - start);
         if (MarkCount(cluster) > kMostMarks || !Draws(cluster))
             missing.append({start, end - start});

@@ -4,6 +4,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace imaging {
@@ -31,6 +32,13 @@ std::vector<qsizetype> NextBreaks(const QString& text)
     return next;
 }
 
+// Whether a line starting at start of text, a long run's next break at
+// runEnd, is broken anywhere first (BreakLine).
+bool StartsLongRun(const QString& text, qsizetype start, qsizetype runEnd)
+{
+    return start < text.size() && !text[start].isSpace() && runEnd - start > kLongRun;
+}
+
 void SetWrapMode(QTextLayout& layout, QTextOption::WrapMode mode)
 {
     QTextOption option = layout.textOption();
@@ -45,7 +53,7 @@ void SetWrapMode(QTextLayout& layout, QTextOption::WrapMode mode)
 // Only when the run fits after all is the line laid out again by words.
 void BreakLine(QTextLine& line, qreal width, qsizetype runEnd, QTextLayout& layout)
 {
-    if (runEnd - line.textStart() <= kLongRun) {
+    if (!StartsLongRun(layout.text(), line.textStart(), runEnd)) {
         line.setLineWidth(width);
         return;
     }
@@ -72,7 +80,7 @@ qreal BreakLines(QTextLayout& layout, qreal width, qreal tallest)
         if (!line.isValid())
             break;
         const qsizetype start = line.textStart();
-        if (wordsOrAnywhere && start < text.size() && !text[start].isSpace())
+        if (wordsOrAnywhere && start < text.size())
             BreakLine(line, width, next[size_t(start) + 1], layout);
         else
             line.setLineWidth(width);
@@ -81,6 +89,33 @@ qreal BreakLines(QTextLayout& layout, qreal width, qreal tallest)
     }
     layout.endLayout();
     return height;
+}
+
+qsizetype BreakingReach(const QTextLayout& layout)
+{
+    const QString text = layout.text();
+    if (layout.textOption().wrapMode() != QTextOption::WrapAtWordBoundaryOrAnywhere)
+        return text.size();
+    const std::vector<qsizetype> next = NextBreaks(text);
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype reach = 0;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const qsizetype start = line.textStart();
+        const qsizetype end = start + line.textLength();
+        if (end >= text.size())
+            return text.size();
+        const qsizetype runEnd = next[size_t(start) + 1];
+        // Broken anywhere, the line ended before the character that did not
+        // fit; by words, before the word that did not.
+        if (StartsLongRun(text, start, runEnd) && end < runEnd) {
+            characters.setPosition(end);
+            reach = std::max(reach, characters.toNextBoundary());
+        } else {
+            reach = std::max(reach, next[size_t(end) + 1]);
+        }
+    }
+    return reach;
 }
 
 } // namespace imaging

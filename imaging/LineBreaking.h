@@ -20,4 +20,10 @@ namespace imaging {
 qreal BreakLines(QTextLayout& layout, qreal width,
                  qreal tallest = std::numeric_limits<qreal>::infinity());
 
+//! How far into the text of layout, broken by BreakLines, the breaking of its
+//! lines looked: past the end of each line, to the end of the word that did
+//! not fit, or of the character when the line was broken anywhere. The text
+//! after it changed none of the lines. The whole text when a line ends with it.
+qsizetype BreakingReach(const QTextLayout& layout);
+
 } // namespace imaging

@@ -23,6 +23,14 @@ constexpr qreal kSideRoom = 0.06;
 constexpr qreal kLeastFillScale = 0.5;
 constexpr qreal kMostFillScale = 2;
 
+// A text far too long for the rectangle is first laid out in parts of this
+// many code units, doubling until one shows where its lines stop.
+constexpr qsizetype kFirstPart = 2048;
+// Code units kept between what the lines' breaking looked at and the end of a
+// part: the characters' break classes and the font's contextual forms look a
+// few characters ahead, far fewer than this.
+constexpr qsizetype kPartContext = 256;
+
 qreal LinesArea(const QTextLayout& layout)
 {
     qreal area = 0;
@@ -31,6 +39,49 @@ qreal LinesArea(const QTextLayout& layout)
         area += line.naturalTextWidth() * line.height();
     }
     return area;
+}
+
+// Where text's first part, cut after this many code units, is laid out as
+// the whole text's start is; -1 when no cut is. Right-to-left and embedded
+// directions are left out, whose levels can depend on characters any
+// distance ahead, and so are the scripts whose words a dictionary finds over
+// a whole run. Characters of no script before the first of one take the
+// script of the one that follows them.
+qsizetype FirstCuttable(const QString& text)
+{
+    qsizetype first = -1;
+    qsizetype at = 0;
+    for (const char32_t character : text.toUcs4()) {
+        switch (QChar::direction(character)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            return -1;
+        default:
+            break;
+        }
+        switch (const QChar::Script script = QChar::script(character)) {
+        case QChar::Script_Thai:
+        case QChar::Script_Lao:
+        case QChar::Script_Khmer:
+        case QChar::Script_Myanmar:
+            return -1;
+        default:
+            if (first < 0 && script > QChar::Script_Common)
+                first = at + 1;
+        }
+        at += QChar::requiresSurrogates(character) ? 2 : 1;
+    }
+    return first;
 }
 
 } // namespace
@@ -46,6 +97,7 @@ SignatureText::SignatureText(const QString& text, const TextFaces& faces, float 
     , m_device(device)
     , m_asked(emSizePoints)
     , m_drawn(text.size())
+    , m_firstCuttable(text.size() > kFirstPart ? FirstCuttable(text) : -1)
 {
     FindMissing();
     m_lines = text.count(QChar(QChar::LineSeparator)) + 1;
@@ -153,7 +205,7 @@ void SignatureText::FindMissing()
             std::clamp(coverage->InkHeight() / fill->InkHeight(), kLeastFillScale, kMostFillScale));
 }
 
-QList<QTextLayout::FormatRange> SignatureText::MissingFormats(float size) const
+QList<QTextLayout::FormatRange> SignatureText::MissingFormats(float size, qsizetype length) const
 {
     // Without a fill face the place is the face's own box, which some faces
     // give no width at all: spacing widens it to an em.
@@ -164,7 +216,7 @@ QList<QTextLayout::FormatRange> SignatureText::MissingFormats(float size) const
     QList<QTextLayout::FormatRange> formats;
     for (qsizetype i = 0; i < m_missing.size(); ++i) {
         QTextLayout::FormatRange range;
-        if (m_missing[i].start >= m_drawn)
+        if (m_missing[i].start >= length)
             break;
         range.start = int(m_missing[i].start);
         range.length = int(m_missing[i].length);
@@ -181,12 +233,32 @@ QList<QTextLayout::FormatRange> SignatureText::MissingFormats(float size) const
     return formats;
 }
 
+// A layout taller than tallest is only needed as far as its lines reach it.
+// Laying out a part of the text costs what the part's length does, the whole
+// text what its own does: a part whose lines reach tallest well before its
+// end, and so never looked at the rest, has those lines as the whole text
+// has them, and stands for it.
 std::unique_ptr<QTextLayout> SignatureText::LayOut(float size, qreal& height, qreal tallest) const
 {
-    auto layout = std::make_unique<QTextLayout>(m_text.left(m_drawn),
+    if (tallest < std::numeric_limits<qreal>::infinity() && m_firstCuttable >= 0) {
+        for (qsizetype part = kFirstPart; part + kPartContext < m_drawn; part *= 2) {
+            if (part < m_firstCuttable + kPartContext)
+                continue;
+            auto layout = LayOutPart(size, part, height, tallest);
+            if (height > tallest && BreakingReach(*layout) + kPartContext <= part)
+                return layout;
+        }
+    }
+    return LayOutPart(size, m_drawn, height, tallest);
+}
+
+std::unique_ptr<QTextLayout> SignatureText::LayOutPart(float size, qsizetype length, qreal& height,
+                                                       qreal tallest) const
+{
+    auto layout = std::make_unique<QTextLayout>(m_text.left(length),
                                                 Font(*m_faces.face, size).QtFont(), m_device);
     layout->setTextOption(m_format.Option());
-    layout->setFormats(MissingFormats(size));
+    layout->setFormats(MissingFormats(size, length));
     height = BreakLines(*layout, m_rect.width() - 2 * Inset(size), tallest);
     return layout;
 }

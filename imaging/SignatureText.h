@@ -86,9 +86,11 @@ private:
     using Fits = std::function<bool(const QTextLayout&, qreal height)>;
 
     void FindMissing();
-    QList<QTextLayout::FormatRange> MissingFormats(float size) const;
+    QList<QTextLayout::FormatRange> MissingFormats(float size, qsizetype length) const;
     std::unique_ptr<QTextLayout>
     LayOut(float size, qreal& height, qreal tallest = std::numeric_limits<qreal>::infinity()) const;
+    std::unique_ptr<QTextLayout> LayOutPart(float size, qsizetype length, qreal& height,
+                                            qreal tallest) const;
     bool Try(float size, const Fits& fits);
     bool Search(float low, float high, const Fits& fits);
     bool Plausible(float share) const;
@@ -106,7 +108,10 @@ private:
     const StringFormat& m_format;
     QPaintDevice* m_device;
     const float m_asked;
-    qsizetype m_drawn;       //!< how much of the text is laid out
+    qsizetype m_drawn; //!< how much of the text is laid out
+    //! A part of the text cut after this many code units at least is laid
+    //! out as the whole text's start is; -1 when no part is.
+    const qsizetype m_firstCuttable;
     bool m_wrapping = false; //!< lines are broken where the text has none
 
     QList<CharacterCoverage::Cluster> m_missing;

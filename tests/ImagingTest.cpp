@@ -9,6 +9,7 @@
 #include "Graphics.h"
 #include "LineBreaking.h"
 #include "PrivateFontCollection.h"
+#include "SignatureText.h"
 #include "StraightAlpha.h"
 #include "StringFormat.h"
 
@@ -237,6 +238,66 @@ TEST_F(TextDrawing, LongRunsWithoutBreaksWrapWhereQtWould)
             const qreal height = imaging::BreakLines(fast, width);
             EXPECT_EQ(height, QtBreakLines(reference, width)) << c.label << ", width " << width;
             EXPECT_EQ(Lines(fast), Lines(reference)) << c.label << ", width " << width;
+        }
+    }
+}
+
+// A signature's text drawn in a rectangle of size, and what was cut off.
+std::pair<QImage, QString> Signed(const QString& text, const imaging::TextFaces& faces,
+                                  float points, QSize size, const QList<QRectF>& keepOut)
+{
+    auto bitmap = imaging::Bitmap::Create(size.width(), size.height());
+    imaging::Graphics graphics(*bitmap);
+    graphics.SetTextRenderingHint(imaging::TextRenderingHint::AntiAliasGridFit);
+    const QString cut = graphics.DrawSignatureText(
+        text, faces, points, QRectF(QPointF(5, 5), size - QSize(10, 10)), imaging::StringFormat(),
+        imaging::SolidBrush(0xFF000000), keepOut);
+    return {bitmap->Image().copy(), cut};
+}
+
+// A text far longer than its rectangle holds has its lines found from a part
+// of it; what shows and what is cut off must be what the whole text gives. A
+// right-to-left letter at the very end, far past what shows, has the whole
+// text laid out every time, and changes nothing that shows.
+TEST_F(TextDrawing, TextsFarTooLongDrawAsTheirWholeLayout)
+{
+    const LineCase cases[] = {
+        {"unbroken Latin", QString(32767, 'W')},
+        {"Chinese", QStringLiteral("艺术签名").repeated(8000)},
+        {"words", QStringLiteral("Lily Wang ").repeated(3000)},
+        {"a long run among words",
+         "short words " + QString(5000, 'm') + QStringLiteral(" 名").repeated(3000)},
+        {"line breaks", QStringLiteral("签名\n").repeated(6000)},
+        {"accents", QStringLiteral("e\u0301\u0323 ").repeated(6000)},
+        {"spaces before the name", QString(5000, ' ') + QStringLiteral("王").repeated(3000)},
+        {"digits before the name", QString(3000, '7') + QStringLiteral("签").repeated(3000)},
+        {"characters the face lacks", QStringLiteral("签ēㄅ").repeated(6000)},
+    };
+    struct Surface {
+        const char* label;
+        QSize size;
+        float points;
+        QList<QRectF> keepOut;
+    };
+    const Surface surfaces[] = {
+        {"a card", QSize(300, 60), 20, {}},
+        {"a picture with a seal", QSize(400, 300), 60, {QRectF(330, 230, 60, 60)}},
+    };
+    const imaging::TextFaces faces[] = {{&m_families[4]}, {&m_families[2], &m_families[4], true}};
+    const QString whole = QStringLiteral("א");
+    for (const LineCase& c : cases) {
+        for (const Surface& surface : surfaces) {
+            for (const imaging::TextFaces& face : faces) {
+                SCOPED_TRACE(testing::Message() << c.label << ", " << surface.label << ", "
+                                                << (face.fill ? "filled" : "unfilled"));
+                const auto [part, partCut] =
+                    Signed(c.text, face, surface.points, surface.size, surface.keepOut);
+                const auto [all, allCut] =
+                    Signed(c.text + whole, face, surface.points, surface.size, surface.keepOut);
+                EXPECT_FALSE(partCut.isEmpty()) << "the text overflows";
+                EXPECT_EQ(partCut + whole, allCut);
+                EXPECT_EQ(probe::Difference(part, all), QRect());
+            }
         }
     }
 }

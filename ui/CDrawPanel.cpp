@@ -11,9 +11,6 @@
 namespace {
 
 constexpr int kMargin = 10;
-// Laying a text out again costs about 8 microseconds a character, shrinking the
-// large picture 12 ms: a longer text is shown by shrinking the picture.
-constexpr qsizetype kLongestRedrawnText = 1000;
 
 } // namespace
 
@@ -133,7 +130,7 @@ void CDrawPanel::DrawSignature(imaging::Graphics& graphics)
     graphics.SetSmoothingMode(imaging::SmoothingMode::HighQuality);
     ++m_nScaleCount;
     const QSize pixels = (QSizeF(target.size()) * m_hMemBitmap.devicePixelRatio()).toSize();
-    if (design && pixels != picture && m_strText.size() <= kLongestRedrawnText) {
+    if (design && pixels != picture) {
         if (const auto shrunk = RenderScaled(pixels)) {
             graphics.DrawImage(*shrunk, target, QRectF(QPointF(0, 0), pixels));
             return;
