@@ -95,6 +95,6 @@ peak=$(awk '/^VmHWM/ { print $2 / 1024 }' "/proc/$pid/status")
 statuses=$(sed -n '/Status code distribution/,/^$/p' "$work/overload.txt" | grep -oE '\[[0-9]+\]' | tr -d '[]' | sort -u | tr '\n' ' ')
 alive=$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$port/healthz")
 echo "4x overload of large pictures ($sustainable/s sustainable): statuses $statuses; alive $alive; peak resident $peak MB"
-bad=$(tr ' ' '\n' <<<"$statuses" | grep -vxE '200|503|' | wc -l)
+bad=$(tr ' ' '\n' <<<"$statuses" | { grep -vxE '200|503|' || true; } | wc -l)
 goal "overload: answers other than 200/503, server dead" "$((bad + (alive == 200 ? 0 : 1)))" 1 n 0
 stop
