@@ -11,7 +11,10 @@ Font::Font(const FontFamily& family, float emSizePoints)
     if (emSizePoints > 0)
         m_font.setPointSizeF(emSizePoints);
     m_font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferAntialias));
-    m_font.setHintingPreference(QFont::PreferDefaultHinting);
+    // Slight hinting, whatever the machine's or the user's font configuration
+    // asks for: with the default, a hint style set to full there moved the
+    // outlines of every picture.
+    m_font.setHintingPreference(QFont::PreferVerticalHinting);
 }
 
 } // namespace imaging
