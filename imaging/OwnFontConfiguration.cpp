@@ -3,6 +3,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <string>
+
 namespace imaging {
 
 namespace {
@@ -12,27 +14,24 @@ namespace {
 // others are pinned as well so that none can ever come from outside. Both
 // the pattern asked for and the font found are set: a rule of either target
 // is the last word on it.
-constexpr char kConfiguration[] = R"(<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <match target="pattern">
+constexpr char kSettings[] = R"(
     <edit name="hintstyle" mode="assign"><const>hintslight</const></edit>
     <edit name="hinting" mode="assign"><bool>true</bool></edit>
     <edit name="autohint" mode="assign"><bool>false</bool></edit>
     <edit name="antialias" mode="assign"><bool>true</bool></edit>
     <edit name="rgba" mode="assign"><const>none</const></edit>
     <edit name="lcdfilter" mode="assign"><const>lcddefault</const></edit>
-  </match>
-  <match target="font">
-    <edit name="hintstyle" mode="assign"><const>hintslight</const></edit>
-    <edit name="hinting" mode="assign"><bool>true</bool></edit>
-    <edit name="autohint" mode="assign"><bool>false</bool></edit>
-    <edit name="antialias" mode="assign"><bool>true</bool></edit>
-    <edit name="rgba" mode="assign"><const>none</const></edit>
-    <edit name="lcdfilter" mode="assign"><const>lcddefault</const></edit>
-  </match>
-</fontconfig>
 )";
+
+std::string Configuration()
+{
+    std::string xml = "<?xml version=\"1.0\"?>\n"
+                      "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                      "<fontconfig>\n";
+    for (const char* target : {"pattern", "font"})
+        xml += std::string("<match target=\"") + target + "\">" + kSettings + "</match>\n";
+    return xml + "</fontconfig>\n";
+}
 
 } // namespace
 
@@ -41,9 +40,10 @@ bool UseOwnFontConfiguration()
     FcConfig* config = FcConfigCreate();
     if (!config)
         return false;
-    const bool used = FcConfigParseAndLoadFromMemory(
-                          config, reinterpret_cast<const FcChar8*>(kConfiguration), FcTrue) &&
-                      FcConfigBuildFonts(config) && FcConfigSetCurrent(config);
+    const bool used =
+        FcConfigParseAndLoadFromMemory(
+            config, reinterpret_cast<const FcChar8*>(Configuration().c_str()), FcTrue) &&
+        FcConfigBuildFonts(config) && FcConfigSetCurrent(config);
     // The current configuration holds a reference of its own.
     FcConfigDestroy(config);
     return used;
