@@ -7,6 +7,7 @@
 // (name-1.png, …) for a look by eye; under xvfb-run with QT_QPA_PLATFORM=xcb
 // the captures come from a real X server.
 #include "CMainDialog.h"
+#include "ShownWindow.h"
 
 #include "PixelProbe.h"
 #include "ResourceIds.h"
@@ -34,8 +35,7 @@ class AccessibilityTest : public ::testing::Test {
 protected:
     AccessibilityTest()
     {
-        dlg.show();
-        QCoreApplication::sendPostedEvents(&dlg);
+        EXPECT_TRUE(ShowAndUpdate(dlg));
         // Focus moves only inside the active window.
         dlg.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg));

@@ -8,6 +8,7 @@
 #include "IsolatedSettings.h"
 #include "ModalScript.h"
 #include "ResourceIds.h"
+#include "ShownWindow.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -32,7 +33,7 @@ TEST(ApplicationTest, ReportsAnImproperArgumentAndCarriesOn)
     QTimer::singleShot(0, [&] {
         auto* dlg = qobject_cast<CMainDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dlg, nullptr);
-        QCoreApplication::sendPostedEvents(dlg);
+        ASSERT_TRUE(ShowAndUpdate(*dlg));
         auto* list = qobject_cast<QListWidget*>(dlg->GetDlgItem(IDC_LIST_STYLE));
         ModalScript script({[&](QWidget& box) {
             shown = qobject_cast<QMessageBox*>(&box)->text();
@@ -98,7 +99,7 @@ TEST(ApplicationTest, RunsTheMainWindowUntilItClosesThenStopsImaging)
         ASSERT_NE(dlg, nullptr);
         EXPECT_EQ(QApplication::activeModalWidget(), dlg);
         title = dlg->windowTitle();
-        QCoreApplication::sendPostedEvents(dlg);
+        ASSERT_TRUE(ShowAndUpdate(*dlg));
         rendered = dlg->findChild<CDrawPanel*>()->RenderDeferred();
         dlg->GetCommand(ID_FILE_EXIT)->trigger();
     });

@@ -5,6 +5,7 @@
 // that no browser opens.
 #include "CMainDialog.h"
 #include "InterfaceLanguage.h"
+#include "ShownWindow.h"
 
 #include "FailingAllocation.h"
 #include "ModalScript.h"
@@ -66,8 +67,7 @@ protected:
             proposals.append(proposal);
             return savePath;
         });
-        dlg.show();
-        QCoreApplication::sendPostedEvents(&dlg);
+        EXPECT_TRUE(ShowAndUpdate(dlg));
         // Shortcuts reach only the active window.
         dlg.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg));
@@ -252,8 +252,7 @@ TEST_F(DesktopTest, TheSaveDialogOpensWhereTheLastPictureWentAsItsType)
     };
     const auto open = [] {
         CMainDialog window;
-        window.show();
-        QCoreApplication::sendPostedEvents(&window);
+        EXPECT_TRUE(ShowAndUpdate(window));
         Seen seen;
         ModalScript script({[&seen](QWidget& modal) {
             auto& dialog = *qobject_cast<QFileDialog*>(&modal);
@@ -320,8 +319,7 @@ TEST_P(SaveDialogTypes, EachTypeWritesItsFormat)
     };
     QTemporaryDir dir;
     CMainDialog window;
-    window.show();
-    QCoreApplication::sendPostedEvents(&window);
+    EXPECT_TRUE(ShowAndUpdate(window));
     for (int row = 0; row < int(std::size(types)); ++row) {
         const auto& type = types[row];
         SCOPED_TRACE(type.extension);
@@ -405,8 +403,7 @@ TEST_F(DesktopTest, TheWindowsPlaceIsKeptButTheDesignStartsAfresh)
     ASSERT_FALSE(dlg.isVisible());
 
     CMainDialog next;
-    next.show();
-    QCoreApplication::sendPostedEvents(&next);
+    EXPECT_TRUE(ShowAndUpdate(next));
     EXPECT_EQ(next.geometry(), place);
     const CDrawPanel& nextPanel = *next.findChild<CDrawPanel*>();
     EXPECT_EQ(qobject_cast<QLineEdit*>(next.GetDlgItem(IDC_EDIT_NAME))->text(), "艺术签名");

@@ -6,6 +6,7 @@
 // anything in the picture but the background, the stamp and the style's ink.
 #include "PixelProbe.h"
 #include "RenderInvariants.h"
+#include "ShownWindow.h"
 
 #include "CMainDialog.h"
 #include "CSignatureDesign.h"
@@ -168,8 +169,7 @@ INSTANTIATE_TEST_SUITE_P(EveryPreset, LongestName,
 TEST(HostileNamesInTheWindow, TheLongestNameReachesThePictureAndEveryCard)
 {
     CMainDialog dialog;
-    dialog.show();
-    QCoreApplication::sendPostedEvents(&dialog);
+    EXPECT_TRUE(ShowAndUpdate(dialog));
     auto& edit = *qobject_cast<QLineEdit*>(dialog.GetDlgItem(IDC_EDIT_NAME));
     auto& list = *qobject_cast<CStyleListBox*>(dialog.GetDlgItem(IDC_LIST_STYLE));
     CDrawPanel& panel = *dialog.findChild<CDrawPanel*>();

@@ -12,6 +12,7 @@
 // other glyph forms. InterfaceLanguage runs anywhere.
 #include "InterfaceLanguage.h"
 #include "CMainDialog.h"
+#include "ShownWindow.h"
 
 #include "ResourceIds.h"
 #include "SignatureExport.h"
@@ -85,11 +86,7 @@ protected:
     }
     static void TearDownTestSuite() { s_language.reset(); }
 
-    WindowInLocale()
-    {
-        dlg.show();
-        QCoreApplication::sendPostedEvents(&dlg);
-    }
+    WindowInLocale() { EXPECT_TRUE(ShowAndUpdate(dlg)); }
 
     template <typename Widget> Widget& Item(int nID)
     {

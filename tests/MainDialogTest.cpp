@@ -3,6 +3,7 @@
 // commands, Enter and Escape, the layout, saving and the About window.
 #include "CMainDialog.h"
 #include "InterfaceLanguage.h"
+#include "ShownWindow.h"
 
 #include "EmbeddedFonts.h"
 #include "ModalScript.h"
@@ -62,9 +63,7 @@ protected:
             textWhenAsked = panel.m_strText;
             return savePath;
         });
-        dlg.show();
-        // Runs the posted first update, as the window's loop would.
-        QCoreApplication::sendPostedEvents(&dlg);
+        EXPECT_TRUE(ShowAndUpdate(dlg));
     }
 
     QLineEdit& Edit() { return *qobject_cast<QLineEdit*>(dlg.GetDlgItem(IDC_EDIT_NAME)); }
@@ -104,14 +103,25 @@ protected:
     QString textWhenAsked;
 };
 
-TEST_F(MainDialogTest, RendersOnlyWhenThePostedUpdateArrives)
+// The window first shows its controls; the preview and the cards, which
+// load the fonts, come once that first paint is on the screen.
+TEST_F(MainDialogTest, RendersOnlyAfterTheFirstPaint)
 {
     CMainDialog fresh;
     fresh.show();
     CDrawPanel& freshPanel = *fresh.findChild<CDrawPanel*>();
-    EXPECT_FALSE(freshPanel.RenderDeferred());
+    const auto& cards = *qobject_cast<CStyleListBox*>(fresh.GetDlgItem(IDC_LIST_STYLE));
     QCoreApplication::sendPostedEvents(&fresh, CMainDialog::WM_UPDATE_DESIGN);
+    EXPECT_FALSE(freshPanel.RenderDeferred()) << "updated before the window was painted";
+
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    EXPECT_FALSE(freshPanel.RenderDeferred());
+    EXPECT_EQ(probe::Count(freshPanel.BackBuffer(), probe::DarkInk), 0);
+    EXPECT_GT(cards.RenderCount(), 0);
+    EXPECT_EQ(cards.SampleText(), "") << "the cards were painted with their samples";
+    QCoreApplication::processEvents();
     EXPECT_TRUE(freshPanel.RenderDeferred());
+    EXPECT_EQ(cards.SampleText(), "艺术签名");
     // The preview draws the design at its own size; the full picture waits
     // until it is saved, copied or dragged.
     EXPECT_EQ(freshPanel.m_pSignature, nullptr);
@@ -383,8 +393,7 @@ TEST_F(MainDialogTest, TheInkIsChosenInTheColourMenuShownAndRemembered)
     // The next window starts with it, and the style's own ink is remembered too.
     {
         CMainDialog next;
-        next.show();
-        QCoreApplication::sendPostedEvents(&next);
+        EXPECT_TRUE(ShowAndUpdate(next));
         EXPECT_EQ(next.findChild<CDrawPanel*>()->m_ink.Chosen(), kSeaGreen);
         EXPECT_TRUE(next.GetCommand(ID_INK_OTHER)->isChecked());
     }
@@ -397,8 +406,7 @@ TEST_F(MainDialogTest, TheInkIsChosenInTheColourMenuShownAndRemembered)
 TEST_F(MainDialogTest, TheSaveDialogOffersVectorFilesAfterThePictures)
 {
     CMainDialog plain;
-    plain.show();
-    QCoreApplication::sendPostedEvents(&plain);
+    EXPECT_TRUE(ShowAndUpdate(plain));
     QStringList filters;
     QString selected;
     QTimer::singleShot(0, [&] {
@@ -430,8 +438,7 @@ std::vector<res::EmbeddedFont> FontsWithout(std::initializer_list<int> broken)
 TEST(MainDialogCatalogue, TheStyleMenuFollowsACatalogueWithAFontMissing)
 {
     CMainDialog dlg(FontsWithout({2}));
-    dlg.show();
-    QCoreApplication::sendPostedEvents(&dlg);
+    EXPECT_TRUE(ShowAndUpdate(dlg));
     auto& list = *qobject_cast<CStyleListBox*>(dlg.GetDlgItem(IDC_LIST_STYLE));
     const CDrawPanel& panel = *dlg.findChild<CDrawPanel*>();
     QMenu& styles = *dlg.findChild<QMenuBar*>()->actions().at(1)->menu();
@@ -459,8 +466,7 @@ TEST(MainDialogCatalogue, TheStatusBarNamesTheStylesLeftOutAndWhy)
 {
     const auto messageAtStart = [](std::span<const res::EmbeddedFont> fonts) {
         CMainDialog dlg(fonts);
-        dlg.show();
-        QCoreApplication::sendPostedEvents(&dlg);
+        EXPECT_TRUE(ShowAndUpdate(dlg));
         return qobject_cast<QStatusBar*>(dlg.GetDlgItem(ID_STATUS_BAR))->currentMessage();
     };
     EXPECT_EQ(messageAtStart(res::EmbeddedFonts()), "");
@@ -865,8 +871,7 @@ TEST_F(MainDialogTest, CancellingTheSaveDialogWritesNothing)
     }
     WindowSettings::RememberSave(dir.filePath("earlier.png"));
     CMainDialog window;
-    window.show();
-    QCoreApplication::sendPostedEvents(&window);
+    EXPECT_TRUE(ShowAndUpdate(window));
     QString folder;
     ModalScript script({[&](QWidget& dialog) {
         auto* files = qobject_cast<QFileDialog*>(&dialog);
@@ -997,11 +1002,7 @@ TEST_F(MainDialogTest, TheSaveAsksAboutTheFileItWillWrite)
 // The window's own save dialog, driven through its widgets.
 class SaveDialogTest : public ::testing::Test {
 protected:
-    SaveDialogTest()
-    {
-        window.show();
-        QCoreApplication::sendPostedEvents(&window);
-    }
+    SaveDialogTest() { EXPECT_TRUE(ShowAndUpdate(window)); }
 
     static QLineEdit& FileName(QWidget& dialog)
     {

@@ -4,6 +4,7 @@
 // list painted, pictures saved. Memory must stay bounded over hundreds of
 // updates, and in the sanitizer build the leak checker watches the session.
 #include "PixelProbe.h"
+#include "ShownWindow.h"
 
 #include "CMainDialog.h"
 #include "ResourceIds.h"
@@ -47,8 +48,7 @@ protected:
     Session()
     {
         m_dialog.SetSavePathPrompt([this](QWidget&, const QString&) { return m_savePath; });
-        m_dialog.show();
-        QCoreApplication::sendPostedEvents(&m_dialog);
+        EXPECT_TRUE(ShowAndUpdate(m_dialog));
     }
 
     // Update i: a name typed, then a size, a style or a colour style chosen in

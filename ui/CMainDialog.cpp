@@ -131,8 +131,21 @@ void CMainDialog::ConnectHandlers()
 bool CMainDialog::event(QEvent* event)
 {
     if (event->type() == WM_UPDATE_DESIGN) {
+        // A shown window first appears with its controls; the preview and
+        // the cards, which load every style's font, follow a moment later.
+        if (isVisible() && !m_bPainted) {
+            m_bUpdateWhenPainted = true;
+            return true;
+        }
         RunGuarded(*this, [this] { UpdateDesign(); });
         return true;
+    }
+    if (event->type() == QEvent::Paint && !m_bPainted) {
+        m_bPainted = true;
+        // A zero timer fires once the window system's events are through:
+        // the paint reaches the screen before the update's work begins.
+        if (std::exchange(m_bUpdateWhenPainted, false))
+            QTimer::singleShot(0, this, Guarded(*this, &CMainDialog::UpdateDesign));
     }
     return QDialog::event(event);
 }

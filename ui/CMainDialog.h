@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -39,7 +40,7 @@ class CMainDialog final : public QDialog {
 
 public:
     //! Posted to the window once it exists; the first rendering happens when
-    //! it arrives, after the window is shown.
+    //! it arrives, and in a shown window not before its first paint.
     static constexpr QEvent::Type WM_UPDATE_DESIGN = QEvent::Type(QEvent::User + 100);
 
     //! Asks where to save, proposing a file name; an empty answer cancels.
@@ -168,7 +169,10 @@ private:
     QLabel m_paneLink;       //!< pane 1, empty, under the link
     QMenuBar m_menu;
     int m_nSizePreset = kDefaultSizePreset;
-    CAboutDialog m_dlgAbout;
+    bool m_bPainted = false;           //!< the window has been painted once
+    bool m_bUpdateWhenPainted = false; //!< the first update waits for that paint
+    //! Made on first use: its banner and controls would cost every start.
+    std::unique_ptr<CAboutDialog> m_dlgAbout;
     CLinkLabel m_ctrlLink;
     CStyleListBox m_listStyle;
 

@@ -265,13 +265,14 @@ void CMainDialog::OnSelectDpi(int nID)
 
 void CMainDialog::OnAbout()
 {
-    if (m_dlgAbout.IsCreated()) {
-        m_dlgAbout.setWindowState(m_dlgAbout.windowState() & ~Qt::WindowMinimized);
-        m_dlgAbout.show();
-        m_dlgAbout.raise();
-        m_dlgAbout.activateWindow();
+    if (m_dlgAbout) {
+        m_dlgAbout->setWindowState(m_dlgAbout->windowState() & ~Qt::WindowMinimized);
+        m_dlgAbout->show();
+        m_dlgAbout->raise();
+        m_dlgAbout->activateWindow();
         return;
     }
-    m_dlgAbout.Create(*this);
-    m_dlgAbout.show();
+    m_dlgAbout = std::make_unique<CAboutDialog>();
+    m_dlgAbout->Create(*this);
+    m_dlgAbout->show();
 }
