@@ -2,7 +2,7 @@
 #include "PdfSigner.h"
 
 #include "ExportDestination.h"
-#include "PdfSigningModule.h"
+#include "PdfModule.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,7 +106,7 @@ Result PdfSigner::Sign(const QByteArray& document, const QByteArray& signature,
     if (!LooksLikePdf(document))
         return Result::Failure(QStringLiteral("it is not a PDF"));
     QString error;
-    const PdfSigningModule::SignFunction sign = PdfSigningModule::Get(&error);
+    const PdfModule::SignFunction sign = PdfModule::Sign(&error);
     if (!sign)
         return Result::Failure(error);
     Result result = Result::Ok();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The part of signing a PDF that reads and writes the document, through
-// qpdf: built as the module velqua-pdf, loaded by PdfSigningModule.
-#include "PdfSigningModule.h"
+// qpdf: built as the module velqua-pdf, loaded by PdfModule.
+#include "PdfModule.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>

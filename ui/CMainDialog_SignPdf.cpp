@@ -4,9 +4,8 @@
 
 #include "CSignPdfDialog.h"
 #include "ExportDestination.h"
+#include "PdfPages.h"
 #include "PdfSigner.h"
-
-#include <poppler-qt6.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -47,8 +46,14 @@ void CMainDialog::OnSignPdf()
     const QString path = m_askPdf(*this);
     if (path.isEmpty())
         return;
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
-    if (!document || document->isLocked() || document->numPages() < 1) {
+    QString moduleError;
+    std::unique_ptr<PdfPages> document = PdfPages::Open(path, &moduleError);
+    if (!moduleError.isEmpty()) {
+        PlainMessage(*this, QMessageBox::Warning,
+                     tr("PDF文档没有签入。\n原因：%1").arg(moduleError));
+        return;
+    }
+    if (!document) {
         PlainMessage(
             *this, QMessageBox::Warning,
             tr("无法打开“%1”：它不是PDF文档，或者已加密。").arg(QDir::toNativeSeparators(path)));

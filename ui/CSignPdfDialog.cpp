@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CSignPdfDialog.h"
 
-#include <poppler-qt6.h>
-
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -31,17 +29,15 @@ QDoubleSpinBox* MillimetreBox(QWidget& parent, const QString& name)
 
 } // namespace
 
-CSignPdfDialog::CSignPdfDialog(QWidget& owner, std::unique_ptr<Poppler::Document> document,
+CSignPdfDialog::CSignPdfDialog(QWidget& owner, std::unique_ptr<PdfPages> document,
                                const QImage& signature)
     : QDialog(&owner)
     , m_document(std::move(document))
 {
     setWindowTitle(tr("签入PDF文档"));
-    m_document->setRenderHint(Poppler::Document::Antialiasing);
-    m_document->setRenderHint(Poppler::Document::TextAntialiasing);
 
     m_spinPage = new QSpinBox(this);
-    m_spinPage->setRange(1, m_document->numPages());
+    m_spinPage->setRange(1, m_document->Count());
     m_spinX = MillimetreBox(*this, tr("左边距"));
     m_spinY = MillimetreBox(*this, tr("上边距"));
     m_spinWidth = MillimetreBox(*this, tr("宽度"));
@@ -88,11 +84,11 @@ CSignPdfDialog::~CSignPdfDialog() = default;
 
 void CSignPdfDialog::ShowPage(int page)
 {
-    const std::unique_ptr<Poppler::Page> shown = m_document->page(page - 1);
-    if (!shown)
+    QSizeF points;
+    const QImage shown = m_document->Render(page, kPageDpi, &points);
+    if (shown.isNull())
         return;
-    m_view.SetPage(shown->renderToImage(kPageDpi, kPageDpi),
-                   shown->pageSizeF() * kMillimetresPerPoint);
+    m_view.SetPage(shown, points * kMillimetresPerPoint);
 }
 
 void CSignPdfDialog::ShowPlace(QRectF place)

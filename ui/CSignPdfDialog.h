@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CPdfPageView.h"
+#include "PdfPages.h"
 #include "PdfSigner.h"
 
 #include <QDialog>
@@ -12,12 +13,9 @@
 class QDoubleSpinBox;
 class QLabel;
 class QSpinBox;
-namespace Poppler {
-class Document;
-}
 
 //! Chooses where the signature goes on a document: the page, shown as a
-//! reader shows it (through Poppler), with the signature over it to be
+//! reader shows it, with the signature over it to be
 //! dragged and resized, and the same place as numbers in millimetres for the
 //! keyboard. The document is only read.
 class CSignPdfDialog final : public QDialog {
@@ -26,8 +24,7 @@ class CSignPdfDialog final : public QDialog {
 
 public:
     //! document must be open and unlocked; signature is the picture placed.
-    CSignPdfDialog(QWidget& owner, std::unique_ptr<Poppler::Document> document,
-                   const QImage& signature);
+    CSignPdfDialog(QWidget& owner, std::unique_ptr<PdfPages> document, const QImage& signature);
     ~CSignPdfDialog() override;
 
     //! The page and place chosen.
@@ -40,7 +37,7 @@ private:
     void ShowPlace(QRectF place);
     void PlaceFromNumbers();
 
-    std::unique_ptr<Poppler::Document> m_document;
+    std::unique_ptr<PdfPages> m_document;
     CPdfPageView m_view;
     QSpinBox* m_spinPage = nullptr;
     QDoubleSpinBox* m_spinX = nullptr;

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A document's pages drawn through Poppler: built into the module velqua-pdf,
+// loaded by PdfModule.
+#include "PdfPages.h"
+
+#include <poppler-qt6.h>
+
+namespace {
+
+class PopplerPages final : public PdfPages {
+public:
+    explicit PopplerPages(std::unique_ptr<Poppler::Document> document)
+        : m_document(std::move(document))
+    {
+        m_document->setRenderHint(Poppler::Document::Antialiasing);
+        m_document->setRenderHint(Poppler::Document::TextAntialiasing);
+    }
+
+    int Count() const override { return m_document->numPages(); }
+
+    QImage Render(int page, double dpi, QSizeF* points) const override
+    {
+        const std::unique_ptr<Poppler::Page> shown = m_document->page(page - 1);
+        if (!shown)
+            return {};
+        *points = shown->pageSizeF();
+        return shown->renderToImage(dpi, dpi);
+    }
+
+private:
+    std::unique_ptr<Poppler::Document> m_document;
+};
+
+} // namespace
+
+extern "C" PdfPages* velqua_open_pdf_pages(const QString& path)
+{
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    if (!document || document->isLocked() || document->numPages() < 1)
+        return nullptr;
+    return new PopplerPages(std::move(document));
+}
