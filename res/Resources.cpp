@@ -87,10 +87,10 @@ QByteArray LoadArtDrawing(int id, bool sealed)
 
 QImage LoadBitmapResource(int id)
 {
-    QImage image(ResourcePath(id));
-    if (image.isNull())
+    const std::unique_ptr<imaging::Bitmap> picture = DecodeResource(ResourcePath(id));
+    if (picture == nullptr)
         return {};
-    return image.convertToFormat(QImage::Format_RGB888);
+    return picture->Image().convertToFormat(QImage::Format_RGB888);
 }
 
 QIcon LoadProgramIcon()

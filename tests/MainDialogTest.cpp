@@ -104,7 +104,7 @@ protected:
 };
 
 // The window first shows its controls; the preview and the cards, which
-// load the fonts, come once that first paint is on the screen.
+// load the fonts, and the icon come once that first paint is on the screen.
 TEST_F(MainDialogTest, RendersOnlyAfterTheFirstPaint)
 {
     CMainDialog fresh;
@@ -119,9 +119,11 @@ TEST_F(MainDialogTest, RendersOnlyAfterTheFirstPaint)
     EXPECT_EQ(probe::Count(freshPanel.BackBuffer(), probe::DarkInk), 0);
     EXPECT_GT(cards.RenderCount(), 0);
     EXPECT_EQ(cards.SampleText(), "") << "the cards were painted with their samples";
+    EXPECT_TRUE(fresh.windowIcon().isNull());
     QCoreApplication::processEvents();
     EXPECT_TRUE(freshPanel.RenderDeferred());
     EXPECT_EQ(cards.SampleText(), "艺术签名");
+    EXPECT_FALSE(fresh.windowIcon().isNull());
     // The preview draws the design at its own size; the full picture waits
     // until it is saved, copied or dragged.
     EXPECT_EQ(freshPanel.m_pSignature, nullptr);

@@ -46,7 +46,6 @@ CMainDialog::CMainDialog(std::span<const res::EmbeddedFont> fonts, QWidget* pare
 
 CMainDialog::CMainDialog(std::shared_ptr<const StyleCatalogue> catalogue, QWidget* parent)
     : QDialog(parent, Qt::Window)
-    , m_hIcon(res::LoadProgramIcon())
     , m_wndPanel(std::move(catalogue))
     , m_askSavePath(AskSavePathWithDialog)
 {
@@ -76,7 +75,6 @@ void CMainDialog::DoDataExchange()
 void CMainDialog::OnInitDialog()
 {
     DoDataExchange();
-    setWindowIcon(m_hIcon);
     LoadMenu();
     AssignShortcuts();
     m_editName->setText(CSignatureDesign::DefaultName());
@@ -143,11 +141,19 @@ bool CMainDialog::event(QEvent* event)
     if (event->type() == QEvent::Paint && !m_bPainted) {
         m_bPainted = true;
         // A zero timer fires once the window system's events are through:
-        // the paint reaches the screen before the update's work begins.
-        if (std::exchange(m_bUpdateWhenPainted, false))
-            QTimer::singleShot(0, this, Guarded(*this, &CMainDialog::UpdateDesign));
+        // the paint reaches the screen before this work begins.
+        QTimer::singleShot(0, this, Guarded(*this, &CMainDialog::OnFirstPaint));
     }
     return QDialog::event(event);
+}
+
+void CMainDialog::OnFirstPaint()
+{
+    // The icon's pictures are the first any image plugin is looked for, which
+    // reads every plugin's details and the MIME database.
+    setWindowIcon(res::LoadProgramIcon());
+    if (std::exchange(m_bUpdateWhenPainted, false))
+        UpdateDesign();
 }
 
 bool CMainDialog::eventFilter(QObject* watched, QEvent* event)

@@ -12,7 +12,6 @@
 #include <QDialog>
 #include <QEvent>
 #include <QHash>
-#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -88,6 +87,8 @@ private:
     void CreateControls();
     void DoDataExchange();
     void OnInitDialog();
+    //! What waits until the window has been painted once: its icon and its first update.
+    void OnFirstPaint();
     void ConnectHandlers();
     bool PreTranslateMessage(const QKeyEvent& key);
 
@@ -157,7 +158,6 @@ private:
     void OnWebsite();
     void OnMicroblog();
 
-    QIcon m_hIcon;
     QWidget m_wndClient; //!< everything below the menu bar
     CDrawPanel m_wndPanel;
     QStatusBar m_wndStatusBar;

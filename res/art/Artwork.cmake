@@ -139,7 +139,7 @@ function(paint_packed alias source output width height)
   set(velqua_artwork ${velqua_artwork} ${packed} PARENT_SCOPE)
 endfunction()
 
-paint(${IDB_CHECKER} ${art_dir}/checker.svg checker.png ${IDB_CHECKER_SIZE})
+paint_packed(${IDB_CHECKER} ${art_dir}/checker.svg checker ${IDB_CHECKER_SIZE})
 paint_packed(${IDB_CLASSIC_BACK} ${art_out}/classic.svg classic ${IDB_CLASSIC_BACK_SIZE})
 paint_packed(${IDB_STAMP} ${art_out}/stamp-red.svg stamp-red ${IDB_STAMP_SIZE})
 paint_packed(${IDB_STAMP_WHITE} ${art_out}/stamp-white.svg stamp-white ${IDB_STAMP_WHITE_SIZE})
