@@ -52,7 +52,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Section) == graphics ]] || { echo "Section: $(field Section)"; status=1; }
 # cairo and librsvg are loaded at run time: named by hand, not found by dpkg-shlibdeps.
 for library in libqt6core6 libqt6gui6 libqt6widgets6 libturbojpeg0 libgif7 libimagequant0 \
-               libcairo2 librsvg2-2 libmicrohttpd12 libqpdf29; do
+               libcairo2 librsvg2-2 libmicrohttpd12 libqpdf29 libpoppler-qt6-3; do
   [[ $(field Depends) == *"$library "* ]] ||
     { echo "Depends lacks $library: $(field Depends)"; status=1; }
 done
