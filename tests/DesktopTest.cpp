@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDrag>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,7 @@
 
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 // Failures show texts as texts.
@@ -566,6 +568,34 @@ TEST_F(DesktopTest, ALinkThatCannotBeOpenedShowsItsAddress)
         EXPECT_TRUE(flags.testFlag(Qt::TextSelectableByMouse));
         EXPECT_TRUE(flags.testFlag(Qt::TextSelectableByKeyboard));
     }
+}
+
+// The folder the copied and dragged pictures are written to is made by the
+// first copy, not at start, and goes with the window.
+TEST(DesktopTransfer, TheFolderOfHandedPicturesIsMadeByTheFirstCopyAndGoesWithTheWindow)
+{
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const std::optional<QByteArray> before =
+        qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const auto folders = [&] {
+        return QDir(temporary.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    };
+    {
+        CMainDialog window;
+        EXPECT_TRUE(ShowAndUpdate(window));
+        EXPECT_EQ(folders(), QStringList()) << "made at start";
+        window.GetCommand(ID_FILE_COPY)->trigger();
+        EXPECT_EQ(folders().size(), 1);
+        window.GetCommand(ID_FILE_COPY)->trigger();
+        EXPECT_EQ(folders().size(), 1) << "one folder for every hand-over";
+    }
+    EXPECT_EQ(folders(), QStringList());
+    if (before)
+        qputenv("TMPDIR", *before);
+    else
+        qunsetenv("TMPDIR");
 }
 
 } // namespace

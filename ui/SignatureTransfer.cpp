@@ -19,10 +19,7 @@ const QString& PngType()
 
 } // namespace
 
-SignatureTransfer::SignatureTransfer()
-    : m_folder(QDir::tempPath() + QStringLiteral("/velqua-signature-XXXXXX"))
-{
-}
+SignatureTransfer::SignatureTransfer() = default;
 
 SignatureTransfer::~SignatureTransfer() = default;
 
@@ -56,14 +53,17 @@ SignatureTransfer::Outcome SignatureTransfer::ForDrag(CSignatureDesign& design)
 imaging::Result SignatureTransfer::WritePng(CSignatureDesign& design, QString& path,
                                             QByteArray& png)
 {
-    if (!m_folder.isValid()) {
+    // A folder that could not be made is tried again: the disk may have room now.
+    if (!m_folder || !m_folder->isValid())
+        m_folder.emplace(QDir::tempPath() + QStringLiteral("/velqua-signature-XXXXXX"));
+    if (!m_folder->isValid()) {
         return imaging::Result::Failure(
-            QStringLiteral("no temporary folder could be made: %1").arg(m_folder.errorString()));
+            QStringLiteral("no temporary folder could be made: %1").arg(m_folder->errorString()));
     }
     // Given the folder, the export names the file as the save dialog
     // proposes, cut to fit a file name.
     const CSignatureDesign::SaveOutcome outcome =
-        design.SaveSignatureTo(m_folder.path() + QLatin1Char('/'), QStringLiteral("png"));
+        design.SaveSignatureTo(m_folder->path() + QLatin1Char('/'), QStringLiteral("png"));
     if (!outcome.result)
         return outcome.result;
     QFile file(outcome.strPath);

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 class CSignatureDesign;
 class QMimeData;
@@ -15,8 +16,9 @@ class QMimeData;
 //! The picture is written by the export exactly as a save to a PNG file
 //! writes it (the colour style's transparency, trimming, resolution), into a
 //! folder of the program's own, named as the save dialog proposes. The folder
-//! and its files last as long as this object, so that a program that took a
-//! drop can still read the file after the drag has ended.
+//! is made at the first hand-over; it and its files last as long as this
+//! object, so that a program that took a drop can still read the file after
+//! the drag has ended.
 class SignatureTransfer final {
 public:
     //! The data to hand over, or why there is none.
@@ -40,5 +42,7 @@ private:
     //! Writes the PNG file and reads it back; path gets the file written.
     imaging::Result WritePng(CSignatureDesign& design, QString& path, QByteArray& png);
 
-    QTemporaryDir m_folder;
+    //! Made when first needed: most sessions hand nothing over, and a folder
+    //! made at start stays behind whenever the program is killed.
+    std::optional<QTemporaryDir> m_folder;
 };
