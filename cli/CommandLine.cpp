@@ -171,6 +171,9 @@ const QList<OptionText>& Options()
             {"sign-url", "KEYFILE",
              text("Print the link to this picture on velqua-server, signed with the key in "
                   "KEYFILE, instead of drawing it.")},
+            {"download", nullptr,
+             text("With --sign-url: the link asks the browser to save the picture under the "
+                  "name the save dialog proposes.")},
             {"version", nullptr, text("Print the version.")},
         };
     }();
@@ -292,7 +295,7 @@ const QList<ModeRule>& ModeRules()
         {Mode::SignUrl,
          "sign-url",
          {"text", "style", "color", "ink", "size", "format", "fill-missing", "strict", "dpi",
-          "trim", "no-stamp", "stamp", "seal-cut"},
+          "trim", "no-stamp", "stamp", "seal-cut", "download"},
          "%1 does not fit --sign-url, which prints a link to the picture rather than drawing it"},
         {Mode::Render,
          nullptr,
@@ -341,6 +344,8 @@ QString Unfitting(const QCommandLineParser& parser, const ModeRule& rule)
             continue;
         if (OnlyForSigning(name) && !rule.chosenBy)
             return QStringLiteral("--%1 applies only to --sign-pdf").arg(name);
+        if (name == QLatin1String("download"))
+            return QStringLiteral("--download applies only to --sign-url");
         return QString::fromLatin1(rule.refusal).arg(QStringLiteral("--") + name);
     }
     return {};
@@ -463,6 +468,7 @@ bool ReadValues(const QCommandLineParser& parser, const QStringList& styleNames,
     line.fillMissing = parser.isSet(QStringLiteral("fill-missing"));
     line.strict = parser.isSet(QStringLiteral("strict"));
     line.trim = parser.isSet(QStringLiteral("trim"));
+    line.download = parser.isSet(QStringLiteral("download"));
     line.sealOnly = parser.isSet(QStringLiteral("seal-only"));
     if (!ReadStamp(parser, line, error) || !ReadSigning(parser, line, error))
         return false;
@@ -676,7 +682,8 @@ QString CommandLine::Usage()
                "              [--fill-missing] [--strict] [PRINT]\n"
                "  velqua-sign --sign-url KEYFILE [--text TEXT] [--style S] [--color C] [--ink "
                "INK]\n"
-               "              [--size Z] [--format F] [--fill-missing] [--strict] [PRINT]\n"
+               "              [--size Z] [--format F] [--fill-missing] [--strict] [PRINT] "
+               "[--download]\n"
                "  velqua-sign --sign-pdf FILE [--page N] [--at X,Y] [--width W] [--force]\n"
                "              [--text TEXT] [--style S] [--color C] [--ink INK] [--size Z]\n"
                "              [--fill-missing] [--strict] [--no-stamp] [--output PATH]\n"

@@ -47,6 +47,7 @@ struct CommandLine {
     bool strict = false;                   //!< a name with characters missing is an error
     int dotsPerInch = kDefaultDotsPerInch; //!< print resolution the file records
     bool trim = false;                     //!< cut the picture to what is drawn and a margin
+    bool download = false;                 //!< SignUrl: the link asks for the file to be saved
     Stamp stamp = Stamp::Maker;            //!< what is pressed beside the name
     SealCut sealCut = SealCut::Zhuwen;     //!< how a name seal is cut
     bool sealOnly = false;                 //!< Render: write the name seal alone

@@ -124,6 +124,7 @@ int PrintSignedLink(const CommandLine& line)
         {QStringLiteral("stamp"), DesignChoices::StampNames()[int(line.stamp)]},
         {QStringLiteral("fill"), QString::number(int(line.fillMissing))},
         {QStringLiteral("strict"), QString::number(int(line.strict))},
+        {QStringLiteral("download"), QString::number(int(line.download))},
     };
     if (line.stamp == Stamp::Name)
         parameters.append(

@@ -23,10 +23,12 @@ HttpReply HttpReply::Error(int status, const QString& parameter, const QString& 
         .With("Cache-Control", "no-store");
 }
 
-HttpReply HttpReply::NotModified(const QByteArray& tag, const QByteArray& cacheControl)
+HttpReply HttpReply::NotModified(const QByteArray& tag, const QByteArray& cacheControl,
+                                 const QByteArray& entity)
 {
     HttpReply reply;
     reply.status = 304;
+    reply.body = entity;
     return reply.With("ETag", tag).With("Cache-Control", cacheControl);
 }
 
@@ -41,4 +43,24 @@ bool HttpReply::Matches(const QByteArray& ifNoneMatch, const QByteArray& tag)
             return true;
     }
     return false;
+}
+
+QByteArray HttpReply::Header(QByteArrayView name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+void HttpReply::SetHeader(const QByteArray& name, const QByteArray& value)
+{
+    for (auto& [key, old] : headers) {
+        if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0) {
+            old = value;
+            return;
+        }
+    }
+    With(name, value);
 }

@@ -6,15 +6,20 @@
 
 #include <microhttpd.h>
 
-#include <cstdio>
 #include <cstring>
-#include <optional>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
-// A request line or header block past this is refused (414, 431) before it is read on.
-constexpr size_t kConnectionMemory = 16 * 1024;
+// The library's memory for one connection: the head as read and its
+// records. Above the limits below, so that a head past them is still read
+// whole and refused by the service, in its own words; mapped lazily, so an
+// idle connection costs a page or two of it.
+constexpr size_t kConnectionMemory = 64 * 1024;
+// The longest request target and header block the service reads (414, 431).
+constexpr size_t kMostTarget = 16 * 1024;
+constexpr size_t kMostHeaders = 16 * 1024;
 // What a log line shows of a path and query.
 constexpr qsizetype kLoggedTarget = 512;
 
@@ -32,6 +37,38 @@ QByteArray Escaped(const QByteArray& text)
     if (text.size() > kLoggedTarget)
         escaped += "...";
     return escaped;
+}
+
+// The methods whose whole request is read before the answer, so that the
+// connection stays open for the next one: those the service answers.
+bool IsServed(const QByteArray& method)
+{
+    return method == "GET" || method == "HEAD" || method == "OPTIONS";
+}
+
+//! What the framing of a request's head says.
+struct Framing {
+    int hosts = 0;
+    QList<QByteArray> lengths; //!< each Content-Length as sent
+    bool transferEncoding = false;
+};
+
+MHD_Result Note(void* cls, MHD_ValueKind, const char* key, const char* value)
+{
+    auto& framing = *static_cast<Framing*>(cls);
+    const QByteArrayView name(key);
+    if (name.compare(MHD_HTTP_HEADER_HOST, Qt::CaseInsensitive) == 0)
+        ++framing.hosts;
+    else if (name.compare(MHD_HTTP_HEADER_CONTENT_LENGTH, Qt::CaseInsensitive) == 0)
+        framing.lengths << QByteArray(value).trimmed();
+    else if (name.compare(MHD_HTTP_HEADER_TRANSFER_ENCODING, Qt::CaseInsensitive) == 0)
+        framing.transferEncoding = true;
+    return MHD_YES;
+}
+
+HttpReply BadFraming(const QString& message)
+{
+    return HttpReply::Error(400, {}, message);
 }
 
 } // namespace
@@ -75,9 +112,11 @@ struct HttpServer::Exchange {
     std::shared_ptr<Ticket> ticket;
 };
 
-HttpServer::HttpServer(SignatureService& service, Settings settings)
+HttpServer::HttpServer(SignatureService& service, AccessLog& log, Settings settings)
     : m_service(service)
+    , m_log(log)
     , m_settings(settings)
+    , m_watch(settings.headDeadline, [this] { m_service.Metrics().CountRejected("head_deadline"); })
 {
 }
 
@@ -93,8 +132,10 @@ bool HttpServer::Start(QString* error)
         &HttpServer::Answer, this, MHD_OPTION_LISTEN_SOCKET, m_settings.listenSocket,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_CONNECTION_TIMEOUT,
         m_settings.idleSeconds, MHD_OPTION_CONNECTION_LIMIT, m_settings.connectionLimit,
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, m_settings.connectionsPerClient,
         MHD_OPTION_URI_LOG_CALLBACK, &HttpServer::Began, this, MHD_OPTION_NOTIFY_COMPLETED,
-        &HttpServer::Ended, this, MHD_OPTION_END);
+        &HttpServer::Ended, this, MHD_OPTION_NOTIFY_CONNECTION, &HttpServer::Connected, this,
+        MHD_OPTION_END);
     if (!m_daemon) {
         *error = QStringLiteral("the HTTP server could not start");
         return false;
@@ -105,11 +146,14 @@ bool HttpServer::Start(QString* error)
 
 void HttpServer::StopListening()
 {
-    if (!m_daemon)
+    if (!m_daemon || m_quiesced >= 0)
         return;
     const MHD_socket socket = MHD_quiesce_daemon(m_daemon);
-    if (socket != MHD_INVALID_SOCKET)
-        close(socket);
+    if (socket == MHD_INVALID_SOCKET)
+        return;
+    // Refuses new connections at once; closed once the daemon has stopped.
+    shutdown(socket, SHUT_RDWR);
+    m_quiesced = socket;
 }
 
 void HttpServer::Stop()
@@ -125,20 +169,46 @@ void HttpServer::Stop()
     if (m_daemon)
         MHD_stop_daemon(m_daemon);
     m_daemon = nullptr;
+    if (m_quiesced >= 0)
+        close(m_quiesced);
+    m_quiesced = -1;
 }
 
-void* HttpServer::Began(void* self, const char* uri, MHD_Connection*)
+void HttpServer::Connected(void* self, MHD_Connection* connection, void**,
+                           MHD_ConnectionNotificationCode what)
 {
+    auto* server = static_cast<HttpServer*>(self);
+    if (what == MHD_CONNECTION_NOTIFY_CLOSED) {
+        server->m_watch.Closed(connection);
+        return;
+    }
+    if (const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD))
+        server->m_watch.Opened(connection, info->connect_fd);
+}
+
+void* HttpServer::Began(void* self, const char* uri, MHD_Connection* connection)
+{
+    auto* server = static_cast<HttpServer*>(self);
     auto* exchange = new Exchange;
     exchange->target = uri;
     exchange->timer.start();
-    ++static_cast<HttpServer*>(self)->m_exchanges;
+    ++server->m_exchanges;
+    server->m_watch.HeadBegun(connection);
+    // The service reads the query itself, strictly. The library would split
+    // it into records of its own inside the connection's fixed memory, and
+    // it never answers a request whose parameters outgrow that memory: the
+    // connection just hangs. So the library is shown the query as empty,
+    // ended right after its '?' in the line it hands over, which it reads
+    // for the parameters next.
+    if (char* mark = std::strchr(const_cast<char*>(uri), '?'))
+        mark[1] = '\0';
     return exchange;
 }
 
 MHD_Result HttpServer::Answer(void* self, MHD_Connection* connection, const char*,
-                              const char* method, const char*, const char*, size_t* uploadSize,
-                              void** context)
+                              const char* method, const char* version, const char*,
+                              size_t* uploadSize, void** context)
 {
     auto* server = static_cast<HttpServer*>(self);
     auto& exchange = *static_cast<Exchange*>(*context);
@@ -153,33 +223,94 @@ MHD_Result HttpServer::Answer(void* self, MHD_Connection* connection, const char
             return MHD_YES;
         return server->Send(connection, exchange, std::move(*reply));
     }
-    const bool readable = std::strcmp(method, MHD_HTTP_METHOD_GET) == 0 ||
-                          std::strcmp(method, MHD_HTTP_METHOD_HEAD) == 0;
-    // A body is never read: any other method is answered (405) before it, on
-    // a connection closed after the answer.
+    if (!exchange.headersRead) {
+        exchange.headersRead = true;
+        exchange.method = method;
+        server->m_watch.HeadRead(connection);
+        if (std::optional<HttpReply> refusal = Refusal(connection, exchange, version)) {
+            // Answered before the rest: the library reads nothing more from
+            // this connection, so the request must say it closes.
+            return server->Send(connection, exchange,
+                                std::move(refusal->With("Connection", "close")));
+        }
+        // The whole request first: an answer queued before it would end the
+        // keep-alive. Any other method is answered (405) before its body, on a
+        // connection closed after the answer.
+        if (IsServed(exchange.method))
+            return MHD_YES;
+        return server->Dispatch(connection, exchange);
+    }
+    // Bodies are refused with the head: none is read.
     *uploadSize = 0;
     if (exchange.status != 0)
         return MHD_YES;
-    // The whole request first: an answer queued before it would end the keep-alive.
-    if (readable && !exchange.headersRead) {
-        exchange.headersRead = true;
-        return MHD_YES;
-    }
-    return server->Dispatch(connection, exchange, method);
+    return server->Dispatch(connection, exchange);
 }
 
-MHD_Result HttpServer::Dispatch(MHD_Connection* connection, Exchange& exchange, const char* method)
+std::optional<HttpReply> HttpServer::Refusal(MHD_Connection* connection, const Exchange& exchange,
+                                             const char* version)
 {
-    exchange.method = method;
+    if (size_t(exchange.target.size()) > kMostTarget) {
+        return HttpReply::Error(
+            414, {}, QStringLiteral("the request target is longer than %1 bytes").arg(kMostTarget));
+    }
+    const MHD_ConnectionInfo* head =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+    const size_t requestLine =
+        size_t(exchange.method.size() + exchange.target.size()) + std::strlen(version) + 4;
+    if (head && head->header_size > requestLine + kMostHeaders) {
+        return HttpReply::Error(
+            431, {},
+            QStringLiteral("the header fields are longer than %1 bytes").arg(kMostHeaders));
+    }
+    Framing framing;
+    MHD_get_connection_values(connection, MHD_HEADER_KIND, &Note, &framing);
+    // RFC 9112: a server must refuse what a proxy before it may have read otherwise.
+    if (std::strcmp(version, MHD_HTTP_VERSION_1_1) == 0 && framing.hosts != 1)
+        return BadFraming(QStringLiteral("an HTTP/1.1 request names its Host once"));
+    if (framing.hosts > 1)
+        return BadFraming(QStringLiteral("the request names its Host more than once"));
+    if (framing.transferEncoding && !framing.lengths.isEmpty()) {
+        return BadFraming(
+            QStringLiteral("a request has Transfer-Encoding or Content-Length, not both"));
+    }
+    bool hasBody = framing.transferEncoding;
+    for (const QByteArray& length : framing.lengths) {
+        bool isNumber = !length.isEmpty();
+        for (const char c : length)
+            isNumber = isNumber && c >= '0' && c <= '9';
+        if (!isNumber || length != framing.lengths.first()) {
+            return BadFraming(QStringLiteral("Content-Length is not one number"));
+        }
+        hasBody = hasBody || length.count('0') != length.size();
+    }
+    if (hasBody && IsServed(exchange.method)) {
+        return BadFraming(
+            QStringLiteral("a %1 request has no body").arg(QString::fromLatin1(exchange.method)));
+    }
+    return std::nullopt;
+}
+
+MHD_Result HttpServer::Dispatch(MHD_Connection* connection, Exchange& exchange)
+{
     const qsizetype mark = exchange.target.indexOf('?');
-    const char* ifNoneMatch =
-        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);
+    const auto header = [connection](const char* name) {
+        return QByteArray(MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name));
+    };
+    const SignatureService::Request request{exchange.method,
+                                            mark < 0 ? exchange.target : exchange.target.left(mark),
+                                            mark < 0 ? QByteArray() : exchange.target.mid(mark + 1),
+                                            header(MHD_HTTP_HEADER_IF_NONE_MATCH),
+                                            header(MHD_HTTP_HEADER_ACCEPT_ENCODING),
+                                            header(MHD_HTTP_HEADER_RANGE),
+                                            header(MHD_HTTP_HEADER_IF_RANGE),
+                                            header(MHD_HTTP_HEADER_ORIGIN),
+                                            header("Access-Control-Request-Method"),
+                                            m_settings.routes};
     SignatureService::Answer answer;
     // Nothing thrown may cross into the C library that called us.
     try {
-        answer = m_service.Handle(
-            {exchange.method, mark < 0 ? exchange.target : exchange.target.left(mark),
-             mark < 0 ? QByteArray() : exchange.target.mid(mark + 1), QByteArray(ifNoneMatch)});
+        answer = m_service.Handle(request);
     } catch (const std::exception& error) {
         return Send(connection, exchange,
                     HttpReply::Error(500, {}, QString::fromUtf8(error.what())));
@@ -193,54 +324,85 @@ MHD_Result HttpServer::Dispatch(MHD_Connection* connection, Exchange& exchange, 
     ticket->connection = connection;
     exchange.ticket = ticket;
     exchange.status = -1;
+    // Suspended, then watched, then handed out: an answer, a deadline or a
+    // drain may come at any moment after, and each finds the connection
+    // waiting and known.
     MHD_suspend_connection(connection);
-    const bool taken =
-        m_service.Submit([ticket, work = std::move(answer.work)](CSignatureDesign& design) {
-            // Past its deadline while it waited: nobody is waiting for it now.
-            if (!ticket->Answered())
-                ticket->Complete(work(design));
-        });
-    if (!taken) {
-        m_service.Metrics().CountRejected("queue_full");
-        ticket->Complete(HttpReply::Error(503, {}, QStringLiteral("every worker is busy"))
-                             .With("Retry-After", "1"));
-    } else {
-        Watch(ticket);
+    Watch(ticket);
+    try {
+        answer.work({[ticket](HttpReply reply) { ticket->Complete(std::move(reply)); },
+                     [ticket] { return !ticket->Answered(); }});
+    } catch (const std::exception& error) {
+        ticket->Complete(HttpReply::Error(500, {}, QString::fromUtf8(error.what())));
     }
     return MHD_YES;
+}
+
+MHD_Response* HttpServer::Response(const HttpReply& reply) const
+{
+    const QByteArrayView content = reply.Content();
+    // The library never writes a buffer it is lent: the body's shared bytes
+    // go out as they are, with no copy for this answer.
+    MHD_Response* response = MHD_create_response_from_buffer(
+        size_t(content.size()), const_cast<char*>(content.data()), MHD_RESPMEM_PERSISTENT);
+    if (!response)
+        return nullptr;
+    bool written = true;
+    for (const auto& [name, value] : reply.headers)
+        written = written &&
+                  MHD_add_response_header(response, name.constData(), value.constData()) == MHD_YES;
+    written = written &&
+              MHD_add_response_header(response, "X-Content-Type-Options", "nosniff") == MHD_YES;
+    // Draining: a kept-alive connection would bring new requests.
+    if (!m_service.IsReady() && reply.Header(MHD_HTTP_HEADER_CONNECTION).isEmpty())
+        written = written &&
+                  MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close") == MHD_YES;
+    if (!written) {
+        MHD_destroy_response(response);
+        return nullptr;
+    }
+    return response;
 }
 
 MHD_Result HttpServer::Send(MHD_Connection* connection, Exchange& exchange, HttpReply reply)
 {
     exchange.reply = std::move(reply);
+    MHD_Response* response = Response(exchange.reply);
+    if (!response) {
+        // A header the library would not take: an error said whole, never an answer sent half.
+        exchange.reply =
+            HttpReply::Error(500, {}, QStringLiteral("the answer's headers could not be written"));
+        response = Response(exchange.reply);
+        if (!response)
+            return MHD_NO;
+    }
     exchange.status = exchange.reply.status;
-    MHD_Response* response = MHD_create_response_from_buffer(
-        size_t(exchange.reply.body.size()), exchange.reply.body.data(), MHD_RESPMEM_PERSISTENT);
-    if (!response)
-        return MHD_NO;
-    for (const auto& [name, value] : exchange.reply.headers)
-        MHD_add_response_header(response, name.constData(), value.constData());
-    MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
-    // Draining: a kept-alive connection would bring new requests.
-    if (!m_service.IsReady())
-        MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     const MHD_Result queued = MHD_queue_response(connection, unsigned(exchange.status), response);
     MHD_destroy_response(response);
     return queued;
 }
 
-void HttpServer::Ended(void* self, MHD_Connection*, void** context, MHD_RequestTerminationCode)
+void HttpServer::Ended(void* self, MHD_Connection* connection, void** context,
+                       MHD_RequestTerminationCode)
 {
     auto* server = static_cast<HttpServer*>(self);
     auto* exchange = static_cast<Exchange*>(*context);
     if (!exchange)
         return;
+    // A head the library answered itself, before the service saw it: its status as sent.
+    if (exchange->status == 0) {
+        if (const MHD_ConnectionInfo* info =
+                MHD_get_connection_info(connection, MHD_CONNECTION_INFO_HTTP_STATUS))
+            exchange->status = int(info->http_status);
+    }
     // An answer never sent (the client left first) is counted as none.
     if (exchange->status > 0) {
-        server->m_service.Metrics().CountRequest(exchange->route, exchange->format,
-                                                 exchange->status);
+        server->m_service.Metrics().CountRequest(
+            exchange->route.isEmpty() ? QByteArrayLiteral("other") : exchange->route,
+            exchange->format, exchange->status);
     }
     server->Log(*exchange);
+    server->m_watch.Answered(connection);
     delete exchange;
     *context = nullptr;
     --server->m_exchanges;
@@ -290,13 +452,12 @@ void HttpServer::WatchDeadlines()
     }
 }
 
-void HttpServer::Log(const Exchange& exchange) const
+void HttpServer::Log(const Exchange& exchange)
 {
-    const QByteArray line =
-        QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1() + ' ' +
-        (exchange.method.isEmpty() ? QByteArray("-") : Escaped(exchange.method)) + ' ' +
-        Escaped(exchange.target) + ' ' + QByteArray::number(exchange.status) + ' ' +
-        QByteArray::number(exchange.method == "HEAD" ? 0 : exchange.reply.body.size()) + "B " +
-        QByteArray::number(double(exchange.timer.nsecsElapsed()) / 1e6, 'f', 1) + "ms\n";
-    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    const bool bodiless = exchange.method == "HEAD" || exchange.status == 304;
+    m_log.Write(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1() + ' ' +
+                (exchange.method.isEmpty() ? QByteArray("-") : Escaped(exchange.method)) + ' ' +
+                Escaped(exchange.target) + ' ' + QByteArray::number(exchange.status) + ' ' +
+                QByteArray::number(bodiless ? 0 : exchange.reply.Content().size()) + "B " +
+                QByteArray::number(double(exchange.timer.nsecsElapsed()) / 1e6, 'f', 1) + "ms\n");
 }

@@ -8,7 +8,7 @@ ResponseCache::ResponseCache(qint64 budgetBytes)
 
 qint64 ResponseCache::Size(const QByteArray& key, const Entry& entry)
 {
-    qint64 size = key.size() + entry.body.size();
+    qint64 size = key.size() + entry.body.size() + entry.compressed.size();
     for (const QString& text : entry.missing + entry.completeStyles)
         size += text.size() * qint64(sizeof(QChar));
     return size;

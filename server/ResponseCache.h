@@ -19,6 +19,7 @@ public:
         QStringList missing;        //!< characters the style lacks
         QStringList completeStyles; //!< the styles that draw the whole text
         QString cutOff;             //!< the end of the text too long to fit whole, left out
+        QByteArray compressed;      //!< body gzip-compressed, for the kinds of file that are text
     };
 
     explicit ResponseCache(qint64 budgetBytes);

@@ -2,6 +2,7 @@
 #include "ServerOptions.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 #include <functional>
 #include <thread>
@@ -15,6 +16,8 @@ struct Setting {
     const char* description;
     //! Reads a value into the options; false when it is not one the setting takes.
     std::function<bool(ServerOptions&, const QString&)> read;
+    //! Given as often as wanted (its variable holds the values apart by spaces).
+    bool repeatable = false;
 };
 
 // A whole number from low to high.
@@ -46,22 +49,33 @@ std::function<bool(ServerOptions&, const QString&)> Duration(double ServerOption
 }
 
 // ADDRESS:PORT, an IPv6 address in brackets.
-bool ReadListen(ServerOptions& options, const QString& value)
+bool ReadAddress(const QString& value, QString* host, int* port)
 {
     const qsizetype colon = value.lastIndexOf(QLatin1Char(':'));
     if (colon <= 0)
         return false;
-    QString host = value.left(colon);
-    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
-        host = host.mid(1, host.size() - 2);
-    else if (host.contains(QLatin1Char(':')))
+    QString hostName = value.left(colon);
+    if (hostName.startsWith(QLatin1Char('[')) && hostName.endsWith(QLatin1Char(']')))
+        hostName = hostName.mid(1, hostName.size() - 2);
+    else if (hostName.contains(QLatin1Char(':')))
         return false;
     bool isNumber = false;
-    const int port = value.mid(colon + 1).toInt(&isNumber);
-    if (host.isEmpty() || !isNumber || port < 0 || port > 65535)
+    const int number = value.mid(colon + 1).toInt(&isNumber);
+    if (hostName.isEmpty() || !isNumber || number < 0 || number > 65535)
         return false;
-    options.host = host;
-    options.port = port;
+    *host = hostName;
+    *port = number;
+    return true;
+}
+
+// An origin as a browser sends it: scheme, host and port, nothing after.
+bool ReadOrigin(ServerOptions& options, const QString& value)
+{
+    static const QRegularExpression origin(QStringLiteral(
+        R"(^(\*|https?://[A-Za-z0-9.-]+(:[0-9]{1,5})?|https?://\[[0-9A-Fa-f:.]+\](:[0-9]{1,5})?)$)"));
+    if (!origin.match(value).hasMatch())
+        return false;
+    options.allowedOrigins << value;
     return true;
 }
 
@@ -70,7 +84,9 @@ const QList<Setting>& Settings()
     static const QList<Setting> settings = {
         {"listen", "ADDR:PORT", "VELQUA_LISTEN",
          "The address and port to listen on (default 127.0.0.1:8080; port 0 picks a free one).",
-         ReadListen},
+         [](ServerOptions& options, const QString& value) {
+             return ReadAddress(value, &options.host, &options.port);
+         }},
         {"workers", "N", "VELQUA_WORKERS",
          "Pictures drawn at once, 1 to 256 (default: one per processor).",
          Whole(&ServerOptions::workers, 1, 256)},
@@ -97,6 +113,24 @@ const QList<Setting>& Settings()
         {"idle-timeout", "SECONDS", "VELQUA_IDLE_TIMEOUT",
          "How long a connection may stay silent before it is closed, 1 to 3600 (default 10).",
          Whole(&ServerOptions::idleSeconds, 1, 3600)},
+        {"head-deadline", "SECONDS", "VELQUA_HEAD_DEADLINE",
+         "How long a client may take from the first byte of a request's head to its last, "
+         "whatever it trickles, before the connection is closed (default 10).",
+         Duration(&ServerOptions::headDeadlineSeconds)},
+        {"connections-per-client", "N", "VELQUA_CONNECTIONS_PER_CLIENT",
+         "Connections one client address may hold at once, 0 to 65535; 0, the default, sets no "
+         "limit (behind a balancer every client has its address).",
+         Whole(&ServerOptions::connectionsPerClient, 0, 65535)},
+        {"allow-origin", "ORIGIN", "VELQUA_ALLOW_ORIGIN",
+         "Let pages of ORIGIN (https://example.com, or * for any) read the API's answers; "
+         "repeat it for each origin (the variable takes them apart by spaces). Off by default.",
+         ReadOrigin, true},
+        {"metrics-listen", "ADDR:PORT", "VELQUA_METRICS_LISTEN",
+         "Serve /metrics on this address and port alone, not with the rest (default: with the "
+         "rest).",
+         [](ServerOptions& options, const QString& value) {
+             return ReadAddress(value, &options.metricsHost, &options.metricsPort);
+         }},
         {"url-key-file", "FILE", "VELQUA_URL_KEY_FILE",
          "Draw only links signed with the key in FILE, at least 32 bytes (velqua-sign signs "
          "them).",
@@ -153,12 +187,18 @@ std::optional<ServerOptions> ServerOptions::Parse(const QStringList& arguments,
         const bool given = parser.isSet(name);
         if (!given && !environment.contains(variable))
             continue;
-        const QString value = given ? parser.value(name) : environment.value(variable);
-        if (!setting.read(options, value)) {
-            *error = QStringLiteral("%1 does not take '%2': %3")
-                         .arg(given ? QStringLiteral("--") + name : variable, value,
-                              QString::fromUtf8(setting.description));
-            return std::nullopt;
+        const QStringList values =
+            !setting.repeatable
+                ? QStringList{given ? parser.value(name) : environment.value(variable)}
+            : given ? parser.values(name)
+                    : environment.value(variable).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString& value : values) {
+            if (!setting.read(options, value)) {
+                *error = QStringLiteral("%1 does not take '%2': %3")
+                             .arg(given ? QStringLiteral("--") + name : variable, value,
+                                  QString::fromUtf8(setting.description));
+                return std::nullopt;
+            }
         }
     }
     if (options.workers == 0)

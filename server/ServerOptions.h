@@ -19,11 +19,16 @@ struct ServerOptions {
     int queue = 16;   //!< requests waiting for a worker
     int cacheMb = 64; //!< the response cache's budget
     int maxText = 100;
-    double drainDelaySeconds = 0; //!< how long a drain goes on taking requests while unready
-    double graceSeconds = 10;     //!< how long a drain lets requests finish
-    double deadlineSeconds = 10;  //!< how long a picture may take
-    int idleSeconds = 10;         //!< how long a connection may stay silent
-    QString urlKeyFile;           //!< with a key in it, only signed links are drawn
+    double drainDelaySeconds = 0;    //!< how long a drain goes on taking requests while unready
+    double graceSeconds = 10;        //!< how long a drain lets requests finish
+    double deadlineSeconds = 10;     //!< how long a picture may take
+    int idleSeconds = 10;            //!< how long a connection may stay silent
+    double headDeadlineSeconds = 10; //!< from a request head's first byte to its last
+    int connectionsPerClient = 0;    //!< connections one address may hold; 0: no limit
+    QString urlKeyFile;              //!< with a key in it, only signed links are drawn
+    QStringList allowedOrigins;      //!< origins whose pages may read the API (CORS)
+    QString metricsHost;             //!< where /metrics is served apart; empty: with the rest
+    int metricsPort = 0;
 
     //! Reads arguments (without the program name) and environment. On bad
     //! input returns nothing and sets error.

@@ -84,6 +84,15 @@ QByteArray ServiceMetrics::Text(qint64 cacheHits, qint64 cacheMisses, qint64 cac
     text += renderSeconds.Text("velqua_render_seconds", "Time to draw a picture.");
     text += encodeSeconds.Text("velqua_encode_seconds", "Time to encode a picture into its file.");
     text += Gauge("velqua_renders_in_flight", "Pictures being drawn now.", rendersInFlight);
+    text +=
+        Counter("velqua_renders_total",
+                "Pictures drawn; clients asking for one being drawn wait for it.", double(renders));
+    text += Counter("velqua_renders_abandoned_total",
+                    "Pictures given up before the end because nobody waited for them any more.",
+                    double(rendersAbandoned));
+    text += Counter("velqua_log_lines_dropped_total",
+                    "Access log lines dropped because the log could not keep up.",
+                    double(logLinesDropped));
     text += Gauge("velqua_queue_length", "Pictures waiting for a worker.", queueLength);
     text +=
         Counter("velqua_cache_hits_total", "Pictures served from the cache.", double(cacheHits));

@@ -36,6 +36,9 @@ public:
     Histogram renderSeconds;
     Histogram encodeSeconds;
     std::atomic<int> rendersInFlight{0};
+    std::atomic<quint64> renders{0};          //!< pictures begun to be drawn
+    std::atomic<quint64> rendersAbandoned{0}; //!< given up once nobody waited for them
+    std::atomic<quint64> logLinesDropped{0};  //!< access log lines the full queue turned away
     std::atomic<int> queueLength{0};
 
     //! The whole exposition; the cache's figures are read by the caller.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SignatureService.h"
 
+#include "ByteRange.h"
+#include "ContentCoding.h"
 #include "QueryString.h"
 #include "UrlSignature.h"
 
@@ -12,6 +14,7 @@
 #include "SizePreset.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -50,6 +53,19 @@ QByteArray HeaderText(const QStringList& texts, const QString& separator)
     return QUrl::toPercentEncoding(texts.join(separator));
 }
 
+// The characters a picture lacks, listed in a header up to this many: a
+// raised --max-text could otherwise make a header too long to send.
+constexpr qsizetype kListedMissing = 32;
+
+// The API's answers other origins may read, when they are allowed to.
+const QByteArray kExposedHeaders = QByteArrayLiteral(
+    "ETag, Content-Disposition, X-Missing-Characters, X-Missing-Count, X-Complete-Styles, "
+    "X-Cut-Characters");
+// The headers a page of another origin may send with its requests.
+const QByteArray kAllowedHeaders = QByteArrayLiteral("If-None-Match, Range, If-Range");
+// How long a browser may keep a preflight's answer.
+const QByteArray kPreflightSeconds = QByteArrayLiteral("600");
+
 double Seconds(const QElapsedTimer& timer)
 {
     return double(timer.nsecsElapsed()) / 1e9;
@@ -62,6 +78,29 @@ std::optional<QList<QueryString::Parameter>> Parameters(const QByteArray& query,
     if (!parameters)
         *refusal = HttpReply::Error(400, fault.parameter, fault.reason);
     return parameters;
+}
+
+qsizetype CountOf(const QList<QueryString::Parameter>& parameters, const QString& name)
+{
+    return std::count_if(
+        parameters.cbegin(), parameters.cend(),
+        [&](const QueryString::Parameter& parameter) { return parameter.name == name; });
+}
+
+// The catalogue changes only with the program and what it is asked about.
+QByteArray StylesTag(const QByteArray& version, const QString& text, qsizetype maxText)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(version);
+    hash.addData(QByteArrayView("\nstyles\n"));
+    hash.addData(QByteArray(QByteArray::number(maxText) + '\n'));
+    hash.addData(text.toUtf8());
+    return '"' + hash.result().toHex().left(32) + '"';
+}
+
+bool IsApi(const QByteArray& route)
+{
+    return route == "signature" || route == "styles";
 }
 
 } // namespace
@@ -104,49 +143,45 @@ SignatureService::Answer SignatureService::Handle(const Request& request)
 {
     const QByteArray& path = request.path;
     const bool picture = path.startsWith(kSignaturePrefix);
-    const QByteArray route = picture                ? QByteArrayLiteral("signature")
-                             : path == "/v1/styles" ? QByteArrayLiteral("styles")
-                             : path == "/healthz"   ? QByteArrayLiteral("healthz")
-                             : path == "/readyz"    ? QByteArrayLiteral("readyz")
-                             : path == "/metrics"   ? QByteArrayLiteral("metrics")
-                             : m_page.Has(path)     ? QByteArrayLiteral("page")
-                                                    : QByteArrayLiteral("other");
-    const QByteArray format = picture ? path.mid(kSignaturePrefix.size()) : QByteArray();
+    const bool metricsHere = request.routes != Routes::AllButMetrics;
+    const bool serviceHere = request.routes != Routes::MetricsOnly;
+    const QByteArray route = !serviceHere && path != "/metrics"  ? QByteArrayLiteral("other")
+                             : picture                           ? QByteArrayLiteral("signature")
+                             : path == "/v1/styles"              ? QByteArrayLiteral("styles")
+                             : path == "/healthz"                ? QByteArrayLiteral("healthz")
+                             : path == "/readyz"                 ? QByteArrayLiteral("readyz")
+                             : path == "/metrics" && metricsHere ? QByteArrayLiteral("metrics")
+                             : m_page.Has(path)                  ? QByteArrayLiteral("page")
+                                                                 : QByteArrayLiteral("other");
+    const QByteArray format =
+        route == "signature" ? path.mid(kSignaturePrefix.size()) : QByteArray();
     // The format label takes only the table's extensions, never what a client made up.
     const QByteArray formatLabel =
         ExportFormatFor(QString::fromLatin1(format)) ? format : QByteArray();
+    const auto answer = [&](HttpReply reply) -> Answer {
+        return {route, formatLabel, Finish(request, route, std::move(reply)), {}};
+    };
+    if (request.method == "OPTIONS") {
+        if (std::optional<HttpReply> preflight = Preflight(request, route))
+            return {route, formatLabel, std::move(preflight), {}};
+    }
     if (request.method != "GET" && request.method != "HEAD") {
-        return {route,
-                formatLabel,
-                HttpReply::Error(405, {}, QStringLiteral("only GET and HEAD are served"))
-                    .With("Allow", "GET, HEAD"),
-                {}};
+        return answer(HttpReply::Error(405, {}, QStringLiteral("only GET and HEAD are served"))
+                          .With("Allow", "GET, HEAD"));
     }
-    if (picture)
-        return Signature(format, request.query, request.ifNoneMatch);
+    if (route == "signature")
+        return Signature(request, format);
     if (route == "styles")
-        return {route, {}, Styles(request.query), {}};
+        return answer(Styles(request));
     if (route == "healthz")
-        return {route,
-                {},
-                HttpReply::Json(200, "{\"alive\":true}\n").With("Cache-Control", "no-store"),
-                {}};
+        return answer(HttpReply::Json(200, "{\"alive\":true}\n").With("Cache-Control", "no-store"));
     if (route == "readyz")
-        return {route, {}, Ready(), {}};
-    if (route == "metrics") {
-        {
-            const std::lock_guard lock(m_poolLock);
-            m_metrics.queueLength = m_pool ? m_pool->Queued() : 0;
-        }
-        HttpReply reply;
-        reply.body = m_metrics.Text(m_cache.Hits(), m_cache.Misses(), m_cache.Bytes());
-        reply.With("Content-Type", "text/plain; version=0.0.4; charset=utf-8")
-            .With("Cache-Control", "no-store");
-        return {route, {}, reply, {}};
-    }
+        return answer(Ready());
+    if (route == "metrics")
+        return answer(MetricsText());
     if (route == "page")
-        return {route, {}, m_page.Answer(path, request.ifNoneMatch), {}};
-    return {route, {}, HttpReply::Error(404, {}, QStringLiteral("no such resource")), {}};
+        return answer(m_page.Answer(path));
+    return answer(HttpReply::Error(404, {}, QStringLiteral("no such resource")));
 }
 
 HttpReply SignatureService::Ready() const
@@ -156,20 +191,90 @@ HttpReply SignatureService::Ready() const
         .With("Cache-Control", "no-store");
 }
 
-SignatureService::Answer SignatureService::Signature(const QByteArray& format,
-                                                     const QByteArray& query,
-                                                     const QByteArray& ifNoneMatch)
+HttpReply SignatureService::MetricsText()
+{
+    {
+        const std::lock_guard lock(m_poolLock);
+        m_metrics.queueLength = m_pool ? m_pool->Queued() : 0;
+    }
+    HttpReply reply;
+    reply.body = m_metrics.Text(m_cache.Hits(), m_cache.Misses(), m_cache.Bytes());
+    reply.With("Content-Type", "text/plain; version=0.0.4; charset=utf-8")
+        .With("Cache-Control", "no-store");
+    return reply;
+}
+
+QByteArray SignatureService::AllowedOrigin(const QByteArray& origin) const
+{
+    if (origin.isEmpty())
+        return {};
+    if (m_settings.allowedOrigins.contains(origin))
+        return origin;
+    if (m_settings.allowedOrigins.contains("*"))
+        return "*";
+    return {};
+}
+
+// A browser asks before a page of another origin may send a request with
+// headers of its own (If-None-Match, Range): the API says yes to the
+// origins it allows; any other OPTIONS is a method not served.
+std::optional<HttpReply> SignatureService::Preflight(const Request& http,
+                                                     const QByteArray& route) const
+{
+    const QByteArray origin = AllowedOrigin(http.origin);
+    if (!IsApi(route) || origin.isEmpty() ||
+        (http.accessControlRequestMethod != "GET" && http.accessControlRequestMethod != "HEAD"))
+        return std::nullopt;
+    HttpReply reply;
+    reply.status = 204;
+    reply.With("Access-Control-Allow-Origin", origin)
+        .With("Access-Control-Allow-Methods", "GET, HEAD")
+        .With("Access-Control-Allow-Headers", kAllowedHeaders)
+        .With("Access-Control-Max-Age", kPreflightSeconds)
+        .With("Vary", "Origin");
+    return reply;
+}
+
+HttpReply SignatureService::Finish(const Request& http, const QByteArray& route,
+                                   HttpReply reply) const
+{
+    ContentCoding::Negotiate(reply, ContentCoding::AcceptsGzip(http.acceptEncoding));
+    // A client's copy still good wins over a range of it, as RFC 9110 orders them.
+    if (const QByteArray tag = reply.Header("ETag");
+        reply.status == 200 && !tag.isEmpty() && HttpReply::Matches(http.ifNoneMatch, tag)) {
+        HttpReply notModified =
+            HttpReply::NotModified(tag, reply.Header("Cache-Control"), reply.body);
+        if (const QByteArray vary = reply.Header("Vary"); !vary.isEmpty())
+            notModified.With("Vary", vary);
+        reply = std::move(notModified);
+    }
+    if (route == "signature")
+        ByteRange::Apply(reply, http.range, http.ifRange);
+    if (!m_settings.allowedOrigins.isEmpty() && IsApi(route)) {
+        if (const QByteArray origin = AllowedOrigin(http.origin); !origin.isEmpty()) {
+            reply.With("Access-Control-Allow-Origin", origin)
+                .With("Access-Control-Expose-Headers", kExposedHeaders);
+        }
+        reply.With("Vary", "Origin");
+    }
+    return reply;
+}
+
+SignatureService::Answer SignatureService::Signature(const Request& http, const QByteArray& format)
 {
     const QByteArray route = QByteArrayLiteral("signature");
     const QByteArray label = ExportFormatFor(QString::fromLatin1(format)) ? format : QByteArray();
+    const auto refuse = [&](HttpReply reply) -> Answer {
+        return {route, label, Finish(http, route, std::move(reply)), {}};
+    };
     HttpReply refusal;
-    auto parameters = Parameters(query, &refusal);
+    auto parameters = Parameters(http.query, &refusal);
     if (!parameters)
-        return {route, label, refusal, {}};
+        return refuse(refusal);
     if (!m_settings.urlKey.isEmpty()) {
         if (const std::optional<HttpReply> unsigned_ =
                 Unsigned(kSignaturePrefix + format, *parameters))
-            return {route, label, *unsigned_, {}};
+            return refuse(*unsigned_);
         parameters->removeIf([](const QueryString::Parameter& parameter) {
             return parameter.name == UrlSignature::ParameterName();
         });
@@ -177,30 +282,13 @@ SignatureService::Answer SignatureService::Signature(const QByteArray& format,
     const auto read = SignatureRequest::Read(QString::fromUtf8(format), *parameters,
                                              {StyleNames(), m_settings.maxText});
     if (const auto* refused = std::get_if<SignatureRequest::Refusal>(&read))
-        return {route,
-                label,
-                HttpReply::Error(refused->status, refused->parameter, refused->message),
-                {}};
+        return refuse(HttpReply::Error(refused->status, refused->parameter, refused->message));
     const SignatureRequest request = std::get<SignatureRequest>(read);
     const QByteArray tag = request.EntityTag(m_settings.version);
-    const std::optional<ResponseCache::Entry> cached = m_cache.Find(tag);
-    if (cached && request.strict && !cached->missing.isEmpty()) {
-        return {route,
-                label,
-                HttpReply::Error(422, QStringLiteral("text"),
-                                 QStringLiteral("the style cannot draw %1")
-                                     .arg(cached->missing.join(QLatin1Char(' ')))),
-                {}};
-    }
-    if (cached && request.strict && !cached->cutOff.isEmpty())
-        return {route, label, CutRefusal(cached->cutOff), {}};
-    // A strict request is not modified only once its text is known to be drawn whole.
-    if (HttpReply::Matches(ifNoneMatch, tag) && (!request.strict || cached))
-        return {route, label, HttpReply::NotModified(tag, kPictureCaching), {}};
-    if (cached)
-        return {route, label, PictureReply(request, *cached, tag), {}};
+    if (const std::optional<ResponseCache::Entry> cached = m_cache.Find(tag))
+        return refuse(FromEntry(request, *cached, tag));
     return {route, label, std::nullopt,
-            [this, request, tag](CSignatureDesign& design) { return Draw(design, request, tag); }};
+            [this, http, request, tag](const Waiter& waiter) { Join(http, request, tag, waiter); }};
 }
 
 std::optional<HttpReply>
@@ -213,22 +301,80 @@ SignatureService::Unsigned(const QByteArray& path,
         [&](const QueryString::Parameter& parameter) { return parameter.name == name; });
     if (signature == parameters.cend())
         return HttpReply::Error(403, name, QStringLiteral("this service draws signed links only"));
+    // Only one signature may speak for a link: a second could be one a reader sees and the
+    // service does not check.
+    if (CountOf(parameters, name) > 1)
+        return HttpReply::Error(403, name, QStringLiteral("the link has more than one signature"));
     if (!UrlSignature::Verify(m_settings.urlKey, path, parameters, signature->value.toLatin1()))
         return HttpReply::Error(403, name, QStringLiteral("the signature does not match the link"));
     return std::nullopt;
 }
 
-HttpReply SignatureService::Draw(CSignatureDesign& design, const SignatureRequest& request,
-                                 const QByteArray& tag)
+void SignatureService::Join(const Request& http, const SignatureRequest& request,
+                            const QByteArray& tag, const Waiter& waiter)
 {
-    // Nothing thrown may reach the worker's thread.
+    const QByteArray route = QByteArrayLiteral("signature");
+    auto deliver = [this, http, request, tag, route, waiter](const Drawn& drawn) {
+        if (const auto* entry = std::get_if<ResponseCache::Entry>(&drawn))
+            waiter.deliver(Finish(http, route, FromEntry(request, *entry, tag)));
+        else
+            waiter.deliver(Finish(http, route, std::get<HttpReply>(drawn)));
+    };
+    const std::lock_guard lock(m_flightLock);
+    if (const std::shared_ptr<Flight> flight = m_flights.value(tag)) {
+        flight->waiters.emplace_back(std::move(deliver), waiter.waiting);
+        return;
+    }
+    auto flight = std::make_shared<Flight>();
+    flight->waiters.emplace_back(deliver, waiter.waiting);
+    const bool taken = Submit([this, flight, request, tag](CSignatureDesign& design) {
+        Fly(design, flight, request, tag);
+    });
+    if (!taken) {
+        m_metrics.CountRejected("queue_full");
+        deliver(HttpReply::Error(503, {}, QStringLiteral("every worker is busy"))
+                    .With("Retry-After", "1"));
+        return;
+    }
+    m_flights.insert(tag, flight);
+}
+
+void SignatureService::Fly(CSignatureDesign& design, const std::shared_ptr<Flight>& flight,
+                           const SignatureRequest& request, const QByteArray& tag)
+{
+    const auto wanted = [this, &flight] {
+        const std::lock_guard lock(m_flightLock);
+        return std::any_of(flight->waiters.cbegin(), flight->waiters.cend(),
+                           [](const auto& waiter) { return waiter.second(); });
+    };
+    std::optional<Drawn> drawn = Draw(design, request, tag, wanted);
+    decltype(flight->waiters) waiters;
+    {
+        const std::lock_guard lock(m_flightLock);
+        m_flights.remove(tag);
+        waiters.swap(flight->waiters);
+    }
+    if (!drawn) {
+        ++m_metrics.rendersAbandoned;
+        // Only a client that came in the last moment can still be waiting.
+        drawn = HttpReply::Error(503, {}, QStringLiteral("the picture took too long"))
+                    .With("Retry-After", "1");
+    }
+    for (const auto& [deliver, waiting] : waiters)
+        deliver(*drawn);
+}
+
+std::optional<SignatureService::Drawn> SignatureService::Draw(CSignatureDesign& design,
+                                                              const SignatureRequest& request,
+                                                              const QByteArray& tag,
+                                                              const std::function<bool()>& wanted)
+{
+    // Nothing thrown may reach the worker's thread. Between the stages, a
+    // picture nobody waits for any more is given up, and not cached.
     try {
+        if (!wanted())
+            return std::nullopt;
         const CoverageReport coverage(design, request.text, request.style, request.fillMissing);
-        if (request.strict && !coverage.IsComplete()) {
-            return HttpReply::Error(
-                422, QStringLiteral("text"),
-                QStringLiteral("the style cannot draw %1").arg(coverage.MissingList()));
-        }
         ++m_metrics.rendersInFlight;
         const auto done = qScopeGuard([this] { --m_metrics.rendersInFlight; });
         design.m_strText = request.text;
@@ -241,23 +387,30 @@ HttpReply SignatureService::Draw(CSignatureDesign& design, const SignatureReques
         design.m_eStamp = request.stamp;
         design.m_eSealCut = request.sealCut;
         design.m_ink = request.ink;
+        if (!wanted())
+            return std::nullopt;
+        ++m_metrics.renders;
         QElapsedTimer timer;
         timer.start();
         design.RenderSignature();
         m_metrics.renderSeconds.Observe(Seconds(timer));
-        const QString cutOff = design.CutOffText();
-        if (request.strict && !cutOff.isEmpty())
-            return CutRefusal(cutOff);
+        if (!wanted())
+            return std::nullopt;
         timer.restart();
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         if (const imaging::Result written = design.WriteSignature(buffer, request.format); !written)
             return HttpReply::Error(500, {}, written.Error());
         m_metrics.encodeSeconds.Observe(Seconds(timer));
-        const ResponseCache::Entry entry{buffer.data(), coverage.Missing(),
-                                         coverage.CompleteStyles(), cutOff};
+        ResponseCache::Entry entry{
+            buffer.data(), coverage.Missing(), coverage.CompleteStyles(), design.CutOffText(), {}};
+        // Compressed once here, for every client that takes it from the cache.
+        if (ContentCoding::Compressible(ExportFormatFor(request.format)->mimeType))
+            entry.compressed = ContentCoding::Gzip(entry.body);
+        if (!wanted())
+            return std::nullopt;
         m_cache.Store(tag, entry);
-        return PictureReply(request, entry, tag);
+        return entry;
     } catch (const std::bad_alloc&) {
         return HttpReply::Error(503, {}, QStringLiteral("out of memory")).With("Retry-After", "1");
     } catch (const std::exception& error) {
@@ -275,21 +428,40 @@ HttpReply SignatureService::CutRefusal(const QString& cutOff)
                                 .arg(cutOff.toUcs4().size()));
 }
 
+HttpReply SignatureService::FromEntry(const SignatureRequest& request,
+                                      const ResponseCache::Entry& entry, const QByteArray& tag)
+{
+    if (request.strict && !entry.missing.isEmpty()) {
+        return HttpReply::Error(
+            422, QStringLiteral("text"),
+            QStringLiteral("the style cannot draw %1").arg(entry.missing.join(QLatin1Char(' '))));
+    }
+    if (request.strict && !entry.cutOff.isEmpty())
+        return CutRefusal(entry.cutOff);
+    return PictureReply(request, entry, tag);
+}
+
 HttpReply SignatureService::PictureReply(const SignatureRequest& request,
-                                         const ResponseCache::Entry& entry,
-                                         const QByteArray& tag) const
+                                         const ResponseCache::Entry& entry, const QByteArray& tag)
 {
     const ExportFormat* format = ExportFormatFor(request.format);
     HttpReply reply;
     reply.body = entry.body;
+    reply.compressed = entry.compressed;
     reply.With("Content-Type", format->mimeType)
         .With("ETag", tag)
         .With("Cache-Control", kPictureCaching);
     if (request.format == QLatin1String("svg"))
         reply.With("Content-Security-Policy", kSvgPolicy);
     if (!entry.missing.isEmpty()) {
-        reply.With("X-Missing-Characters", HeaderText(entry.missing, QStringLiteral(" ")))
-            .With("X-Complete-Styles", HeaderText(entry.completeStyles, QStringLiteral(",")));
+        QStringList listed = entry.missing.first(std::min(entry.missing.size(), kListedMissing));
+        if (listed.size() < entry.missing.size())
+            listed << QStringLiteral("…");
+        reply.With("X-Missing-Characters", HeaderText(listed, QStringLiteral(" ")))
+            .With("X-Missing-Count", QByteArray::number(entry.missing.size()));
+        // No style may draw the whole text: the header is left out, not sent empty.
+        if (!entry.completeStyles.isEmpty())
+            reply.With("X-Complete-Styles", HeaderText(entry.completeStyles, QStringLiteral(",")));
     }
     if (!entry.cutOff.isEmpty())
         reply.With("X-Cut-Characters", QByteArray::number(entry.cutOff.toUcs4().size()));
@@ -301,16 +473,19 @@ HttpReply SignatureService::PictureReply(const SignatureRequest& request,
     return reply;
 }
 
-HttpReply SignatureService::Styles(const QByteArray& query) const
+HttpReply SignatureService::Styles(const Request& http) const
 {
     HttpReply refusal;
-    const auto parameters = Parameters(query, &refusal);
+    const auto parameters = Parameters(http.query, &refusal);
     if (!parameters)
         return refusal;
     QString text = CSignatureDesign::DefaultName();
     for (const QueryString::Parameter& parameter : *parameters) {
         if (parameter.name != QLatin1String("text"))
             return HttpReply::Error(400, parameter.name, QStringLiteral("unknown parameter"));
+        if (CountOf(*parameters, parameter.name) > 1)
+            return HttpReply::Error(400, parameter.name,
+                                    QStringLiteral("the parameter is given more than once"));
         if (parameter.value.isEmpty() || parameter.value.toUcs4().size() > m_settings.maxText) {
             return HttpReply::Error(
                 400, parameter.name,
@@ -318,6 +493,7 @@ HttpReply SignatureService::Styles(const QByteArray& query) const
         }
         text = parameter.value;
     }
+
     QJsonArray styles;
     const QStringList names = StyleNames();
     for (int i = 0; i < names.size(); ++i) {
@@ -362,7 +538,8 @@ HttpReply SignatureService::Styles(const QByteArray& query) const
                                          {QStringLiteral("dpi"), dpi},
                                          {QStringLiteral("maxText"), qint64(m_settings.maxText)},
                                          {QStringLiteral("defaults"), Defaults()}}))
-        .With("Cache-Control", "public, max-age=86400");
+        .With("Cache-Control", "public, max-age=86400")
+        .With("ETag", StylesTag(m_settings.version, text, m_settings.maxText));
 }
 
 // What a picture request without parameters draws.

@@ -2,6 +2,7 @@
 #include "WebPage.h"
 
 #include "ArtworkTable.h"
+#include "ContentCoding.h"
 #include "Resources.h"
 
 #include <QCryptographicHash>
@@ -54,7 +55,9 @@ void WebPage::Add(const QByteArray& path, const QString& resource, const QByteAr
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    File entry{type, file.readAll(), {}};
+    File entry{type, file.readAll(), {}, {}};
+    if (ContentCoding::Compressible(type))
+        entry.compressed = ContentCoding::Gzip(entry.body);
     entry.tag = '"' +
                 QCryptographicHash::hash(entry.body, QCryptographicHash::Sha256).toHex().left(32) +
                 '"';
@@ -67,19 +70,14 @@ QByteArray WebPage::ContentSecurityPolicy()
                              "frame-ancestors 'none'");
 }
 
-HttpReply WebPage::Answer(const QByteArray& path, const QByteArray& ifNoneMatch) const
+HttpReply WebPage::Answer(const QByteArray& path) const
 {
     const auto file = m_files.constFind(path);
     Q_ASSERT(file != m_files.cend());
     HttpReply reply;
-    if (HttpReply::Matches(ifNoneMatch, file->tag)) {
-        reply = HttpReply::NotModified(file->tag, kCaching);
-    } else {
-        reply.body = file->body;
-        reply.With("Content-Type", file->type)
-            .With("ETag", file->tag)
-            .With("Cache-Control", kCaching);
-    }
+    reply.body = file->body;
+    reply.compressed = file->compressed;
+    reply.With("Content-Type", file->type).With("ETag", file->tag).With("Cache-Control", kCaching);
     return reply.With("Content-Security-Policy", ContentSecurityPolicy())
         .With("Referrer-Policy", "no-referrer");
 }

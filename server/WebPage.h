@@ -16,8 +16,8 @@ public:
 
     //! Whether the page has a file at path.
     bool Has(const QByteArray& path) const { return m_files.contains(path); }
-    //! The file at path (which the page has), or 304 when ifNoneMatch names it.
-    HttpReply Answer(const QByteArray& path, const QByteArray& ifNoneMatch) const;
+    //! The file at path (which the page has), with its entity tag.
+    HttpReply Answer(const QByteArray& path) const;
 
     //! The policy every file of the page is served with.
     static QByteArray ContentSecurityPolicy();
@@ -26,6 +26,7 @@ private:
     struct File {
         QByteArray type;
         QByteArray body;
+        QByteArray compressed; //!< made once, for the clients that take gzip
         QByteArray tag;
     };
 

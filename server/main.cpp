@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velqua-server: the signature pictures over HTTP, drawn by the designer's own code.
+#include "AccessLog.h"
 #include "HttpServer.h"
 #include "ListenSocket.h"
 #include "ServerOptions.h"
@@ -16,8 +17,10 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +30,8 @@ constexpr int kExitCannotServe = 1;
 constexpr rlim_t kReservedDescriptors = 64;
 // Each connection may hold 16 KB of request: at most 64 MB for all of them.
 constexpr rlim_t kMostConnections = 4096;
+// Connections of the metrics' own address, when it has one.
+constexpr unsigned kMetricsConnections = 16;
 
 void Print(FILE* stream, const QString& text)
 {
@@ -80,7 +85,8 @@ bool WaitUntil(const sigset_t& stopSignals, Clock::time_point end,
 // After a stop signal: unready at once, but still taking requests for the
 // drain delay, as a balancer learns only at its next check and an
 // orchestrator's routes change later still; then the socket closes and every
-// request begun may finish within the grace period.
+// request begun may finish within the grace period. The metrics' own address
+// stays open until the end, for whoever watches the drain.
 void Drain(SignatureService& service, HttpServer& server, const sigset_t& stopSignals,
            const ServerOptions& options)
 {
@@ -92,6 +98,18 @@ void Drain(SignatureService& service, HttpServer& server, const sigset_t& stopSi
         WaitUntil(stopSignals, After(options.graceSeconds),
                   [&server] { return server.Exchanges() == 0; });
     }
+}
+
+HttpServer::Settings ServerSettings(const ServerOptions& options, int socket,
+                                    SignatureService::Routes routes, unsigned connectionLimit)
+{
+    return {socket,
+            std::chrono::milliseconds(qint64(options.deadlineSeconds * 1000)),
+            std::chrono::milliseconds(qint64(options.headDeadlineSeconds * 1000)),
+            unsigned(options.idleSeconds),
+            connectionLimit,
+            unsigned(options.connectionsPerClient),
+            routes};
 }
 
 int Serve(const ServerOptions& options)
@@ -112,18 +130,43 @@ int Serve(const ServerOptions& options)
         Print(stderr, QStringLiteral("velqua-server: %1\n").arg(error));
         return kExitCannotServe;
     }
+    const bool metricsApart = !options.metricsHost.isEmpty();
+    const int metricsSocket =
+        metricsApart ? OpenListenSocket(options.metricsHost, options.metricsPort, &error) : -1;
+    if (metricsApart && metricsSocket < 0) {
+        close(socket);
+        Print(stderr, QStringLiteral("velqua-server: %1\n").arg(error));
+        return kExitCannotServe;
+    }
+    QList<QByteArray> origins;
+    for (const QString& origin : options.allowedOrigins)
+        origins << origin.toLatin1();
     SignatureService service({options.workers, options.queue, qint64(options.cacheMb) << 20,
-                              options.maxText, QByteArrayLiteral(VELQUA_VERSION), urlKey});
-    HttpServer server(service,
-                      {socket, std::chrono::milliseconds(qint64(options.deadlineSeconds * 1000)),
-                       unsigned(options.idleSeconds), ConnectionLimit()});
-    if (!server.Start(&error)) {
+                              options.maxText, QByteArrayLiteral(VELQUA_VERSION), urlKey, origins});
+    AccessLog log(stderr, service.Metrics().logLinesDropped);
+    HttpServer server(service, log,
+                      ServerSettings(options, socket,
+                                     metricsApart ? SignatureService::Routes::AllButMetrics
+                                                  : SignatureService::Routes::All,
+                                     ConnectionLimit()));
+    // A scraper or two: a handful of connections is plenty.
+    std::optional<HttpServer> metrics;
+    if (metricsApart) {
+        metrics.emplace(service, log,
+                        ServerSettings(options, metricsSocket,
+                                       SignatureService::Routes::MetricsOnly, kMetricsConnections));
+    }
+    if (!server.Start(&error) || (metrics && !metrics->Start(&error))) {
         Print(stderr, QStringLiteral("velqua-server: %1\n").arg(error));
         return kExitCannotServe;
     }
     Print(stderr, QStringLiteral("velqua-server: listening on http://%1/ with %2 workers\n")
                       .arg(ListenAddress(socket))
                       .arg(options.workers));
+    if (metrics) {
+        Print(stderr, QStringLiteral("velqua-server: metrics on http://%1/metrics\n")
+                          .arg(ListenAddress(metricsSocket)));
+    }
     int received = 0;
     sigwait(&stopSignals, &received);
     Print(stderr, QStringLiteral("velqua-server: %1: draining\n")
@@ -131,6 +174,8 @@ int Serve(const ServerOptions& options)
     Drain(service, server, stopSignals, options);
     service.StopWork();
     server.Stop();
+    if (metrics)
+        metrics->Stop();
     Print(stderr, QStringLiteral("velqua-server: stopped\n"));
     return 0;
 }

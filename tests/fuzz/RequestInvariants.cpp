@@ -22,7 +22,7 @@ bool IsPrintableAscii(const QByteArray& bytes)
 
 QString CheckReply(const HttpReply& reply)
 {
-    static const QList<int> statuses = {200, 304, 400, 404, 405, 422};
+    static const QList<int> statuses = {200, 304, 400, 403, 404, 405, 422};
     if (!statuses.contains(reply.status))
         return QStringLiteral("status %1").arg(reply.status);
     for (const auto& [name, value] : reply.headers) {
@@ -85,7 +85,7 @@ QString CheckPicture(const QByteArray& format, const QByteArray& query,
 } // namespace
 
 RequestInvariants::RequestInvariants()
-    : m_service({1, 0, 1 << 20, kMaxText, QByteArrayLiteral("1"), {}})
+    : m_service({1, 0, 1 << 20, kMaxText, QByteArrayLiteral("1"), {}, {}})
 {
 }
 
@@ -94,7 +94,11 @@ QString RequestInvariants::Check(const QByteArray& target)
     const qsizetype mark = target.indexOf('?');
     const QByteArray path = mark < 0 ? target : target.left(mark);
     const QByteArray query = mark < 0 ? QByteArray() : target.mid(mark + 1);
-    const SignatureService::Answer answer = m_service.Handle({"GET", path, query, {}});
+    SignatureService::Request request;
+    request.method = "GET";
+    request.path = path;
+    request.query = query;
+    const SignatureService::Answer answer = m_service.Handle(request);
     if (answer.reply)
         return CheckReply(*answer.reply);
     if (!answer.work)
