@@ -2,6 +2,7 @@
 #include "HttpConnection.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -90,6 +91,22 @@ HttpAnswer HttpConnection::Read(bool head)
     m_buffer.remove(0, length);
     answer.status = status;
     return answer;
+}
+
+void HttpConnection::ReadSome(qsizetype most)
+{
+    QByteArray chunk(most, Qt::Uninitialized);
+    const ssize_t n =
+        m_socket < 0 ? -1 : ::recv(m_socket, chunk.data(), size_t(most), MSG_DONTWAIT);
+    if (n > 0)
+        m_buffer.append(chunk.constData(), n);
+}
+
+bool HttpConnection::Closed()
+{
+    char byte = 0;
+    const ssize_t n = m_socket < 0 ? 0 : ::recv(m_socket, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
 }
 
 HttpAnswer HttpConnection::Request(const QByteArray& method, const QByteArray& target,

@@ -28,6 +28,10 @@ public:
     bool Send(const QByteArray& bytes);
     //! Reads one answer; a HEAD's or a 304's has no body whatever its length says.
     HttpAnswer Read(bool head = false);
+    //! Takes at most most bytes of what has come, waiting for none: a slow reader.
+    void ReadSome(qsizetype most);
+    //! Whether the server has closed its side (all that came before is kept).
+    bool Closed();
     //! Sends a request for target and reads its answer, the connection kept alive.
     HttpAnswer Request(const QByteArray& method, const QByteArray& target,
                        const QList<QByteArray>& headers = {});

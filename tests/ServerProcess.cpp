@@ -45,6 +45,24 @@ ServerProcess::~ServerProcess()
     }
 }
 
+int ServerProcess::MetricsPort()
+{
+    const QRegularExpression metrics(QStringLiteral("metrics on http://127\\.0\\.0\\.1:(\\d+)/"));
+    return metrics.match(QString::fromUtf8(Log())).captured(1).toInt();
+}
+
+qint64 ServerProcess::ResidentBytes() const
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return -1;
+}
+
 void ServerProcess::Signal(int number)
 {
     ::kill(pid_t(m_process.processId()), number);

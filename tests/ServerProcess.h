@@ -17,6 +17,10 @@ public:
 
     //! The port it listens on; 0 when it did not start.
     int Port() const { return m_port; }
+    //! The port of its metrics' own address (--metrics-listen); 0 when it has none.
+    int MetricsPort();
+    //! Its resident memory now, in bytes.
+    qint64 ResidentBytes() const;
     //! Sends a signal, such as SIGTERM.
     void Signal(int number);
     //! Waits for the process to end: its exit status, or -1 when it crashed or did not end.

@@ -170,36 +170,56 @@ TEST_F(ServerTest, RefusesBadRequestsNamingTheParameterAndGoesOnServing)
         int status;
         const char* parameter; //!< null when the answer names none
     } cases[] = {
-        {"bad style", "GET /v1/signature.png?style=9 HTTP/1.1\r\n\r\n", 400, "style"},
+        {"bad style", "GET /v1/signature.png?style=9 HTTP/1.1\r\nHost: x\r\n\r\n", 400, "style"},
         {"bad style name",
-         "GET /v1/signature.png?style=" + Encoded(QStringLiteral("楷书")) + " HTTP/1.1\r\n\r\n",
+         "GET /v1/signature.png?style=" + Encoded(QStringLiteral("楷书")) +
+             " HTTP/1.1\r\nHost: x\r\n\r\n",
          400, "style"},
-        {"bad colour", "GET /v1/signature.png?color=purple HTTP/1.1\r\n\r\n", 400, "color"},
-        {"bad size", "GET /v1/signature.png?size=huge HTTP/1.1\r\n\r\n", 400, "size"},
-        {"bad dpi", "GET /v1/signature.png?dpi=10 HTTP/1.1\r\n\r\n", 400, "dpi"},
-        {"bad ink", "GET /v1/signature.png?ink=%23GGGGGG HTTP/1.1\r\n\r\n", 400, "ink"},
-        {"bad switch", "GET /v1/signature.png?trim=yes HTTP/1.1\r\n\r\n", 400, "trim"},
-        {"bad stamp", "GET /v1/signature.png?stamp=seal HTTP/1.1\r\n\r\n", 400, "stamp"},
-        {"bad seal cut", "GET /v1/signature.png?seal_cut=red HTTP/1.1\r\n\r\n", 400, "seal_cut"},
-        {"bad format", "GET /v1/signature.tiff HTTP/1.1\r\n\r\n", 400, "format"},
-        {"unknown parameter", "GET /v1/signature.png?colour=1 HTTP/1.1\r\n\r\n", 400, "colour"},
-        {"repeated parameter", "GET /v1/signature.png?size=0&size=1 HTTP/1.1\r\n\r\n", 400, "size"},
-        {"empty text", "GET /v1/signature.png?text= HTTP/1.1\r\n\r\n", 400, "text"},
-        {"blank text", "GET /v1/signature.png?text=%20%E3%80%80 HTTP/1.1\r\n\r\n", 400, "text"},
+        {"bad colour", "GET /v1/signature.png?color=purple HTTP/1.1\r\nHost: x\r\n\r\n", 400,
+         "color"},
+        {"bad size", "GET /v1/signature.png?size=huge HTTP/1.1\r\nHost: x\r\n\r\n", 400, "size"},
+        {"bad dpi", "GET /v1/signature.png?dpi=10 HTTP/1.1\r\nHost: x\r\n\r\n", 400, "dpi"},
+        {"bad ink", "GET /v1/signature.png?ink=%23GGGGGG HTTP/1.1\r\nHost: x\r\n\r\n", 400, "ink"},
+        {"bad switch", "GET /v1/signature.png?trim=yes HTTP/1.1\r\nHost: x\r\n\r\n", 400, "trim"},
+        {"bad stamp", "GET /v1/signature.png?stamp=seal HTTP/1.1\r\nHost: x\r\n\r\n", 400, "stamp"},
+        {"bad seal cut", "GET /v1/signature.png?seal_cut=red HTTP/1.1\r\nHost: x\r\n\r\n", 400,
+         "seal_cut"},
+        {"bad format", "GET /v1/signature.tiff HTTP/1.1\r\nHost: x\r\n\r\n", 400, "format"},
+        {"unknown parameter", "GET /v1/signature.png?colour=1 HTTP/1.1\r\nHost: x\r\n\r\n", 400,
+         "colour"},
+        {"repeated parameter", "GET /v1/signature.png?size=0&size=1 HTTP/1.1\r\nHost: x\r\n\r\n",
+         400, "size"},
+        {"empty text", "GET /v1/signature.png?text= HTTP/1.1\r\nHost: x\r\n\r\n", 400, "text"},
+        {"blank text", "GET /v1/signature.png?text=%20%E3%80%80 HTTP/1.1\r\nHost: x\r\n\r\n", 400,
+         "text"},
         {"over-long text",
-         "GET /v1/signature.png?text=" + QByteArray(101, 'a') + " HTTP/1.1\r\n\r\n", 400, "text"},
-        {"invalid UTF-8", "GET /v1/signature.png?text=%E7%8E HTTP/1.1\r\n\r\n", 400, "text"},
-        {"broken percent-encoding", "GET /v1/signature.png?text=%zz HTTP/1.1\r\n\r\n", 400, "text"},
-        {"styles: unknown parameter", "GET /v1/styles?style=1 HTTP/1.1\r\n\r\n", 400, "style"},
-        {"POST", "POST /v1/signature.png HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", 405, nullptr},
-        {"DELETE", "DELETE /v1/styles HTTP/1.1\r\n\r\n", 405, nullptr},
-        {"unknown path", "GET /etc/passwd HTTP/1.1\r\n\r\n", 404, nullptr},
-        {"20 KB URL",
-         "GET /v1/signature.png?text=" + QByteArray(20 * 1024, 'a') + " HTTP/1.1\r\n\r\n", 414,
+         "GET /v1/signature.png?text=" + QByteArray(101, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 400,
+         "text"},
+        {"invalid UTF-8", "GET /v1/signature.png?text=%E7%8E HTTP/1.1\r\nHost: x\r\n\r\n", 400,
+         "text"},
+        {"broken percent-encoding", "GET /v1/signature.png?text=%zz HTTP/1.1\r\nHost: x\r\n\r\n",
+         400, "text"},
+        {"styles: unknown parameter", "GET /v1/styles?style=1 HTTP/1.1\r\nHost: x\r\n\r\n", 400,
+         "style"},
+        {"POST", "POST /v1/signature.png HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc", 405,
          nullptr},
-        {"100 KB of headers",
-         "GET /healthz HTTP/1.1\r\n" +
-             QByteArray("X-Padding: " + QByteArray(1000, 'b') + "\r\n").repeated(100) + "\r\n",
+        {"DELETE", "DELETE /v1/styles HTTP/1.1\r\nHost: x\r\n\r\n", 405, nullptr},
+        {"unknown path", "GET /etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n", 404, nullptr},
+        {"20 KB URL",
+         "GET /v1/signature.png?text=" + QByteArray(20 * 1024, 'a') +
+             " HTTP/1.1\r\nHost: x\r\n\r\n",
+         414, nullptr},
+        // Past a few hundred parameters the HTTP library hung; each must be answered.
+        {"300 parameters",
+         "GET /v1/signature.png?" + QByteArray("a=1&").repeated(299) +
+             "a=1 HTTP/1.1\r\nHost: x\r\n\r\n",
+         400, "a"},
+        {"3,000 empty parameters",
+         "GET /v1/signature.png?" + QByteArray(3000, '&') + "style=9 HTTP/1.1\r\nHost: x\r\n\r\n",
+         400, "style"},
+        {"20 KB of headers",
+         "GET /healthz HTTP/1.1\r\nHost: x\r\n" +
+             QByteArray("X-Padding: " + QByteArray(1000, 'b') + "\r\n").repeated(20) + "\r\n",
          431, nullptr},
     };
     for (const auto& c : cases) {
@@ -211,15 +231,22 @@ TEST_F(ServerTest, RefusesBadRequestsNamingTheParameterAndGoesOnServing)
         if (c.status == 405) {
             EXPECT_EQ(answer.Header("allow"), "GET, HEAD");
         }
+        EXPECT_EQ(answer.Header("x-content-type-options"), "nosniff");
+        const QJsonObject error = QJsonDocument::fromJson(answer.body).object()["error"].toObject();
+        EXPECT_EQ(error["status"].toInt(), c.status) << answer.body.toStdString();
+        EXPECT_EQ(answer.Header("content-type"), "application/json; charset=utf-8");
         if (c.parameter) {
-            const QJsonObject error =
-                QJsonDocument::fromJson(answer.body).object()["error"].toObject();
             EXPECT_EQ(error["parameter"].toString().toStdString(), c.parameter);
-            EXPECT_EQ(error["status"].toInt(), c.status);
-            EXPECT_EQ(answer.Header("content-type"), "application/json; charset=utf-8");
         }
         EXPECT_EQ(Get("/healthz").status, 200) << "the server stopped serving";
     }
+    // Past the library's memory for a connection, it refuses the head itself, in its own form.
+    HttpConnection huge(Port());
+    ASSERT_TRUE(huge.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n" +
+                          QByteArray("X-Padding: " + QByteArray(1000, 'b') + "\r\n").repeated(100) +
+                          "\r\n"));
+    EXPECT_EQ(huge.Read().status, 431);
+    EXPECT_EQ(Get("/healthz").status, 200);
 }
 
 TEST_F(ServerTest, EntityTagsHeadAndDownloads)
@@ -450,8 +477,9 @@ std::vector<std::unique_ptr<HttpConnection>> SendAtOnce(int port, int count, con
     std::vector<std::unique_ptr<HttpConnection>> connections;
     for (int i = 0; i < count; ++i) {
         connections.push_back(std::make_unique<HttpConnection>(port));
-        connections.back()->Send("GET /v1/signature.png?size=large&color=0&text=" +
-                                 QByteArray(tag) + QByteArray::number(i) + " HTTP/1.1\r\n\r\n");
+        connections.back()->Send(
+            "GET /v1/signature.png?size=large&color=0&text=" + QByteArray(tag) +
+            QByteArray::number(i) + " HTTP/1.1\r\nHost: x\r\n\r\n");
     }
     return connections;
 }
