@@ -11,7 +11,12 @@
 # - against one velqua-sign process per picture, two at a time;
 # - four times the sustainable rate of large pictures for 30 s: the answers
 #   must all be pictures or 503, the server must live, and its peak resident
-#   memory is reported.
+#   memory is reported;
+# - 200 clients reading a cached large classic picture at about 1 KB/s:
+#   resident memory against the same process before they came, and a probe
+#   picture's time beside them against its time alone;
+# - 32 identical uncached requests at once: pictures drawn (from /metrics)
+#   against one.
 # Prints the goal rows in the format of Goals.h.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -41,17 +46,20 @@ goal() { # name ours peer unit limit
            b <= 0 ? "not measured" : r <= l ? "met" : "NOT MET" }'
 }
 wrk_rps() { wrk -t 2 -c "$1" -d "${seconds}s" "$2" | awk '/^Requests\/sec/ { print $2 }'; }
+# The same, each request for a file of its own (bench/distinct-pictures.lua).
+distinct="$(dirname "$0")/distinct-pictures.lua"
+wrk_distinct() { wrk -t 2 -c "$1" -d "${seconds}s" -s "$distinct" "$2" | awk '/^Requests\/sec/ { print $2 }'; }
 
 medium="/v1/signature.png?size=medium&color=3&text=%E7%8E%8B%E7%8E%A5&style=4"
 
 # The limit: two threads drawing and encoding in one process, no HTTP.
 limit=$("$build/bench/velqua-render-limit" 2 "$seconds")
 
-# Uncached: every request draws.
+# Uncached: every request draws a file of its own.
 start --cache-mb 0
 url="http://127.0.0.1:$port$medium"
 for _ in $(seq 20); do curl -s -o /dev/null "$url"; done
-http=$(wrk_rps 8 "$url")
+http=$(wrk_distinct 8 "$url")
 echo "uncached medium transparent PNG: $http/s through HTTP; limit $limit/s (two workers)"
 goal "uncached medium PNG through HTTP vs in-process limit (ms/req)" \
   "$(awk -v x="$http" 'BEGIN { print 1000 / x }')" "$(awk -v x="$limit" 'BEGIN { print 1000 / x }')" ms 1.11
@@ -84,17 +92,68 @@ echo "one velqua-sign per picture: $naive/s"
 goal "HTTP vs one velqua-sign per picture (ms/req)" \
   "$(awk -v x="$http" 'BEGIN { print 1000 / x }')" "$(awk -v x="$naive" 'BEGIN { print 1000 / x }')" ms 0.2
 
-# Four times the sustainable rate of large transparent pictures for 30 s.
+# Large transparent pictures, each of its own, from 32 clients at once for
+# 30 s: far past the sustainable rate of two workers.
 start --cache-mb 0
 large="http://127.0.0.1:$port/v1/signature.png?size=large&color=3&text=%E7%8E%8B%E7%8E%A5&style=4"
 curl -s -o /dev/null "$large"
-sustainable=$(wrk_rps 4 "$large")
-hey -z 30s -c 32 -q "$(awk -v x="$sustainable" 'BEGIN { printf "%d", x * 4 / 32 + 1 }')" \
-  "$large" >"$work/overload.txt"
+sustainable=$(wrk_distinct 4 "$large")
+wrk -t 2 -c 32 -d 30s -s "$distinct" "$large" >"$work/overload.txt"
 peak=$(awk '/^VmHWM/ { print $2 / 1024 }' "/proc/$pid/status")
-statuses=$(sed -n '/Status code distribution/,/^$/p' "$work/overload.txt" | grep -oE '\[[0-9]+\]' | tr -d '[]' | sort -u | tr '\n' ' ')
+bad=$(awk '/^unexpected / { print $2 }' "$work/overload.txt")
+refused=$(awk '/Non-2xx or 3xx responses:/ { print $5 }' "$work/overload.txt")
 alive=$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$port/healthz")
-echo "4x overload of large pictures ($sustainable/s sustainable): statuses $statuses; alive $alive; peak resident $peak MB"
-bad=$(tr ' ' '\n' <<<"$statuses" | { grep -vxE '200|503|' || true; } | wc -l)
+echo "overload of large pictures ($sustainable/s sustainable): ${refused:-0} answered 503, $bad other than 200/503; alive $alive; peak resident $peak MB"
 goal "overload: answers other than 200/503, server dead" "$((bad + (alive == 200 ? 0 : 1)))" 1 n 0
+stop
+
+# 200 slow readers of one cached large classic picture (about 12 MB).
+start
+classic="/v1/signature.png?size=large&color=0&text=%E7%8E%8B%E7%8E%A5"
+probe="/v1/signature.png?size=small&text=probe"
+python3 - "$port" "$pid" "$classic" "$probe" >"$work/slow.txt" <<'PY'
+import socket, sys, time
+port, pid, target, probe = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+def resident():
+    for line in open(f"/proc/{pid}/status"):
+        if line.startswith("VmRSS"):
+            return int(line.split()[1]) / 1024
+def fetch(path):
+    began = time.monotonic()
+    s = socket.create_connection(("127.0.0.1", port))
+    s.sendall(f"GET {path} HTTP/1.1\r\nHost: bench\r\nConnection: close\r\n\r\n".encode())
+    while s.recv(1 << 20):
+        pass
+    return (time.monotonic() - began) * 1000
+fetch(target); fetch(probe)
+alone = min(fetch(probe) for _ in range(5))
+before = resident()
+readers = []
+for _ in range(200):
+    r = socket.socket()
+    r.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    r.connect(("127.0.0.1", port))
+    r.sendall(f"GET {target} HTTP/1.1\r\nHost: bench\r\n\r\n".encode())
+    readers.append(r)
+peak = before
+for _ in range(5):
+    for r in readers:
+        r.recv(1024)
+    time.sleep(1)
+    peak = max(peak, resident())
+beside = min(fetch(probe) for _ in range(5))
+print(before, peak, alone, beside)
+PY
+read -r before peak alone beside <"$work/slow.txt"
+echo "200 slow readers of a 12 MB picture: resident $before MB before, $peak MB with them; probe $alone ms alone, $beside ms beside them"
+goal "resident with 200 slow readers vs before them (MB)" "$peak" "$before" MB 1.2
+goal "probe picture beside 200 slow readers vs alone (ms)" "$beside" "$alone" ms 3
+stop
+
+# 32 identical uncached requests at once: one drawing answers them all.
+start --cache-mb 0
+hey -n 32 -c 32 "http://127.0.0.1:$port/v1/signature.png?size=large&color=0&text=once" >/dev/null
+renders=$(curl -s "http://127.0.0.1:$port/metrics" | awk '/^velqua_renders_total / { print $2 }')
+echo "32 identical requests at once: $renders pictures drawn"
+goal "pictures drawn for 32 identical requests at once vs one" "$renders" 1 n 1
 stop

@@ -27,10 +27,11 @@
 //! goes out as a reply, or as work that brings the reply once a worker has
 //! drawn the picture.
 //!
-//! Handle() runs on one thread at a time (the connection thread): the
-//! catalogue it reads is its own. What it hands out runs on workers and
-//! touches only their designs, the cache, the metrics and the pictures in
-//! flight.
+//! Handle() runs on the connection threads: the service's routes on one
+//! thread at a time, so that the catalogue they read is their own, and the
+//! metrics (with --metrics-listen) on another, reading only what is safe from
+//! any thread. What it hands out runs on workers and touches only their
+//! designs, the cache, the metrics and the pictures in flight.
 class SignatureService final {
 public:
     struct Settings {

@@ -72,6 +72,9 @@ log_lines() { wc -l <"$work/haproxy.log"; }
 
 medium="/v1/signature.png?size=medium&color=3&text=%E7%8E%8B%E7%8E%A5&style=4"
 large="/v1/signature.png?size=large&color=3&text=%E7%8E%8B%E7%8E%A5&style=4"
+# Uncached throughput asks for a picture of its own each time: a copy draws
+# identical requests in flight once.
+distinct=(-s "$root/bench/distinct-pictures.lua")
 # HAProxy's cache answers no request that asks for a fresh answer.
 fresh=(-H "Cache-Control: no-cache")
 
@@ -123,10 +126,10 @@ start_copy b 1 --cache-mb 0
 start_balancer
 admin run "disable server velqua/copy2" >/dev/null
 for _ in $(seq 20); do curl -s -o /dev/null "${fresh[@]}" "http://127.0.0.1:$lb_port$medium"; done
-one=$(wrk_rps 4 "$medium" "${fresh[@]}")
+one=$(wrk_rps 4 "$medium" "${fresh[@]}" "${distinct[@]}")
 admin run "enable server velqua/copy2" >/dev/null
 wait_state copy2 UP
-two=$(wrk_rps 8 "$medium" "${fresh[@]}")
+two=$(wrk_rps 8 "$medium" "${fresh[@]}" "${distinct[@]}")
 drawn=$(($(metric a velqua_cache_misses_total) + $(metric b velqua_cache_misses_total)))
 ratio=$(awk -v a="$two" -v b="$one" 'BEGIN { printf "%.2f", a / b }')
 row "uncached medium PNG, 1 copy (1 core)" "$one/s"
