@@ -4,6 +4,7 @@
 // overload, idle crowds and a stop.
 #include "HttpConnection.h"
 #include "ServerProcess.h"
+#include "SharedServer.h"
 
 #include "CSignatureDesign.h"
 #include "PrintResolution.h"
@@ -51,29 +52,7 @@ QByteArray SignedBytes(const QStringList& options, const QString& format)
 }
 
 // One server for the cases that leave it as they found it.
-class ServerTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_server = new ServerProcess({QStringLiteral("--workers"), QStringLiteral("2")});
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    void SetUp() override { ASSERT_NE(s_server->Port(), 0) << s_server->Log().toStdString(); }
-
-    static int Port() { return s_server->Port(); }
-    static HttpAnswer Get(const QByteArray& target, const QList<QByteArray>& headers = {})
-    {
-        return HttpConnection::Get(Port(), target, headers);
-    }
-
-    static ServerProcess* s_server;
-};
-
-ServerProcess* ServerTest::s_server = nullptr;
+class ServerTest : public SharedServer {};
 
 TEST_F(ServerTest, FilesEqualVelquaSignsByteForByte)
 {

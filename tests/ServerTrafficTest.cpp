@@ -5,6 +5,7 @@
 // other origins, and the same picture asked for by many at once.
 #include "HttpConnection.h"
 #include "ServerProcess.h"
+#include "SharedServer.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -60,29 +61,7 @@ QJsonObject ErrorOf(const HttpAnswer& answer)
     return QJsonDocument::fromJson(answer.body).object()["error"].toObject();
 }
 
-class ServerTraffic : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_server = new ServerProcess({QStringLiteral("--workers"), QStringLiteral("2")});
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    void SetUp() override { ASSERT_NE(s_server->Port(), 0) << s_server->Log().toStdString(); }
-
-    static int Port() { return s_server->Port(); }
-    static HttpAnswer Get(const QByteArray& target, const QList<QByteArray>& headers = {})
-    {
-        return HttpConnection::Get(Port(), target, headers);
-    }
-
-    static ServerProcess* s_server;
-};
-
-ServerProcess* ServerTraffic::s_server = nullptr;
+class ServerTraffic : public SharedServer {};
 
 // Heads that a proxy in front could frame otherwise than the service: each is
 // refused once, and nothing after it on the connection is read as a request.
