@@ -18,7 +18,7 @@ bool ContentCoding::AcceptsGzip(QByteArrayView acceptEncoding)
 {
     for (const QByteArray& item : acceptEncoding.toByteArray().split(',')) {
         const qsizetype semicolon = item.indexOf(';');
-        const QByteArray name = item.left(semicolon).trimmed().toLower();
+        const QByteArray name = (semicolon < 0 ? item : item.left(semicolon)).trimmed().toLower();
         if (name != "gzip" && name != "x-gzip" && name != "*")
             continue;
         if (semicolon < 0)

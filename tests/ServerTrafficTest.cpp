@@ -145,18 +145,21 @@ TEST_F(ServerTraffic, TextIsCompressedForClientsThatTakeIt)
 {
     for (const QByteArray target :
          {"/v1/signature.svg?size=small&text=gzip", "/v1/styles", "/", "/metrics"}) {
-        SCOPED_TRACE(target.toStdString());
-        const HttpAnswer plain = Get(target);
-        const HttpAnswer compressed = Get(target, {"Accept-Encoding: br, gzip;q=0.8"});
-        ASSERT_EQ(plain.status, 200);
-        ASSERT_EQ(compressed.status, 200);
-        EXPECT_TRUE(plain.Header("content-encoding").isEmpty());
-        EXPECT_EQ(compressed.Header("content-encoding"), "gzip");
-        EXPECT_TRUE(compressed.Header("vary").contains("Accept-Encoding"));
-        EXPECT_LT(compressed.body.size(), plain.body.size());
-        if (target != "/metrics") {
-            EXPECT_TRUE(Gunzipped(compressed.body) == plain.body);
-            EXPECT_NE(compressed.Header("etag"), plain.Header("etag"));
+        // The first request for each target may be the one that draws it.
+        for (const QByteArray accepted : {"gzip", "br, gzip;q=0.8", "*"}) {
+            SCOPED_TRACE(QByteArray(target + " with " + accepted).toStdString());
+            const HttpAnswer compressed = Get(target, {"Accept-Encoding: " + accepted});
+            const HttpAnswer plain = Get(target);
+            ASSERT_EQ(plain.status, 200);
+            ASSERT_EQ(compressed.status, 200);
+            EXPECT_TRUE(plain.Header("content-encoding").isEmpty());
+            EXPECT_EQ(compressed.Header("content-encoding"), "gzip");
+            EXPECT_TRUE(compressed.Header("vary").contains("Accept-Encoding"));
+            EXPECT_LT(compressed.body.size(), plain.body.size());
+            if (target != "/metrics") {
+                EXPECT_TRUE(Gunzipped(compressed.body) == plain.body);
+                EXPECT_NE(compressed.Header("etag"), plain.Header("etag"));
+            }
         }
         EXPECT_TRUE(
             Get(target, {"Accept-Encoding: gzip;q=0"}).Header("content-encoding").isEmpty());
