@@ -35,11 +35,19 @@ endif()
 # ThreadSanitizer sees the accesses of our own code only: Qt and the codec
 # libraries are not instrumented, so what threads share through them is
 # guarded in our code (the catalogue's locks), where it can be checked.
-# The tools the build runs are instrumented too: they read the same suppressions.
+# The tools the build runs are instrumented too: they read the same suppressions
+# and leave Qt's pool threads out in the same way (tests/sanitizers/QtPoolThreads.cpp,
+# itself not instrumented: it is loaded into whatever the tests start).
 set(velqua_tool_launcher)
 if(VELQUA_TSAN)
   add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-fsanitize=thread;-fno-omit-frame-pointer>")
   add_link_options(-fsanitize=thread)
+  add_library(velqua-tsan-qt-pool MODULE ${PROJECT_SOURCE_DIR}/tests/sanitizers/QtPoolThreads.cpp)
+  target_compile_options(velqua-tsan-qt-pool PRIVATE -fno-sanitize=thread)
+  target_link_options(velqua-tsan-qt-pool PRIVATE -fno-sanitize=thread)
+  target_link_libraries(velqua-tsan-qt-pool PRIVATE ${CMAKE_DL_LIBS})
+  set_target_properties(velqua-tsan-qt-pool PROPERTIES AUTOMOC OFF)
   set(velqua_tool_launcher ${CMAKE_COMMAND} -E env
-    "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/tsan-suppressions.txt")
+    "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/tsan-suppressions.txt"
+    "LD_PRELOAD=$<TARGET_FILE:velqua-tsan-qt-pool>")
 endif()

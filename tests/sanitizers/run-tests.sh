@@ -24,6 +24,12 @@ export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initia
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-suppressions.txt:print_suppressions=0"
 export TSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/tsan-suppressions.txt:halt_on_error=1:second_deadlock_stack=1:log_path=$logs/tsan"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$logs/ubsan"
+# A ThreadSanitizer build leaves Qt's pool threads out of the checks in every
+# program its tests start (QtPoolThreads.cpp).
+qt_pool="$build/libvelqua-tsan-qt-pool.so"
+if [[ -f "$qt_pool" ]]; then
+  export LD_PRELOAD="$(cd "$(dirname "$qt_pool")" && pwd)/${qt_pool##*/}${LD_PRELOAD:+:$LD_PRELOAD}"
+fi
 export QT_QPA_PLATFORM=offscreen
 
 status=0
