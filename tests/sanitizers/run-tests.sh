@@ -25,10 +25,13 @@ export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-suppressio
 export TSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/tsan-suppressions.txt:halt_on_error=1:second_deadlock_stack=1:log_path=$logs/tsan"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$logs/ubsan"
 # A ThreadSanitizer build leaves Qt's pool threads out of the checks in every
-# program its tests start (QtPoolThreads.cpp).
+# program its tests start (QtPoolThreads.cpp). GLib's slice allocator passes
+# blocks between threads under locks ThreadSanitizer cannot see: GLib then
+# allocates with malloc instead, which it follows.
 qt_pool="$build/libvelqua-tsan-qt-pool.so"
 if [[ -f "$qt_pool" ]]; then
   export LD_PRELOAD="$(cd "$(dirname "$qt_pool")" && pwd)/${qt_pool##*/}${LD_PRELOAD:+:$LD_PRELOAD}"
+  export G_SLICE=always-malloc
 fi
 export QT_QPA_PLATFORM=offscreen
 
