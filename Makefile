@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 SANITIZE_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 # The tests of threads drawing from one catalogue, the only ones built under ThreadSanitizer.
-TSAN_TESTS ?= CatalogueTest CommandLineTest ServerTest
+TSAN_TESTS ?= CatalogueTest CommandLineTest ServerTest ServerTrafficTest
 # Tests of time limits under load, which the instrumentation's slowness alone would fail.
 TSAN_SKIPPED ?= ServerLoad
 FUZZ_BUILD ?= build-fuzz

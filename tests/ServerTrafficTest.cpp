@@ -408,7 +408,10 @@ TEST(ServerSignedLinks, EveryParameterIsSignedAndOneSignatureSpeaksForALink)
     }
 }
 
-TEST(ServerLoad, IdenticalRequestsInFlightAreDrawnOnce)
+// Requests at once on connections of their own: also the case that lets
+// ThreadSanitizer see the cache, the pictures in flight and the metrics
+// shared between the connection thread and the workers.
+TEST(ServerFlights, IdenticalRequestsInFlightAreDrawnOnce)
 {
     ServerProcess server({QStringLiteral("--workers"), QStringLiteral("2"),
                           QStringLiteral("--queue"), QStringLiteral("8")});
