@@ -33,16 +33,16 @@ void ByteRange::Apply(HttpReply& reply, QByteArrayView rangeHeader, QByteArrayVi
         return;
     if (!ifRange.isEmpty() && ifRange != QByteArrayView(reply.Header("ETag")))
         return;
-    const QByteArray spec = range.mid(unit.size()).trimmed();
-    const qsizetype dash = spec.indexOf('-');
+    const QByteArray bounds = range.mid(unit.size()).trimmed();
+    const qsizetype dash = bounds.indexOf('-');
     if (dash < 0)
         return;
-    const std::optional<qint64> first = Position(spec.left(dash));
-    const std::optional<qint64> last = Position(spec.mid(dash + 1));
+    const std::optional<qint64> first = Position(bounds.left(dash));
+    const std::optional<qint64> last = Position(bounds.mid(dash + 1));
     qint64 from = 0;
     qint64 to = size - 1;
     if (first) {
-        if (!last && dash + 1 != spec.size())
+        if (!last && dash + 1 != bounds.size())
             return;
         if (last && *last < *first)
             return;

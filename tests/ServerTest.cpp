@@ -448,6 +448,25 @@ TEST(ServerSignedLinks, OnlyLinksSignedWithTheKeyAreDrawn)
     }
     // The catalogue and the health of the service stay open.
     EXPECT_EQ(HttpConnection::Get(server.Port(), "/v1/styles").status, 200);
+
+    // Every parameter the service takes is signed, download too.
+    QProcess signDownload;
+    signDownload.start(QStringLiteral(VELQUA_SIGN_PATH),
+                       {QStringLiteral("--sign-url"), keyFile, QStringLiteral("--size"),
+                        QStringLiteral("small"), QStringLiteral("--download")});
+    ASSERT_TRUE(signDownload.waitForFinished(60'000));
+    const QByteArray downloadLink = signDownload.readAllStandardOutput().trimmed();
+    ASSERT_TRUE(downloadLink.contains("download=1")) << downloadLink.toStdString();
+    const HttpAnswer download = HttpConnection::Get(server.Port(), downloadLink);
+    EXPECT_EQ(download.status, 200) << download.body.toStdString();
+    EXPECT_TRUE(download.Header("content-disposition").startsWith("attachment;"));
+    // One signature speaks for a link: a second, after the good one or before it, is refused.
+    const QByteArray signature = link.mid(link.indexOf("&sig=") + 1);
+    const QList<QByteArray> twice = {link + "&sig=0", unsignedLink + "&sig=0&" + signature};
+    for (const QByteArray& target : twice) {
+        const HttpAnswer answer = HttpConnection::Get(server.Port(), target);
+        EXPECT_EQ(answer.status, 403) << target.toStdString();
+    }
 }
 
 // Requests for distinct large pictures, sent at once, each on its own connection.

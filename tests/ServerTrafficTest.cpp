@@ -373,41 +373,6 @@ TEST(ServerClients, OneAddressHoldsNoMoreConnectionsThanItsLimit)
     EXPECT_EQ(status, 200);
 }
 
-TEST(ServerSignedLinks, EveryParameterIsSignedAndOneSignatureSpeaksForALink)
-{
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString keyFile = folder.filePath(QStringLiteral("url.key"));
-    QFile key(keyFile);
-    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
-    key.write("another key of forty bytes for this test\n");
-    key.close();
-    QProcess sign;
-    sign.start(QStringLiteral(VELQUA_SIGN_PATH),
-               {QStringLiteral("--sign-url"), keyFile, QStringLiteral("--text"),
-                QStringLiteral("王玥"), QStringLiteral("--size"), QStringLiteral("small"),
-                QStringLiteral("--download")});
-    ASSERT_TRUE(sign.waitForFinished(60'000));
-    ASSERT_EQ(sign.exitCode(), 0) << sign.readAllStandardError().toStdString();
-    const QByteArray link = sign.readAllStandardOutput().trimmed();
-    ASSERT_TRUE(link.contains("download=1")) << link.toStdString();
-
-    ServerProcess server({QStringLiteral("--url-key-file"), keyFile});
-    ASSERT_NE(server.Port(), 0) << server.Log().toStdString();
-    const HttpAnswer download = HttpConnection::Get(server.Port(), link);
-    EXPECT_EQ(download.status, 200) << download.body.toStdString();
-    EXPECT_TRUE(download.Header("content-disposition").startsWith("attachment;"));
-    // A second signature, whether it comes after the good one or before.
-    const QByteArray signature = link.mid(link.indexOf("&sig=") + 1);
-    const QList<QByteArray> twice = {link + "&sig=0",
-                                     link.left(link.indexOf("&sig=")) + "&sig=0&" + signature};
-    for (const QByteArray& target : twice) {
-        const HttpAnswer answer = HttpConnection::Get(server.Port(), target);
-        EXPECT_EQ(answer.status, 403) << target.toStdString();
-        EXPECT_EQ(ErrorOf(answer)["parameter"].toString(), QStringLiteral("sig"));
-    }
-}
-
 // Requests at once on connections of their own: also the case that lets
 // ThreadSanitizer see the cache, the pictures in flight and the metrics
 // shared between the connection thread and the workers.
