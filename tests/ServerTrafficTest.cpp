@@ -464,13 +464,14 @@ TEST(ServerLoad, HeadsTrickledPastTheDeadlineAreClosedWhileOthersAreServed)
     HttpConnection patient(server.Port());
     ASSERT_EQ(patient.Request("GET", "/healthz").status, 200);
     HttpConnection silent(server.Port());
+    // From before the first head begins: no head may be closed within the deadline of this.
+    QElapsedTimer clock;
+    clock.start();
     std::vector<std::unique_ptr<HttpConnection>> tricklers;
     for (int i = 0; i < 100; ++i) {
         tricklers.push_back(std::make_unique<HttpConnection>(server.Port()));
         ASSERT_TRUE(tricklers.back()->Send("GET /healthz HTTP/1.1\r\nX-Slow: "));
     }
-    QElapsedTimer clock;
-    clock.start();
     int open = int(tricklers.size());
     qint64 firstClosed = -1;
     bool served = false;
