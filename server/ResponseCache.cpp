@@ -17,12 +17,22 @@ qint64 ResponseCache::Size(const QByteArray& key, const Entry& entry)
 std::optional<ResponseCache::Entry> ResponseCache::Find(const QByteArray& key)
 {
     const std::lock_guard lock(m_lock);
+    std::optional<Entry> found = Lookup(key);
+    ++(found ? m_hits : m_misses);
+    return found;
+}
+
+std::optional<ResponseCache::Entry> ResponseCache::Peek(const QByteArray& key)
+{
+    const std::lock_guard lock(m_lock);
+    return Lookup(key);
+}
+
+std::optional<ResponseCache::Entry> ResponseCache::Lookup(const QByteArray& key)
+{
     const auto found = m_index.constFind(key);
-    if (found == m_index.cend()) {
-        ++m_misses;
+    if (found == m_index.cend())
         return std::nullopt;
-    }
-    ++m_hits;
     m_items.splice(m_items.begin(), m_items, *found);
     return m_items.front().entry;
 }

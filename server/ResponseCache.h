@@ -25,6 +25,8 @@ public:
     explicit ResponseCache(qint64 budgetBytes);
 
     std::optional<Entry> Find(const QByteArray& key);
+    //! Find, without counting a hit or a miss: a second look for one request.
+    std::optional<Entry> Peek(const QByteArray& key);
     //! Keeps entry under key unless it alone is larger than the budget.
     void Store(const QByteArray& key, const Entry& entry);
 
@@ -34,6 +36,8 @@ public:
 
 private:
     static qint64 Size(const QByteArray& key, const Entry& entry);
+    //! The entry under key, made the most recently used; m_lock is held.
+    std::optional<Entry> Lookup(const QByteArray& key);
 
     struct Item {
         QByteArray key;

@@ -325,6 +325,12 @@ void SignatureService::Join(const Request& http, const SignatureRequest& request
         flight->waiters.emplace_back(std::move(deliver), waiter.waiting);
         return;
     }
+    // A drawing stores its picture before it leaves the flights: one that
+    // ended since this request missed the cache has left it there.
+    if (const std::optional<ResponseCache::Entry> drawn = m_cache.Peek(tag)) {
+        deliver(*drawn);
+        return;
+    }
     auto flight = std::make_shared<Flight>();
     flight->waiters.emplace_back(deliver, waiter.waiting);
     const bool taken = Submit([this, flight, request, tag](CSignatureDesign& design) {

@@ -398,6 +398,44 @@ TEST(ServerFlights, IdenticalRequestsInFlightAreDrawnOnce)
     EXPECT_EQ(Sample(server.Port(), "velqua_renders_total"), 1);
 }
 
+// Clients asking at once for pictures some of which others ask for too, some
+// drawn and some cached: each gets the picture of its own request. Under
+// ThreadSanitizer this has the cache, the drawings in flight and the metrics
+// read on the connection thread while workers write them.
+TEST(ServerFlights, ClientsAtOnceEachGetThePictureTheyAskedFor)
+{
+    ServerProcess server({QStringLiteral("--workers"), QStringLiteral("2"),
+                          QStringLiteral("--queue"), QStringLiteral("64")});
+    ASSERT_NE(server.Port(), 0);
+    constexpr int kClients = 8;
+    constexpr int kNames = 6;
+    std::vector<std::unique_ptr<HttpConnection>> clients;
+    for (int client = 0; client < kClients; ++client) {
+        clients.push_back(std::make_unique<HttpConnection>(server.Port()));
+        QByteArray requests;
+        // Half the clients share their names with another, in another order.
+        for (int i = 0; i < kNames; ++i) {
+            const int name = (client % 2 == 0 ? i : kNames - 1 - i) + (client / 2) * kNames / 2;
+            requests += "GET /v1/signature.png?size=small&text=n" + QByteArray::number(name) +
+                        " HTTP/1.1\r\nHost: x\r\n\r\n";
+        }
+        ASSERT_TRUE(clients.back()->Send(requests));
+    }
+    QMap<QByteArray, QByteArray> pictures; // by entity tag
+    for (int client = 0; client < kClients; ++client) {
+        for (int i = 0; i < kNames; ++i) {
+            const HttpAnswer answer = clients[size_t(client)]->Read();
+            ASSERT_EQ(answer.status, 200) << client << ' ' << i;
+            const QByteArray tag = answer.Header("etag");
+            EXPECT_TRUE(pictures.value(tag, answer.body) == answer.body)
+                << "two pictures for " << tag.toStdString();
+            pictures.insert(tag, answer.body);
+        }
+    }
+    EXPECT_EQ(pictures.size(), kNames / 2 * (kClients / 2 - 1) + kNames);
+    EXPECT_EQ(Sample(server.Port(), "velqua_renders_total"), pictures.size());
+}
+
 TEST(ServerLoad, APictureNobodyWaitsForIsGivenUpAndNotCached)
 {
     ServerProcess server({QStringLiteral("--workers"), QStringLiteral("1"),
