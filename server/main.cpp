@@ -160,13 +160,14 @@ int Serve(const ServerOptions& options)
         Print(stderr, QStringLiteral("velqua-server: %1\n").arg(error));
         return kExitCannotServe;
     }
-    Print(stderr, QStringLiteral("velqua-server: listening on http://%1/ with %2 workers\n")
-                      .arg(ListenAddress(socket))
-                      .arg(options.workers));
+    // The metrics' address first: whoever waits for "listening on" has both.
     if (metrics) {
         Print(stderr, QStringLiteral("velqua-server: metrics on http://%1/metrics\n")
                           .arg(ListenAddress(metricsSocket)));
     }
+    Print(stderr, QStringLiteral("velqua-server: listening on http://%1/ with %2 workers\n")
+                      .arg(ListenAddress(socket))
+                      .arg(options.workers));
     int received = 0;
     sigwait(&stopSignals, &received);
     Print(stderr, QStringLiteral("velqua-server: %1: draining\n")
