@@ -20,7 +20,9 @@ BatchRenderer::BatchRenderer(Settings settings, DesignFactory makeDesign)
 BatchRenderer::Drawn BatchRenderer::RenderAndSave(CSignatureDesign& design,
                                                   const BatchPlan::Entry& entry) const
 {
-    design.m_strText = entry.name;
+    DesignSettings named = m_settings.design;
+    named.text = entry.name;
+    design.SetSettings(named);
     try {
         design.RenderSignature();
         const QString cutOff = design.CutOffText();
@@ -59,19 +61,8 @@ BatchRenderer::Report BatchRenderer::Run(const QList<BatchPlan::Entry>& entries,
     const int workers = std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(total, 1));
     // The designs share one catalogue; each keeps only its settings and picture.
     std::vector<std::unique_ptr<CSignatureDesign>> designs;
-    for (int i = 0; i < workers; ++i) {
-        std::unique_ptr<CSignatureDesign> design = m_makeDesign();
-        design->m_nStyle = m_settings.style;
-        design->m_nColorStyle = m_settings.colorStyle;
-        design->m_ink = m_settings.ink;
-        design->SetSizePreset(m_settings.sizePreset);
-        design->m_bFillMissing = m_settings.fillMissing;
-        design->m_nDpi = m_settings.dotsPerInch;
-        design->m_bTrim = m_settings.trim;
-        design->m_eStamp = m_settings.stamp;
-        design->m_eSealCut = m_settings.sealCut;
-        designs.push_back(std::move(design));
-    }
+    for (int i = 0; i < workers; ++i)
+        designs.push_back(m_makeDesign());
 
     Report report;
     // A standard lock, which ThreadSanitizer follows: Qt's own is not instrumented.

@@ -4,8 +4,6 @@
 #include "BatchPlan.h"
 
 #include "CSignatureDesign.h"
-#include "PrintResolution.h"
-#include "SizePreset.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,24 +17,15 @@
 class BatchRenderer final {
 public:
     struct Settings {
-        int style = 0;
-        int colorStyle = 0;
-        InkColor ink;
-        int sizePreset = kDefaultSizePreset;
+        DesignSettings design; //!< every choice but the text, which each name gives
         QString format = QStringLiteral("png");
         //! Replace the files and links the plan chose among those already there
         //! (a link itself, never what it leads to); otherwise anything that
         //! appeared since the plan is left alone and the name fails.
         bool overwrite = false;
-        bool fillMissing = false;
-        int dotsPerInch = kDefaultDotsPerInch;
-        bool trim = false;
-        Stamp stamp = Stamp::Maker;
-        SealCut sealCut = SealCut::Zhuwen;
         //! A name too long to fit whole is not written, and fails.
         bool strict = false;
     };
-
     //! A name whose picture left its end out, too long to fit whole.
     struct Cut {
         int line; //!< of the batch file

@@ -4,6 +4,7 @@
 #include "CSignatureDesign.h"
 #include "ColorStyle.h"
 #include "DesignChoices.h"
+#include "DesignParameters.h"
 #include "ExitStatus.h"
 #include "ExportDestination.h"
 #include "ExportFormat.h"
@@ -20,11 +21,6 @@ namespace {
 const QStringList& Formats()
 {
     return DesignChoices::FormatNames();
-}
-
-QStringList ColorNames()
-{
-    return DesignChoices::ColorNames();
 }
 
 // "small, medium (the default) or large".
@@ -95,17 +91,23 @@ const QList<OptionText>& Options()
         const CommandLine defaults;
         const auto text = [](const char* utf8) { return QString::fromUtf8(utf8); };
         return QList<OptionText>{
+            {"design", "QUERY",
+             text("A design as the page's address or a query holds it (text=…&style=…&ink=…); "
+                  "the other options add to it and may not contradict it. A batch takes its "
+                  "choices and leaves its text.")},
             {"text", "TEXT",
              text("The name to draw (default %1).").arg(CSignatureDesign::DefaultName())},
-            {"style", "S", text("The style, by index or name (default %1).").arg(defaults.style)},
+            {"style", "S",
+             text("The style, by index or name (default %1).").arg(defaults.design.style)},
             {"color", "C",
-             text("The colour style, by index or name (default %1).").arg(defaults.colorStyle)},
+             text("The colour style, by index or name (default %1).")
+                 .arg(defaults.design.colorStyle)},
             {"ink", "INK",
              text("The name's colour: %1 or #RRGGBB (default %2, the colour style's own).")
                  .arg(InkNames().join(QStringLiteral(", ")), InkColor::StyleKey())},
             {"size", "Z",
              text("%1, or %2.")
-                 .arg(Alternatives(CommandLine::SizeNames(), defaults.sizePreset),
+                 .arg(Alternatives(CommandLine::SizeNames(), defaults.design.sizePreset),
                       Numbers(CommandLine::SizeNames().size()))},
             {"output", "PATH",
              text("Where the picture goes: a file, a folder, or - for standard output.")},
@@ -117,7 +119,7 @@ const QList<OptionText>& Options()
              text("The print resolution the file records, %1 to %2 (default %3).")
                  .arg(kMinDotsPerInch)
                  .arg(kMaxDotsPerInch)
-                 .arg(defaults.dotsPerInch)},
+                 .arg(defaults.design.dotsPerInch)},
             {"trim", nullptr,
              text("Cut the picture to what is drawn, with a margin of %1 % of its height.")
                  .arg(qRound(CSignatureDesign::kTrimMargin * 100))},
@@ -271,13 +273,14 @@ const QList<ModeRule>& ModeRules()
     static const QList<ModeRule> rules = {
         {Mode::Batch,
          "batch",
-         {"output-dir", "style", "color", "ink", "size", "format", "overwrite", "skip-existing",
-          "fill-missing", "strict", "dpi", "trim", "no-stamp", "stamp", "seal-cut"},
+         {"output-dir", "design", "style", "color", "ink", "size", "format", "overwrite",
+          "skip-existing", "fill-missing", "strict", "dpi", "trim", "no-stamp", "stamp",
+          "seal-cut"},
          "%1 does not fit --batch: a batch takes its names from FILE and writes into --output-dir"},
         {Mode::SignPdf,
          "sign-pdf",
-         {"text", "style", "color", "ink", "size", "output", "page", "at", "width", "force",
-          "fill-missing", "strict", "no-stamp", "stamp", "seal-cut"},
+         {"design", "text", "style", "color", "ink", "size", "output", "page", "at", "width",
+          "force", "fill-missing", "strict", "no-stamp", "stamp", "seal-cut"},
          "%1 does not fit --sign-pdf, which writes one signed PDF"},
         {Mode::ListStyles,
          "list-styles",
@@ -294,13 +297,13 @@ const QList<ModeRule>& ModeRules()
          "%1 does not fit --list-sizes, which only prints the sizes"},
         {Mode::SignUrl,
          "sign-url",
-         {"text", "style", "color", "ink", "size", "format", "fill-missing", "strict", "dpi",
-          "trim", "no-stamp", "stamp", "seal-cut", "download"},
+         {"design", "text", "style", "color", "ink", "size", "format", "fill-missing", "strict",
+          "dpi", "trim", "no-stamp", "stamp", "seal-cut", "download"},
          "%1 does not fit --sign-url, which prints a link to the picture rather than drawing it"},
         {Mode::Render,
          nullptr,
-         {"text", "style", "color", "ink", "size", "output", "format", "fill-missing", "strict",
-          "dpi", "trim", "no-stamp", "stamp", "seal-cut", "seal-only", "seal-side"},
+         {"design", "text", "style", "color", "ink", "size", "output", "format", "fill-missing",
+          "strict", "dpi", "trim", "no-stamp", "stamp", "seal-cut", "seal-only", "seal-side"},
          "%1 applies only to a batch (--batch)"},
     };
     return rules;
@@ -351,36 +354,84 @@ QString Unfitting(const QCommandLineParser& parser, const ModeRule& rule)
     return {};
 }
 
-// --stamp, its synonym --no-stamp and --seal-cut; false with error set on a bad one.
-bool ReadStamp(const QCommandLineParser& parser, CommandLine& line, QString* error)
+// The options that set a choice of the design, and the parameter each sets;
+// a switch sets it on.
+struct DesignOption {
+    const char* option;
+    const char* parameter;
+    bool isSwitch = false;
+};
+
+constexpr DesignOption kDesignOptions[] = {
+    {"style", "style"}, {"color", "color"},       {"ink", "ink"},
+    {"size", "size"},   {"dpi", "dpi"},           {"trim", "trim", true},
+    {"stamp", "stamp"}, {"seal-cut", "seal_cut"}, {"fill-missing", "fill", true},
+};
+
+// The design: --design's query first, then the options, which add to it. An
+// option that gives another value than --design for the same choice is refused.
+bool ReadDesign(const QCommandLineParser& parser, const QStringList& styleNames, CommandLine& line,
+                QString* error)
 {
-    const QStringList& stamps = DesignChoices::StampNames();
-    const QStringList& cuts = DesignChoices::SealCutNames();
-    const bool noStamp = parser.isSet(QStringLiteral("no-stamp"));
-    if (parser.isSet(QStringLiteral("stamp"))) {
-        const QString value = parser.value(QStringLiteral("stamp"));
-        const auto stamp = DesignChoices::Choose(value, stamps, Qt::CaseInsensitive);
-        if (!stamp) {
-            *error = QStringLiteral("no stamp '%1'; the stamps are: %2")
-                         .arg(value, DesignChoices::Listed(stamps));
+    const DesignParameters::Context context{styleNames};
+    QStringList designed; // the parameters --design names
+    if (parser.isSet(QStringLiteral("design"))) {
+        const QString query = parser.value(QStringLiteral("design"));
+        const auto read = DesignParameters::ReadQuery(query, context);
+        if (const auto* refused = std::get_if<DesignParameters::Refusal>(&read)) {
+            *error =
+                QStringLiteral("--design: %1%2")
+                    .arg(refused->parameter.isEmpty() ? QString()
+                                                      : refused->parameter + QStringLiteral(": "),
+                         refused->message);
             return false;
         }
-        line.stamp = Stamp(*stamp);
-        if (noStamp && line.stamp != Stamp::None) {
-            *error = QStringLiteral("--no-stamp and --stamp %1 cannot be used together").arg(value);
+        line.design = std::get<DesignSettings>(read);
+        for (const QueryString::Parameter& parameter :
+             DesignParameters::Canonical(line.design, context))
+            designed << parameter.name;
+    }
+    const DesignSettings fromDesign = line.design;
+    const auto contradicts = [&](const char* option, const char* parameter) {
+        const DesignParameters::Row* row = DesignParameters::Find(QLatin1String(parameter));
+        if (!designed.contains(QLatin1String(parameter)) ||
+            row->write(line.design, context) == row->write(fromDesign, context))
+            return false;
+        *error = QStringLiteral("--%1 contradicts --design, which gives %2=%3")
+                     .arg(QLatin1String(option), QLatin1String(parameter),
+                          row->write(fromDesign, context));
+        return true;
+    };
+    for (const DesignOption& option : kDesignOptions) {
+        const QString name = QString::fromLatin1(option.option);
+        if (!parser.isSet(name))
+            continue;
+        const DesignParameters::Row* row = DesignParameters::Find(QLatin1String(option.parameter));
+        const QString value = option.isSwitch ? QStringLiteral("1") : parser.value(name);
+        if (const std::optional<QString> refused = row->read(line.design, value, context)) {
+            *error = *refused;
             return false;
         }
-    } else if (noStamp)
-        line.stamp = Stamp::None;
-    if (parser.isSet(QStringLiteral("seal-cut"))) {
-        const QString value = parser.value(QStringLiteral("seal-cut"));
-        const auto cut = DesignChoices::Choose(value, cuts, Qt::CaseInsensitive);
-        if (!cut) {
-            *error = QStringLiteral("no seal cut '%1'; the cuts are: %2")
-                         .arg(value, DesignChoices::Listed(cuts));
+        if (contradicts(option.option, option.parameter))
+            return false;
+    }
+    if (parser.isSet(QStringLiteral("no-stamp"))) {
+        if (parser.isSet(QStringLiteral("stamp")) && line.design.stamp != Stamp::None) {
+            *error = QStringLiteral("--no-stamp and --stamp %1 cannot be used together")
+                         .arg(parser.value(QStringLiteral("stamp")));
             return false;
         }
-        line.sealCut = SealCut(*cut);
+        line.design.stamp = Stamp::None;
+        if (contradicts("no-stamp", "stamp"))
+            return false;
+    }
+    if (parser.isSet(QStringLiteral("text"))) {
+        const QString text = parser.value(QStringLiteral("text"));
+        // Spaces alone draw the default name, with a word: a script's empty variable.
+        line.blankText = text.trimmed().isEmpty();
+        line.design.text = line.blankText ? DesignSettings::DefaultName() : text;
+        if (contradicts("text", "text"))
+            return false;
     }
     return true;
 }
@@ -398,7 +449,7 @@ bool ReadSealSide(const QCommandLineParser& parser, CommandLine& line, QString* 
     bool isNumber = false;
     double side = 0;
     if (value.endsWith(QLatin1String("mm"), Qt::CaseInsensitive))
-        side = value.chopped(2).trimmed().toDouble(&isNumber) / 25.4 * line.dotsPerInch;
+        side = value.chopped(2).trimmed().toDouble(&isNumber) / 25.4 * line.design.dotsPerInch;
     else
         side = value.toInt(&isNumber);
     if (!isNumber || !std::isfinite(side) || qRound(side) < CommandLine::kMinSealSide ||
@@ -455,77 +506,18 @@ bool ReadSigning(const QCommandLineParser& parser, CommandLine& line, QString* e
 bool ReadValues(const QCommandLineParser& parser, const QStringList& styleNames, CommandLine& line,
                 QString* error)
 {
-    line.text = parser.value(QStringLiteral("text"));
-    line.blankText = parser.isSet(QStringLiteral("text")) && line.text.trimmed().isEmpty();
-    if (line.blankText)
-        line.text.clear();
     line.output = parser.value(QStringLiteral("output"));
     line.batchFile = parser.value(QStringLiteral("batch"));
     line.urlKeyFile = parser.value(QStringLiteral("sign-url"));
     line.outputDir = parser.value(QStringLiteral("output-dir"));
     line.overwrite = parser.isSet(QStringLiteral("overwrite"));
     line.skipExisting = parser.isSet(QStringLiteral("skip-existing"));
-    line.fillMissing = parser.isSet(QStringLiteral("fill-missing"));
     line.strict = parser.isSet(QStringLiteral("strict"));
-    line.trim = parser.isSet(QStringLiteral("trim"));
     line.download = parser.isSet(QStringLiteral("download"));
     line.sealOnly = parser.isSet(QStringLiteral("seal-only"));
-    if (!ReadStamp(parser, line, error) || !ReadSigning(parser, line, error))
+    if (!ReadDesign(parser, styleNames, line, error) || !ReadSigning(parser, line, error) ||
+        !ReadSealSide(parser, line, error))
         return false;
-    if (parser.isSet(QStringLiteral("dpi"))) {
-        const QString value = parser.value(QStringLiteral("dpi"));
-        const std::optional<int> dpi = DesignChoices::ChooseDotsPerInch(value);
-        if (!dpi) {
-            *error = QStringLiteral("--dpi takes a whole number from %1 to %2, not '%3'")
-                         .arg(kMinDotsPerInch)
-                         .arg(kMaxDotsPerInch)
-                         .arg(value);
-            return false;
-        }
-        line.dotsPerInch = *dpi;
-    }
-    if (!ReadSealSide(parser, line, error))
-        return false;
-    if (parser.isSet(QStringLiteral("style"))) {
-        const QString value = parser.value(QStringLiteral("style"));
-        const auto style = DesignChoices::Choose(value, styleNames);
-        if (!style) {
-            *error = QStringLiteral("no style '%1'; the styles are: %2")
-                         .arg(value, DesignChoices::Listed(styleNames));
-            return false;
-        }
-        line.style = *style;
-    }
-    if (parser.isSet(QStringLiteral("color"))) {
-        const QString value = parser.value(QStringLiteral("color"));
-        const auto color = DesignChoices::Choose(value, ColorNames());
-        if (!color) {
-            *error = QStringLiteral("no colour style '%1'; the colour styles are: %2")
-                         .arg(value, DesignChoices::Listed(ColorNames()));
-            return false;
-        }
-        line.colorStyle = *color;
-    }
-    if (parser.isSet(QStringLiteral("ink"))) {
-        const QString value = parser.value(QStringLiteral("ink"));
-        const std::optional<InkColor> ink = InkColor::FromKey(value.trimmed().toLower());
-        if (!ink) {
-            *error = QStringLiteral("no ink '%1'; an ink is %2 or #RRGGBB")
-                         .arg(value, InkNames().join(QStringLiteral(", ")));
-            return false;
-        }
-        line.ink = *ink;
-    }
-    if (parser.isSet(QStringLiteral("size"))) {
-        const QString value = parser.value(QStringLiteral("size"));
-        const auto size = DesignChoices::ChooseSize(value);
-        if (!size) {
-            *error = QStringLiteral("no size '%1'; the sizes are: %2")
-                         .arg(value, DesignChoices::Listed(CommandLine::SizeNames()));
-            return false;
-        }
-        line.sizePreset = *size;
-    }
     if (parser.isSet(QStringLiteral("format"))) {
         const QString value = parser.value(QStringLiteral("format"));
         line.format = value.trimmed().toLower();
@@ -542,7 +534,7 @@ bool ReadValues(const QCommandLineParser& parser, const QStringList& styleNames,
 QString FormatOverruled(const CommandLine& line)
 {
     const ExportDestination destination =
-        ExportDestination::Resolve(line.output, line.text, line.format);
+        ExportDestination::Resolve(line.output, line.design.text, line.format);
     if (destination.extension == line.format)
         return {};
     return QStringLiteral("--format %1 does not fit --output %2, which is written as %3; --format "
@@ -675,9 +667,11 @@ QString CommandLine::Usage()
     const QString generated = parser.helpText();
     return QStringLiteral(
                "Usage:\n"
-               "  velqua-sign [--text TEXT] [--style S] [--color C] [--ink INK] [--size Z]\n"
-               "              [--format F] [--fill-missing] [--strict] [PRINT] --output PATH\n"
-               "  velqua-sign --batch FILE --output-dir DIR [--style S] [--color C] [--ink INK]\n"
+               "  velqua-sign [--design QUERY] [--text TEXT] [--style S] [--color C] [--ink INK]\n"
+               "              [--size Z] [--format F] [--fill-missing] [--strict] [PRINT]\n"
+               "              --output PATH\n"
+               "  velqua-sign --batch FILE --output-dir DIR [--design QUERY] [--style S]\n"
+               "              [--color C] [--ink INK]\n"
                "              [--size Z] [--format F] [--overwrite] [--skip-existing]\n"
                "              [--fill-missing] [--strict] [PRINT]\n"
                "  velqua-sign --sign-url KEYFILE [--text TEXT] [--style S] [--color C] [--ink "

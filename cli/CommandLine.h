@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "InkColor.h"
+#include "DesignSettings.h"
 #include "NameSeal.h"
 #include "PdfSigner.h"
 #include "PrintResolution.h"
@@ -30,26 +30,17 @@ struct CommandLine {
     };
 
     Mode mode = Mode::Render;
-    QString text; //!< empty for the default name
+    DesignSettings design; //!< --design, then the options that add to it
     //! --text was given but empty or only white space: the default name is drawn.
     bool blankText = false;
-    int style = 0;
-    int colorStyle = 0;
-    InkColor ink; //!< the name's colour; the colour style's own by default
-    int sizePreset = kDefaultSizePreset;
     QString output;            //!< Render: the file to write, a folder, or "-" for standard output
     QString batchFile;         //!< Batch: names, one a line; "-" for standard input
     QString outputDir;         //!< Batch: where the pictures go
     bool overwrite = false;    //!< Batch: replace files already there rather than number new ones
     bool skipExisting = false; //!< Batch: pass over a name whose file is already there whole
     QString format = QStringLiteral("png");
-    bool fillMissing = false;              //!< draw what the style lacks in the fill face
     bool strict = false;                   //!< a name with characters missing is an error
-    int dotsPerInch = kDefaultDotsPerInch; //!< print resolution the file records
-    bool trim = false;                     //!< cut the picture to what is drawn and a margin
     bool download = false;                 //!< SignUrl: the link asks for the file to be saved
-    Stamp stamp = Stamp::Maker;            //!< what is pressed beside the name
-    SealCut sealCut = SealCut::Zhuwen;     //!< how a name seal is cut
     bool sealOnly = false;                 //!< Render: write the name seal alone
     int sealSide = kSealSide;              //!< Render: the side of the seal alone, in pixels
     QString urlKeyFile;                    //!< SignUrl: the file holding velqua-server's key

@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "CoverageReport.h"
 #include "DesignChoices.h"
+#include "DesignParameters.h"
 #include "ExitStatus.h"
 #include "StopSignals.h"
 #include "UrlSignature.h"
@@ -40,11 +41,6 @@ namespace {
 void Print(FILE* stream, const QString& text)
 {
     std::fputs(text.toLocal8Bit().constData(), stream);
-}
-
-QString DefaultedText(const QString& text)
-{
-    return text.isEmpty() ? CSignatureDesign::DefaultName() : text;
 }
 
 QStringList StyleNames(const CSignatureDesign& design)
@@ -107,7 +103,7 @@ QString SealMessage()
 }
 
 // The link velqua-server draws this picture for, in canonical form, signed.
-int PrintSignedLink(const CommandLine& line)
+int PrintSignedLink(const CSignatureDesign& design, const CommandLine& line)
 {
     QString error;
     const std::optional<QByteArray> key = UrlSignature::ReadKey(line.urlKeyFile, &error);
@@ -115,24 +111,12 @@ int PrintSignedLink(const CommandLine& line)
         Print(stderr, QStringLiteral("velqua-sign: %1\n").arg(CoverageReport::Printable(error)));
         return kExitBadInput;
     }
-    QList<QueryString::Parameter> parameters = {
-        {QStringLiteral("style"), QString::number(line.style)},
-        {QStringLiteral("color"), QString::number(line.colorStyle)},
-        {QStringLiteral("size"), CommandLine::SizeNames()[line.sizePreset]},
-        {QStringLiteral("dpi"), QString::number(line.dotsPerInch)},
-        {QStringLiteral("trim"), QString::number(int(line.trim))},
-        {QStringLiteral("stamp"), DesignChoices::StampNames()[int(line.stamp)]},
-        {QStringLiteral("fill"), QString::number(int(line.fillMissing))},
-        {QStringLiteral("strict"), QString::number(int(line.strict))},
-        {QStringLiteral("download"), QString::number(int(line.download))},
-    };
-    if (line.stamp == Stamp::Name)
-        parameters.append(
-            {QStringLiteral("seal_cut"), DesignChoices::SealCutNames()[int(line.sealCut)]});
-    if (!line.ink.IsStyleOwn())
-        parameters.append({QStringLiteral("ink"), line.ink.Key()});
-    if (!line.text.isEmpty())
-        parameters.append({QStringLiteral("text"), line.text});
+    QList<QueryString::Parameter> parameters =
+        DesignParameters::Canonical(line.design, {StyleNames(design)});
+    if (line.strict)
+        parameters.append({QStringLiteral("strict"), QStringLiteral("1")});
+    if (line.download)
+        parameters.append({QStringLiteral("download"), QStringLiteral("1")});
     Print(stdout, QString::fromLatin1(UrlSignature::SignedLink(
                       *key, "/v1/signature." + line.format.toLatin1(), parameters)) +
                       QLatin1Char('\n'));
@@ -154,24 +138,18 @@ std::optional<int> DrawRefused(CSignatureDesign& design, const CommandLine& line
         if (line.strict)
             return kExitBadInput;
     }
-    const QString text = DefaultedText(line.text);
-    const CoverageReport coverage(design, text, line.style, line.fillMissing);
+    const DesignSettings& settings = line.design;
+    const CoverageReport coverage(design, settings.text, settings.style, settings.fillMissing);
     if (!coverage.IsComplete()) {
         Print(stderr,
               QStringLiteral("velqua-sign: %1: %2\n").arg(Severity(line), coverage.Message()));
         if (line.strict)
             return kExitNotWhole;
     }
-    design.m_strText = text;
-    design.m_bFillMissing = line.fillMissing;
-    design.m_nStyle = line.style;
-    design.m_nColorStyle = line.colorStyle;
-    design.m_ink = line.ink;
-    design.SetSizePreset(line.sizePreset);
-    design.m_nDpi = line.dotsPerInch;
-    design.m_bTrim = line.trim;
-    design.m_eStamp = line.sealOnly ? Stamp::Name : line.stamp;
-    design.m_eSealCut = line.sealCut;
+    DesignSettings drawn = settings;
+    if (line.sealOnly)
+        drawn.stamp = Stamp::Name;
+    design.SetSettings(drawn);
     if (design.SealMissing()) {
         // Nothing is pressed then: the maker's stamp does not stand in for it.
         Print(stderr, QStringLiteral("velqua-sign: %1: %2\n").arg(Severity(line), SealMessage()));
@@ -239,8 +217,8 @@ int SignDocument(CSignatureDesign& design, const CommandLine& line)
         Print(stderr, QStringLiteral("velqua-sign: %1\n").arg(drawn.Error()));
         return kExitWriteFailed;
     }
-    const ExportDestination destination = ExportDestination::Resolve(
-        SignedPath(line), DefaultedText(line.text), QStringLiteral("pdf"));
+    const ExportDestination destination =
+        ExportDestination::Resolve(SignedPath(line), line.design.text, QStringLiteral("pdf"));
     const PdfSigner::FileOutcome outcome =
         PdfSigner::SignFile(line.signPdf, destination, overlay.data(), line.place, line.force);
     if (!outcome.result) {
@@ -312,7 +290,7 @@ QList<CoverageReport> NamesLacking(const CSignatureDesign& design,
         if (seen.contains(entry.name))
             continue;
         seen.insert(entry.name);
-        CoverageReport coverage(design, entry.name, line.style, line.fillMissing);
+        CoverageReport coverage(design, entry.name, line.design.style, line.design.fillMissing);
         if (!coverage.IsComplete())
             lacking << coverage;
     }
@@ -324,9 +302,7 @@ QList<CoverageReport> NamesLacking(const CSignatureDesign& design,
 BatchRenderer::Report RenderPlanned(const BatchPlan& plan, const CommandLine& line)
 {
     const bool showProgress = isatty(STDERR_FILENO);
-    const BatchRenderer renderer({line.style, line.colorStyle, line.ink, line.sizePreset,
-                                  line.format, line.overwrite, line.fillMissing, line.dotsPerInch,
-                                  line.trim, line.stamp, line.sealCut, line.strict});
+    const BatchRenderer renderer({line.design, line.format, line.overwrite, line.strict});
     const StopSignals stopSignals;
     const BatchRenderer::Report report = renderer.Run(
         plan.Entries(),
@@ -437,7 +413,7 @@ int Run(const QStringList& arguments)
         Print(stdout, QStringLiteral("velqua-sign " VELQUA_VERSION "\n"));
         return 0;
     case CommandLine::Mode::ListStyles:
-        return ListStyles(design, line->text);
+        return ListStyles(design, line->design.text);
     case CommandLine::Mode::ListColors:
         return ListColors();
     case CommandLine::Mode::ListSizes:
@@ -445,7 +421,7 @@ int Run(const QStringList& arguments)
     case CommandLine::Mode::Batch:
         return RenderBatch(design, *line);
     case CommandLine::Mode::SignUrl:
-        return PrintSignedLink(*line);
+        return PrintSignedLink(design, *line);
     case CommandLine::Mode::SignPdf:
         return SignDocument(design, *line);
     case CommandLine::Mode::Render:

@@ -25,12 +25,6 @@ CSignatureDesign::CSignatureDesign(std::shared_ptr<const StyleCatalogue> catalog
 {
 }
 
-const QString& CSignatureDesign::DefaultName()
-{
-    static const QString name = QStringLiteral("艺术签名");
-    return name;
-}
-
 CSignatureDesign::~CSignatureDesign() = default;
 
 const CSignatureDesign::tagFontStyleEx& CSignatureDesign::StyleAt(int index) const
@@ -83,15 +77,26 @@ const imaging::Bitmap* CSignatureDesign::OwnArtPicture(int id, bool sealed)
     return art.picture.get();
 }
 
-void CSignatureDesign::SetSizePreset(int preset)
+int CSignatureDesign::Width() const
 {
-    m_nSizePreset = preset;
-    const SizePresetInfo* row = SizePresetRow(preset);
-    if (row == nullptr)
-        return;
-    m_nWidth = row->width;
-    m_nHeight = row->height;
-    m_nFontSize = row->fontSizePoints;
-    m_nStampWidth = row->stampSize;
-    m_nStampHeight = row->stampSize;
+    const SizePresetInfo* row = SizePresetRow(m_settings.sizePreset);
+    return row ? row->width : 0;
+}
+
+int CSignatureDesign::Height() const
+{
+    const SizePresetInfo* row = SizePresetRow(m_settings.sizePreset);
+    return row ? row->height : 0;
+}
+
+int CSignatureDesign::FontSize() const
+{
+    const SizePresetInfo* row = SizePresetRow(m_settings.sizePreset);
+    return row ? row->fontSizePoints : 0;
+}
+
+int CSignatureDesign::StampSide() const
+{
+    const SizePresetInfo* row = SizePresetRow(m_settings.sizePreset);
+    return row ? row->stampSize : 0;
 }

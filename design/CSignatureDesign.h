@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ColorStyle.h"
-#include "InkColor.h"
-#include "PrintResolution.h"
-#include "SizePreset.h"
-#include "Stamp.h"
+#include "DesignSettings.h"
 
 #include "Bitmap.h"
 #include "FontFamily.h"
@@ -40,9 +36,9 @@ struct EmbeddedFont;
 //! The signature being designed, the style catalogue, and the renderer and
 //! export that turn the design into a picture and a file.
 //!
-//! Knows nothing of windows: the preview panel derives from it and is told
-//! about every new picture through SignatureRendered(); the command-line
-//! renderer and the tests use it as it is.
+//! Knows nothing of windows: the preview panel holds one and is told about
+//! every new picture through its rendered handler; the command-line renderer,
+//! the service and the tests use it as it is.
 class CSignatureDesign {
 public:
     //! One catalogue entry: a style name and the font family of its one font.
@@ -78,7 +74,7 @@ public:
     explicit CSignatureDesign(std::span<const res::EmbeddedFont> fonts);
     //! A design in the styles of catalogue, which it shares.
     explicit CSignatureDesign(std::shared_ptr<const StyleCatalogue> catalogue);
-    virtual ~CSignatureDesign();
+    ~CSignatureDesign();
     CSignatureDesign(const CSignatureDesign&) = delete;
     CSignatureDesign& operator=(const CSignatureDesign&) = delete;
 
@@ -88,7 +84,7 @@ public:
     //! The six style names in catalogue order, whether or not their fonts load.
     static const QStringList& StyleNames() { return StyleCatalogue::StyleNames(); }
     //! What is drawn when no name is given.
-    static const QString& DefaultName();
+    static const QString& DefaultName() { return DesignSettings::DefaultName(); }
     //! The style whose face fills the characters another style lacks.
     static const QString& FillStyleName() { return StyleCatalogue::FillStyleName(); }
     //! The margin a trimmed picture keeps around what is drawn, a share of its height.
@@ -126,9 +122,6 @@ public:
     //! The catalogue index of the face that fills missing characters (行书签), or -1 when it did
     //! not load.
     int FillStyle() const;
-
-    //! Applies a row of the size-preset table; any other number is only recorded.
-    void SetSizePreset(int preset);
 
     //! Renders the design into m_pSignature (lowering m_nStyle past the
     //! catalogue's end) and tells the preview. Throws CInvalidArgException for
@@ -190,38 +183,32 @@ public:
     //! empty when there is no picture.
     QRect OverlayArea();
 
-    // The design, written by the main window.
-    QString m_strText;
-    int m_nStyle = 0;
-    int m_nColorStyle = Classic;
-    InkColor m_ink; //!< the name's colour; the stamp keeps its own
-    int m_nWidth = 0;
-    int m_nHeight = 0;
-    int m_nStampWidth = 0;
-    int m_nStampHeight = 0;
-    int m_nSizePreset = kDefaultSizePreset;
-    int m_nFontSize = 0;
-    //! Draw characters the style lacks in the fill face. Off by default.
-    bool m_bFillMissing = false;
-    int m_nDpi = kDefaultDotsPerInch;     //!< print resolution the files record
-    Stamp m_eStamp = Stamp::Maker;        //!< what is pressed beside the signature
-    SealCut m_eSealCut = SealCut::Zhuwen; //!< how a name seal is cut
-    bool m_bTrim = false;                 //!< saved pictures keep only what is drawn and a margin
+    //! The choices the design is drawn from.
+    const DesignSettings& Settings() const { return m_settings; }
+    //! Takes every choice at once; they are checked when the picture is drawn.
+    void SetSettings(const DesignSettings& settings) { m_settings = settings; }
+    //! The picture's size in pixels, from the size chosen; 0 for a size not in the table.
+    int Width() const;
+    int Height() const;
+    //! The text's size in points, from the size chosen.
+    int FontSize() const;
+    //! The side of the maker's stamp in pixels, from the size chosen.
+    int StampSide() const;
 
     std::unique_ptr<imaging::Bitmap> m_pSignature;
     imaging::StringFormat m_pFormat;
 
 private:
     const std::shared_ptr<const StyleCatalogue> m_catalogue;
+    DesignSettings m_settings;
 
 public:
     //! The catalogue's styles, in its order.
     const QList<const tagFontStyleEx*>& m_arrStyles;
     const int m_nStyleCount;
 
-protected:
-    //! Called after every completed render; the preview rebuilds and repaints here.
-    virtual void SignatureRendered() {}
+    //! Called after every completed render, full or deferred: a preview rebuilds and repaints.
+    void SetRenderedHandler(std::function<void()> handler) { m_rendered = std::move(handler); }
 
 private:
     //! The scroll or a stamp under the text: a resource number and where it goes.
@@ -271,6 +258,7 @@ private:
                                bool ground = true);
 
     bool m_bRenderDeferred = false;
+    std::function<void()> m_rendered;
 
     //! Decoded on first use, one size of each art at a time: decoding the
     //! scroll costs a start-up of the command line more than everything else together.

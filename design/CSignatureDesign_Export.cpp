@@ -103,7 +103,7 @@ CSignatureDesign::SaveSignatureTo(const QString& path, const QString& format, Ex
     if (path.isEmpty())
         return {imaging::Result::Failure(QStringLiteral("no file name was given")), path};
 
-    const ExportDestination destination = Destination(path, m_strText, format, existing);
+    const ExportDestination destination = Destination(path, m_settings.text, format, existing);
     const imaging::Result result =
         Deliver(destination.extension, SavedArea(), [&](const imaging::WriteFunction& write) {
             return Write(destination, write, existing);
@@ -128,8 +128,8 @@ imaging::Result CSignatureDesign::Deliver(const QString& extension, const QRect&
     if (type->kind == ExportFormat::Kind::Picture)
         return DeliverPicture(extension, area, deliver);
     return deliver([&](QIODevice& device) {
-        imaging::VectorDocument document(VectorFormat(extension), device, area, m_nDpi,
-                                         Described(m_strText));
+        imaging::VectorDocument document(VectorFormat(extension), device, area,
+                                         m_settings.dotsPerInch, Described(m_settings.text));
         if (imaging::Result drawn = DrawVector(document, area); !drawn)
             return drawn;
         return document.Finish();
@@ -139,7 +139,7 @@ imaging::Result CSignatureDesign::Deliver(const QString& extension, const QRect&
 imaging::Result CSignatureDesign::DeliverPicture(const QString& extension, const QRect& area,
                                                  const Delivery& deliver)
 {
-    const ColorStyleInfo* colors = ColorStyleRow(m_nColorStyle);
+    const ColorStyleInfo* colors = ColorStyleRow(m_settings.colorStyle);
     std::unique_ptr<imaging::Bitmap> part;
     const imaging::Bitmap* picture = m_pSignature.get();
     if (extension != QLatin1String("png") || !colors || !colors->pngKeepsAlpha) {
@@ -149,13 +149,13 @@ imaging::Result CSignatureDesign::DeliverPicture(const QString& extension, const
         part = m_pSignature->Copy(area);
         picture = part.get();
     }
-    return DeliverBitmap(picture, extension, m_nDpi, deliver);
+    return DeliverBitmap(picture, extension, m_settings.dotsPerInch, deliver);
 }
 
 CSignatureDesign::SaveOutcome CSignatureDesign::SaveSealTo(const QString& path, int size,
                                                            const QString& format, Existing existing)
 {
-    const NameSeal seal = NameSealFor(m_strText);
+    const NameSeal seal = NameSealFor(m_settings.text);
     if (seal.IsEmpty())
         return {
             imaging::Result::Failure(QStringLiteral("the name has no letter to cut a seal from")),
@@ -163,7 +163,7 @@ CSignatureDesign::SaveOutcome CSignatureDesign::SaveSealTo(const QString& path, 
     if (path.isEmpty())
         return {imaging::Result::Failure(QStringLiteral("no file name was given")), path};
     const ExportDestination destination =
-        Destination(path, m_strText + QStringLiteral("_印章"), format, existing);
+        Destination(path, m_settings.text + QStringLiteral("_印章"), format, existing);
     const Delivery deliver = [&](const imaging::WriteFunction& write) {
         return Write(destination, write, existing);
     };
@@ -182,12 +182,12 @@ imaging::Result CSignatureDesign::DeliverSeal(const NameSeal& seal, int size,
         // Only PNG keeps the paper out; the other kinds press the seal on white.
         if (picture && extension != QLatin1String("png"))
             picture = OnWhite(*picture);
-        return DeliverBitmap(picture.get(), extension, m_nDpi, deliver);
+        return DeliverBitmap(picture.get(), extension, m_settings.dotsPerInch, deliver);
     }
-    const NameSeal::Ink ink = seal.Outline(QRectF(0, 0, size, size), m_eSealCut);
+    const NameSeal::Ink ink = seal.Outline(QRectF(0, 0, size, size), m_settings.sealCut);
     return deliver([&](QIODevice& device) {
         imaging::VectorDocument document(VectorFormat(extension), device, QRectF(0, 0, size, size),
-                                         m_nDpi, Described(m_strText));
+                                         m_settings.dotsPerInch, Described(m_settings.text));
         document.FillPath(ink.red, NameSeal::kRed);
         document.FillPath(ink.pale, NameSeal::kPale);
         return document.Finish();
@@ -197,7 +197,7 @@ imaging::Result CSignatureDesign::DeliverSeal(const NameSeal& seal, int size,
 QRect CSignatureDesign::SavedArea() const
 {
     const QRect whole(0, 0, m_pSignature->Width(), m_pSignature->Height());
-    if (!m_bTrim)
+    if (!m_settings.trim)
         return whole;
     const QRect drawn = m_pSignature->DrawnArea();
     // Nothing drawn leaves nothing to cut to: the picture stays whole.
@@ -213,7 +213,7 @@ std::unique_ptr<imaging::Bitmap> CSignatureDesign::FlattenedSignature(const QRec
         imaging::Bitmap::Create(area.width(), area.height(), imaging::Bitmap::Format::Rgb32);
     if (!flat)
         return nullptr;
-    const ColorStyleInfo* colors = ColorStyleRow(m_nColorStyle);
+    const ColorStyleInfo* colors = ColorStyleRow(m_settings.colorStyle);
     const QRgb background = colors ? colors->flattenColor : 0xFFFFFFFF;
     const QRectF target(0, 0, area.width(), area.height());
     imaging::Graphics graphics(*flat);
@@ -227,9 +227,9 @@ QRect CSignatureDesign::OverlayArea()
 {
     if (!Signature())
         return {};
-    const bool trim = std::exchange(m_bTrim, true);
+    const bool trim = std::exchange(m_settings.trim, true);
     const QRect area = SavedArea();
-    m_bTrim = trim;
+    m_settings.trim = trim;
     return area;
 }
 
@@ -238,8 +238,8 @@ imaging::Result CSignatureDesign::WriteOverlayPdf(QIODevice& device)
     const QRect area = OverlayArea();
     if (area.isEmpty())
         return imaging::Result::Failure(QStringLiteral("there is no picture to save"));
-    imaging::VectorDocument document(imaging::VectorDocument::Format::Pdf, device, area, m_nDpi,
-                                     Described(m_strText));
+    imaging::VectorDocument document(imaging::VectorDocument::Format::Pdf, device, area,
+                                     m_settings.dotsPerInch, Described(m_settings.text));
     if (imaging::Result drawn = DrawVector(document, area, false); !drawn)
         return drawn;
     return document.Finish();
@@ -248,7 +248,7 @@ imaging::Result CSignatureDesign::WriteOverlayPdf(QIODevice& device)
 imaging::Result CSignatureDesign::DrawVector(imaging::VectorDocument& document, const QRect& area,
                                              bool ground)
 {
-    const ColorStyleInfo* colors = ColorStyleRow(m_nColorStyle);
+    const ColorStyleInfo* colors = ColorStyleRow(m_settings.colorStyle);
     if (ground && !colors->pngKeepsAlpha)
         document.FillRectangle(area, colors->flattenColor);
     if (const std::optional<UnderlayArt> art = UnderlayArtwork()) {
@@ -258,18 +258,19 @@ imaging::Result CSignatureDesign::DrawVector(imaging::VectorDocument& document, 
         document.DrawSvg(drawing, art->rect);
     }
     // A picture left blank by a style outside the catalogue has no text.
-    if (m_nStyle < 0 || m_nStyle >= m_nStyleCount)
+    if (m_settings.style < 0 || m_settings.style >= m_nStyleCount)
         return imaging::Result::Ok();
     // The same layout as the picture's, measured for the picture, so that the
     // outlines lie where its text does.
     const SealPlace seal = PlaceSeal(&m_pSignature->Image());
-    document.FillPath(
-        imaging::SignatureTextOutline(m_strText, Faces(StyleAt(m_nStyle)), float(m_nFontSize),
-                                      TextRectangle(m_nColorStyle, m_nWidth, m_nHeight), m_pFormat,
-                                      &m_pSignature->Image(), seal.keepOut),
-        TextColor());
+    document.FillPath(imaging::SignatureTextOutline(
+                          m_settings.text, Faces(StyleAt(m_settings.style)), float(FontSize()),
+                          TextRectangle(m_settings.colorStyle, Width(), Height()), m_pFormat,
+                          &m_pSignature->Image(), seal.keepOut),
+                      TextColor());
     if (!seal.rect.isEmpty()) {
-        const NameSeal::Ink ink = NameSealFor(m_strText).Outline(seal.rect, m_eSealCut);
+        const NameSeal::Ink ink =
+            NameSealFor(m_settings.text).Outline(seal.rect, m_settings.sealCut);
         document.FillPath(ink.red, NameSeal::kRed);
         document.FillPath(ink.pale, NameSeal::kPale);
     }

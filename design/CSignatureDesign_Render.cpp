@@ -20,15 +20,16 @@ void CSignatureDesign::RenderSignature()
 {
     CheckDesign();
     DrawPicture();
-    if (m_pSignature)
-        SignatureRendered();
+    if (m_pSignature && m_rendered)
+        m_rendered();
 }
 
 void CSignatureDesign::DeferRender()
 {
     CheckDesign();
     m_bRenderDeferred = true;
-    SignatureRendered();
+    if (m_rendered)
+        m_rendered();
 }
 
 const imaging::Bitmap* CSignatureDesign::Signature()
@@ -42,14 +43,15 @@ const imaging::Bitmap* CSignatureDesign::Signature()
 
 bool CSignatureDesign::CanRender() const
 {
-    return ColorStyleRow(m_nColorStyle) != nullptr && m_nStyle >= 0 && m_nStyleCount > 0;
+    return ColorStyleRow(m_settings.colorStyle) != nullptr && m_settings.style >= 0 &&
+           m_nStyleCount > 0;
 }
 
 void CSignatureDesign::CheckDesign()
 {
     // Everything that can be wrong is found before the last picture is touched.
-    if (m_nStyle >= m_nStyleCount)
-        m_nStyle = m_nStyleCount - 1;
+    if (m_settings.style >= m_nStyleCount)
+        m_settings.style = m_nStyleCount - 1;
     if (!CanRender())
         throw CInvalidArgException();
 }
@@ -60,18 +62,18 @@ void CSignatureDesign::DrawPicture()
     // A new picture each time, but the memory of the last one when the size
     // is the same: clearing 50 MB in place costs 1.5 ms, fresh memory 100.
     // A scroll painted for this size is copied over every pixel: no need to clear.
-    if (m_pSignature && m_pSignature->Width() == m_nWidth && m_pSignature->Height() == m_nHeight) {
+    if (m_pSignature && m_pSignature->Width() == Width() && m_pSignature->Height() == Height()) {
         if (!ArtCoversPicture())
             m_pSignature->Clear();
     } else
-        m_pSignature = imaging::Bitmap::Create(m_nWidth, m_nHeight);
+        m_pSignature = imaging::Bitmap::Create(Width(), Height());
     if (m_pSignature)
         DrawDesign(*m_pSignature, false);
 }
 
 std::unique_ptr<imaging::Bitmap> CSignatureDesign::RenderScaled(QSize size)
 {
-    if (!CanRender() || m_nWidth <= 0 || m_nHeight <= 0)
+    if (!CanRender() || Width() <= 0 || Height() <= 0)
         return nullptr;
     auto picture = imaging::Bitmap::Create(size.width(), size.height());
     if (picture)
@@ -81,27 +83,28 @@ std::unique_ptr<imaging::Bitmap> CSignatureDesign::RenderScaled(QSize size)
 
 void CSignatureDesign::DrawDesign(imaging::Bitmap& picture, bool scaled)
 {
-    if (m_nStyle >= m_nStyleCount)
-        m_nStyle = m_nStyleCount - 1;
-    const tagFontStyleEx& style = StyleAt(m_nStyle);
+    if (m_settings.style >= m_nStyleCount)
+        m_settings.style = m_nStyleCount - 1;
+    const tagFontStyleEx& style = StyleAt(m_settings.style);
 
     const imaging::SolidBrush brush(TextColor());
     imaging::Graphics graphics(picture);
     // A scaled copy is drawn in the full picture's coordinates: its text is
     // laid out, shrunk to fit and broken into lines exactly as the full one's.
     if (scaled)
-        graphics.ScaleTransform(qreal(picture.Width()) / m_nWidth,
-                                qreal(picture.Height()) / m_nHeight);
+        graphics.ScaleTransform(qreal(picture.Width()) / Width(),
+                                qreal(picture.Height()) / Height());
     graphics.SetSmoothingMode(imaging::SmoothingMode::HighQuality);
     graphics.SetTextRenderingHint(imaging::TextRenderingHint::AntiAliasGridFit);
     const SealPlace seal = PlaceSeal(&picture.Image());
     m_sealRect = seal.rect;
     DrawUnderlay(graphics, scaled);
-    m_strCutOff = graphics.DrawSignatureText(m_strText, Faces(style), float(m_nFontSize),
-                                             TextRectangle(m_nColorStyle, m_nWidth, m_nHeight),
-                                             m_pFormat, brush, seal.keepOut);
+    m_strCutOff = graphics.DrawSignatureText(
+        m_settings.text, Faces(style), float(FontSize()),
+        TextRectangle(m_settings.colorStyle, Width(), Height()), m_pFormat, brush, seal.keepOut);
     if (!seal.rect.isEmpty()) {
-        const NameSeal::Ink ink = NameSealFor(m_strText).Outline(seal.rect, m_eSealCut);
+        const NameSeal::Ink ink =
+            NameSealFor(m_settings.text).Outline(seal.rect, m_settings.sealCut);
         graphics.FillPath(imaging::SolidBrush(NameSeal::kRed), ink.red);
         graphics.FillPath(imaging::SolidBrush(NameSeal::kPale), ink.pale);
     }
@@ -113,48 +116,49 @@ imaging::TextFaces CSignatureDesign::Faces(const tagFontStyleEx& style) const
 {
     const int fill = FillStyle();
     return {&style.fontFamily, fill >= 0 ? &m_arrStyles[fill]->fontFamily : nullptr,
-            m_bFillMissing};
+            m_settings.fillMissing};
 }
 
 QRgb CSignatureDesign::TextColor() const
 {
-    return m_ink.ColorOver(ColorStyleRow(m_nColorStyle)->textColor);
+    return m_settings.ink.ColorOver(ColorStyleRow(m_settings.colorStyle)->textColor);
 }
 
 QList<QRectF> CSignatureDesign::KeepOut() const
 {
     const std::optional<UnderlayArt> art = UnderlayArtwork();
     const QRectF stamp = art && art->id != IDB_CLASSIC_BACK ? art->rect : QRectF();
-    return TextKeepOut(m_nColorStyle, m_nWidth, m_nHeight, m_eStamp == Stamp::Maker, stamp);
+    return TextKeepOut(m_settings.colorStyle, Width(), Height(), m_settings.stamp == Stamp::Maker,
+                       stamp);
 }
 
 std::optional<CSignatureDesign::UnderlayArt> CSignatureDesign::UnderlayArtwork() const
 {
-    switch (ColorStyleRow(m_nColorStyle)->underlay) {
+    switch (ColorStyleRow(m_settings.colorStyle)->underlay) {
     case Underlay::ClassicBackground:
-        return UnderlayArt{IDB_CLASSIC_BACK, QRectF(0, 0, m_nWidth, m_nHeight),
-                           m_eStamp == Stamp::Maker};
+        return UnderlayArt{IDB_CLASSIC_BACK, QRectF(0, 0, Width(), Height()),
+                           m_settings.stamp == Stamp::Maker};
     case Underlay::Stamp:
     case Underlay::WhiteStamp:
         break;
     }
-    if (m_eStamp != Stamp::Maker)
+    if (m_settings.stamp != Stamp::Maker)
         return std::nullopt;
-    const int id =
-        ColorStyleRow(m_nColorStyle)->underlay == Underlay::Stamp ? IDB_STAMP : IDB_STAMP_WHITE;
-    return UnderlayArt{id,
-                       QRectF(kStampMargin, m_nHeight - m_nStampHeight - kStampMargin,
-                              m_nStampWidth, m_nStampHeight),
-                       true};
+    const int id = ColorStyleRow(m_settings.colorStyle)->underlay == Underlay::Stamp
+                       ? IDB_STAMP
+                       : IDB_STAMP_WHITE;
+    return UnderlayArt{
+        id, QRectF(kStampMargin, Height() - StampSide() - kStampMargin, StampSide(), StampSide()),
+        true};
 }
 
 bool CSignatureDesign::ArtCoversPicture()
 {
     // A style that cannot be drawn leaves the picture blank.
-    if (m_nStyleCount == 0 || m_nStyle < 0)
+    if (m_nStyleCount == 0 || m_settings.style < 0)
         return false;
     const std::optional<UnderlayArt> art = UnderlayArtwork();
-    const QSize size(m_nWidth, m_nHeight);
+    const QSize size(Width(), Height());
     if (!art || art->rect != QRectF(QPointF(0, 0), size))
         return false;
     const imaging::Bitmap* picture = ArtPicture(art->id, size, art->sealed);
@@ -175,7 +179,7 @@ void CSignatureDesign::DrawUnderlay(imaging::Graphics& graphics, bool scaled)
         return;
     // The scroll covers the new, empty picture: copied rather than blended, it
     // costs the large picture one memory copy.
-    if (art->rect == QRectF(0, 0, m_nWidth, m_nHeight))
+    if (art->rect == QRectF(0, 0, Width(), Height()))
         graphics.SetCompositingMode(imaging::CompositingMode::SourceCopy);
     graphics.DrawImage(*picture, art->rect, QRectF(0, 0, picture->Width(), picture->Height()));
     graphics.SetCompositingMode(imaging::CompositingMode::SourceOver);

@@ -86,18 +86,18 @@ NameSeal CSignatureDesign::NameSealFor(const QString& name) const
 
 bool CSignatureDesign::SealMissing() const
 {
-    return m_eStamp == Stamp::Name && NameSealFor(m_strText).IsEmpty();
+    return m_settings.stamp == Stamp::Name && NameSealFor(m_settings.text).IsEmpty();
 }
 
 CSignatureDesign::SealPlace CSignatureDesign::PlaceSeal(QPaintDevice* device) const
 {
     const QList<QRectF> keepOut = KeepOut();
-    if (m_eStamp != Stamp::Name || NameSealFor(m_strText).IsEmpty())
+    if (m_settings.stamp != Stamp::Name || NameSealFor(m_settings.text).IsEmpty())
         return {QRectF(), keepOut};
-    const QRectF rect = TextRectangle(m_nColorStyle, m_nWidth, m_nHeight);
-    const tagFontStyleEx& style = StyleAt(m_nStyle);
-    const QString text = imaging::DrawableText(m_strText);
-    imaging::SignatureText laid(text, Faces(style), float(m_nFontSize), rect, m_pFormat, device,
+    const QRectF rect = TextRectangle(m_settings.colorStyle, Width(), Height());
+    const tagFontStyleEx& style = StyleAt(m_settings.style);
+    const QString text = imaging::DrawableText(m_settings.text);
+    imaging::SignatureText laid(text, Faces(style), float(FontSize()), rect, m_pFormat, device,
                                 keepOut);
     QTextLayout& layout = laid.Layout();
     const qreal lineHeight =
@@ -105,7 +105,7 @@ CSignatureDesign::SealPlace CSignatureDesign::PlaceSeal(QPaintDevice* device) co
     const qreal side = kSealShare * lineHeight;
     const qreal room = std::max(kSealRoom * side, 3.0);
     const QRectF bounds =
-        rect.intersected(QRectF(0, 0, m_nWidth, m_nHeight)).adjusted(room, room, -room, -room);
+        rect.intersected(QRectF(0, 0, Width(), Height())).adjusted(room, room, -room, -room);
     const QList<QRectF> ink = InkOfLines(laid);
 
     // Beside the end of the last line, its foot on the line's; else under that end.
@@ -131,7 +131,8 @@ std::unique_ptr<imaging::Bitmap> CSignatureDesign::RenderSeal(int size) const
     auto picture = imaging::Bitmap::Create(size, size);
     if (!picture)
         return nullptr;
-    const NameSeal::Ink ink = NameSealFor(m_strText).Outline(QRectF(0, 0, size, size), m_eSealCut);
+    const NameSeal::Ink ink =
+        NameSealFor(m_settings.text).Outline(QRectF(0, 0, size, size), m_settings.sealCut);
     imaging::Graphics graphics(*picture);
     graphics.SetSmoothingMode(imaging::SmoothingMode::HighQuality);
     graphics.FillPath(imaging::SolidBrush(NameSeal::kRed), ink.red);

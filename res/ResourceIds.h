@@ -71,3 +71,4 @@ constexpr int ID_COLOR_NO_STAMP = 32837;
 constexpr int ID_SEAL_ZHUWEN = 32838;
 constexpr int ID_SEAL_BAIWEN = 32839;
 constexpr int ID_FILE_EXPORT_SEAL = 32840; // after signing a PDF, in the file menu
+constexpr int ID_FILE_COPY_LINK = 32841;   // after copying the picture, in the file menu

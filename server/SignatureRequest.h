@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "DesignParameters.h"
 #include "QueryString.h"
-
-#include "InkColor.h"
-#include "PrintResolution.h"
-#include "SizePreset.h"
-#include "Stamp.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,7 +11,7 @@
 #include <variant>
 
 //! One picture a client asks for: the design and the file type, read from a
-//! request's format and query with the tables velqua-sign reads its options with.
+//! request's format and query in the design's text form, and how it is answered.
 struct SignatureRequest {
     //! Why a request cannot be served: the status, the parameter at fault
     //! (empty when none is) and a message.
@@ -25,23 +21,8 @@ struct SignatureRequest {
         QString message;
     };
 
-    //! What the reader needs besides the query.
-    struct Limits {
-        QStringList styleNames;  //!< the catalogue, in order
-        qsizetype maxText = 100; //!< the most characters (code points) a text may have
-    };
-
     QString format; //!< an export format's extension
-    QString text;   //!< never empty: the default name when none is given
-    int style = 0;
-    int colorStyle = 0;
-    int sizePreset = kDefaultSizePreset;
-    int dotsPerInch = kDefaultDotsPerInch;
-    InkColor ink;
-    bool trim = false;
-    Stamp stamp = Stamp::Maker;
-    SealCut sealCut = SealCut::Zhuwen;
-    bool fillMissing = false;
+    DesignSettings design;
     bool strict = false;   //!< characters missing make the request fail
     bool download = false; //!< the client wants the file saved, under its proposed name
 
@@ -50,15 +31,15 @@ struct SignatureRequest {
     //! service does not know is refused.
     static std::variant<SignatureRequest, Refusal>
     Read(const QString& format, const QList<QueryString::Parameter>& parameters,
-         const Limits& limits);
+         const DesignParameters::Context& context);
 
     //! The design and format in one canonical form: two requests for the same
     //! file have the same key, whatever order and spelling they used.
-    QString DesignKey() const;
+    QString DesignKey(const DesignParameters::Context& context) const;
 
     //! The strong entity tag of the file: a digest of the design key and
     //! the program's version, quoted.
-    QByteArray EntityTag(const QByteArray& version) const;
+    QByteArray EntityTag(const QByteArray& version, const DesignParameters::Context& context) const;
 
     //! The name the save dialog proposes, with the format's extension.
     QString FileName() const;

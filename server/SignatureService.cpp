@@ -8,6 +8,7 @@
 
 #include "ColorStyle.h"
 #include "CoverageReport.h"
+#include "DesignCatalogue.h"
 #include "DesignChoices.h"
 #include "ExportFormat.h"
 #include "PrintResolution.h"
@@ -139,15 +140,21 @@ QStringList SignatureService::StyleNames() const
     return names;
 }
 
+DesignParameters::Context SignatureService::ParameterContext() const
+{
+    return {StyleNames(), m_settings.maxText};
+}
+
 SignatureService::Answer SignatureService::Handle(const Request& request)
 {
     const QByteArray& path = request.path;
     const bool picture = path.startsWith(kSignaturePrefix);
     const bool metricsHere = request.routes != Routes::AllButMetrics;
     const bool serviceHere = request.routes != Routes::MetricsOnly;
-    const QByteArray route = !serviceHere && path != "/metrics"  ? QByteArrayLiteral("other")
-                             : picture                           ? QByteArrayLiteral("signature")
-                             : path == "/v1/styles"              ? QByteArrayLiteral("styles")
+    const QByteArray route = !serviceHere && path != "/metrics" ? QByteArrayLiteral("other")
+                             : picture                          ? QByteArrayLiteral("signature")
+                             : path == "/v1/styles" || path == "/v1/catalogue"
+                                 ? QByteArrayLiteral("styles")
                              : path == "/healthz"                ? QByteArrayLiteral("healthz")
                              : path == "/readyz"                 ? QByteArrayLiteral("readyz")
                              : path == "/metrics" && metricsHere ? QByteArrayLiteral("metrics")
@@ -279,12 +286,12 @@ SignatureService::Answer SignatureService::Signature(const Request& http, const 
             return parameter.name == UrlSignature::ParameterName();
         });
     }
-    const auto read = SignatureRequest::Read(QString::fromUtf8(format), *parameters,
-                                             {StyleNames(), m_settings.maxText});
+    const auto read =
+        SignatureRequest::Read(QString::fromUtf8(format), *parameters, ParameterContext());
     if (const auto* refused = std::get_if<SignatureRequest::Refusal>(&read))
         return refuse(HttpReply::Error(refused->status, refused->parameter, refused->message));
     const SignatureRequest request = std::get<SignatureRequest>(read);
-    const QByteArray tag = request.EntityTag(m_settings.version);
+    const QByteArray tag = request.EntityTag(m_settings.version, ParameterContext());
     if (const std::optional<ResponseCache::Entry> cached = m_cache.Find(tag))
         return refuse(FromEntry(request, *cached, tag));
     return {route, label, std::nullopt,
@@ -380,19 +387,11 @@ std::optional<SignatureService::Drawn> SignatureService::Draw(CSignatureDesign& 
     try {
         if (!wanted())
             return std::nullopt;
-        const CoverageReport coverage(design, request.text, request.style, request.fillMissing);
+        const DesignSettings& settings = request.design;
+        const CoverageReport coverage(design, settings.text, settings.style, settings.fillMissing);
         ++m_metrics.rendersInFlight;
         const auto done = qScopeGuard([this] { --m_metrics.rendersInFlight; });
-        design.m_strText = request.text;
-        design.m_bFillMissing = request.fillMissing;
-        design.m_nStyle = request.style;
-        design.m_nColorStyle = request.colorStyle;
-        design.SetSizePreset(request.sizePreset);
-        design.m_nDpi = request.dotsPerInch;
-        design.m_bTrim = request.trim;
-        design.m_eStamp = request.stamp;
-        design.m_eSealCut = request.sealCut;
-        design.m_ink = request.ink;
+        design.SetSettings(settings);
         if (!wanted())
             return std::nullopt;
         ++m_metrics.renders;
@@ -543,7 +542,9 @@ HttpReply SignatureService::Styles(const Request& http) const
                                          {QStringLiteral("formats"), formats},
                                          {QStringLiteral("dpi"), dpi},
                                          {QStringLiteral("maxText"), qint64(m_settings.maxText)},
-                                         {QStringLiteral("defaults"), Defaults()}}))
+                                         {QStringLiteral("defaults"), Defaults()},
+                                         {QStringLiteral("parameters"),
+                                          DesignCatalogue::Parameters(ParameterContext())}}))
         .With("Cache-Control", "public, max-age=86400")
         .With("ETag", StylesTag(m_settings.version, text, m_settings.maxText));
 }
@@ -551,14 +552,14 @@ HttpReply SignatureService::Styles(const Request& http) const
 // What a picture request without parameters draws.
 QJsonObject SignatureService::Defaults()
 {
-    const SignatureRequest request;
-    return {{QStringLiteral("text"), CSignatureDesign::DefaultName()},
-            {QStringLiteral("style"), request.style},
-            {QStringLiteral("color"), request.colorStyle},
-            {QStringLiteral("size"), request.sizePreset},
-            {QStringLiteral("dpi"), request.dotsPerInch},
-            {QStringLiteral("trim"), request.trim},
+    const DesignSettings design;
+    return {{QStringLiteral("text"), design.text},
+            {QStringLiteral("style"), design.style},
+            {QStringLiteral("color"), design.colorStyle},
+            {QStringLiteral("size"), design.sizePreset},
+            {QStringLiteral("dpi"), design.dotsPerInch},
+            {QStringLiteral("trim"), design.trim},
             // The page's switch: the maker's stamp or none.
-            {QStringLiteral("stamp"), request.stamp == Stamp::Maker},
-            {QStringLiteral("fill"), request.fillMissing}};
+            {QStringLiteral("stamp"), design.stamp == Stamp::Maker},
+            {QStringLiteral("fill"), design.fillMissing}};
 }

@@ -95,6 +95,8 @@ public:
     ResponseCache& Cache() { return m_cache; }
     //! The catalogue's style names, in order.
     QStringList StyleNames() const;
+    //! What the design's parameters are read against: the catalogue and the longest text.
+    DesignParameters::Context ParameterContext() const;
 
 private:
     //! What a drawing gives every client waiting for it: the picture, or a refusal.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "UrlSignature.h"
 
+#include "DesignParameters.h"
+
 #include <QFile>
 #include <QMessageAuthenticationCode>
 #include <QUrl>
@@ -77,6 +79,12 @@ bool UrlSignature::Verify(const QByteArray& key, const QByteArray& path,
 QByteArray UrlSignature::SignedLink(const QByteArray& key, const QByteArray& path,
                                     const QList<QueryString::Parameter>& parameters)
 {
-    const QByteArray query = CanonicalQuery(parameters);
+    // The link keeps the order it was given (a design's canonical one); the
+    // signature covers the sorted form, so that any order verifies.
+    QList<QueryString::Parameter> given = parameters;
+    given.removeIf([](const QueryString::Parameter& parameter) {
+        return parameter.name == UrlSignature::ParameterName();
+    });
+    const QByteArray query = DesignParameters::Encode(given).toLatin1();
     return path + '?' + query + (query.isEmpty() ? "" : "&") + "sig=" + Sign(key, path, parameters);
 }

@@ -26,9 +26,10 @@ CDrawPanel::CDrawPanel(std::span<const res::EmbeddedFont> fonts, QWidget* parent
 
 CDrawPanel::CDrawPanel(std::shared_ptr<const StyleCatalogue> catalogue, QWidget* parent)
     : QWidget(parent)
-    , CSignatureDesign(std::move(catalogue))
+    , m_design(std::move(catalogue))
     , m_hChecker(res::LoadBitmapResource(IDB_CHECKER))
 {
+    m_design.SetRenderedHandler([this] { SignatureRendered(); });
     // Every paint covers the whole panel from the back buffer: nothing to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -107,7 +108,7 @@ void CDrawPanel::resizeEvent(QResizeEvent* event)
 void CDrawPanel::FillBackground(imaging::Graphics& graphics) const
 {
     const QRectF client(0, 0, m_nClientWidth, m_nClientHeight);
-    const ColorStyleInfo* colors = ColorStyleRow(m_nColorStyle);
+    const ColorStyleInfo* colors = ColorStyleRow(m_design.Settings().colorStyle);
     // White and black are also the grounds an export is flattened onto.
     if (colors == nullptr || colors->checkerboardBehind)
         graphics.FillRectangle(imaging::TextureBrush(m_hChecker), client);
@@ -120,10 +121,11 @@ void CDrawPanel::DrawSignature(imaging::Graphics& graphics)
     // The design itself is shown after a render, and until its full picture
     // is made when the render was deferred; otherwise, or when a later change
     // made it one that cannot be drawn, the picture as it is.
-    const bool design = (m_bJustRendered || RenderDeferred()) && CanRender();
-    const QSize picture = design         ? QSize(m_nWidth, m_nHeight)
-                          : m_pSignature ? QSize(m_pSignature->Width(), m_pSignature->Height())
-                                         : QSize();
+    const std::unique_ptr<imaging::Bitmap>& shown = m_design.m_pSignature;
+    const bool design = (m_bJustRendered || m_design.RenderDeferred()) && m_design.CanRender();
+    const QSize picture = design  ? QSize(m_design.Width(), m_design.Height())
+                          : shown ? QSize(shown->Width(), shown->Height())
+                                  : QSize();
     const QRect target = FitPicture(QSize(m_nClientWidth, m_nClientHeight), picture);
     if (target.isEmpty())
         return;
@@ -131,11 +133,11 @@ void CDrawPanel::DrawSignature(imaging::Graphics& graphics)
     ++m_nScaleCount;
     const QSize pixels = (QSizeF(target.size()) * m_hMemBitmap.devicePixelRatio()).toSize();
     if (design && pixels != picture) {
-        if (const auto shrunk = RenderScaled(pixels)) {
+        if (const auto shrunk = m_design.RenderScaled(pixels)) {
             graphics.DrawImage(*shrunk, target, QRectF(QPointF(0, 0), pixels));
             return;
         }
     }
-    if (const imaging::Bitmap* full = design ? Signature() : m_pSignature.get())
+    if (const imaging::Bitmap* full = design ? m_design.Signature() : shown.get())
         graphics.DrawImage(*full, target, QRectF(QPointF(0, 0), picture));
 }

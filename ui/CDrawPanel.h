@@ -8,6 +8,8 @@
 
 //! The preview, and the holder of the design it shows.
 //!
+//! Every render of the design, whoever asks for it, rebuilds the preview.
+//!
 //! Shows the signature picture shrunk to fit and centred over the colour
 //! style's background: the checkerboard where the picture may be transparent,
 //! plain white or black otherwise. Everything is drawn into a back buffer of
@@ -15,7 +17,7 @@
 //! copies it. After a render, and while a render is deferred, the design is
 //! drawn again at the preview's size, which costs a large picture far less
 //! than making and shrinking it; otherwise the picture itself is shrunk.
-class CDrawPanel final : public QWidget, public CSignatureDesign {
+class CDrawPanel final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CDrawPanel)
 
@@ -26,6 +28,10 @@ public:
     explicit CDrawPanel(std::span<const res::EmbeddedFont> fonts, QWidget* parent = nullptr);
     explicit CDrawPanel(std::shared_ptr<const StyleCatalogue> catalogue, QWidget* parent = nullptr);
     ~CDrawPanel() override;
+
+    //! The design shown.
+    CSignatureDesign& Design() { return m_design; }
+    const CSignatureDesign& Design() const { return m_design; }
 
     //! Rebuilds the back buffer when the panel's size changed since the last
     //! build, or always when force is set.
@@ -52,14 +58,15 @@ signals:
     void Drawn();
 
 protected:
-    void SignatureRendered() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void SignatureRendered();
     void FillBackground(imaging::Graphics& graphics) const;
     void DrawSignature(imaging::Graphics& graphics);
 
+    CSignatureDesign m_design;
     QImage m_hMemBitmap;
     //! Set while the back buffer is rebuilt for a render just finished: the
     //! design's fields are then those of m_pSignature.

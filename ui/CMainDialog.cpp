@@ -93,12 +93,10 @@ void CMainDialog::OnInitDialog()
     for (int colorStyle = 0; colorStyle < kColorStyleCount; ++colorStyle)
         m_comboColor->addItem(
             QCoreApplication::translate("ColorStyle", ColorStyleRow(colorStyle)->name));
-    m_comboColor->setCurrentIndex(Classic);
-    m_wndPanel.m_ink = WindowSettings::Ink();
-
-    for (const CSignatureDesign::tagFontStyleEx* style : std::as_const(m_wndPanel.m_arrStyles))
+    for (const CSignatureDesign::tagFontStyleEx* style :
+         std::as_const(m_wndPanel.Design().m_arrStyles))
         m_listStyle.AddStyle(style->strName, &style->fontFamily);
-    SelectStyle(0);
+    ShowDesign(WindowSettings::LastDesign(ParameterContext()));
 
     // QDialog centres the window on the screen when it is first shown.
     LayoutControls();
@@ -123,6 +121,9 @@ void CMainDialog::ConnectHandlers()
     m_typingPause.setSingleShot(true);
     m_typingPause.setInterval(kTypingPauseMilliseconds);
     connect(m_editName, &QLineEdit::textChanged, this, [this] { m_typingPause.start(); });
+    // Only what the user typed or pasted: a link shown on purpose is no offer.
+    connect(m_editName, &QLineEdit::textEdited, this,
+            Guarded(*this, [this] { OfferPastedLink(m_editName->text()); }));
     connect(&m_typingPause, &QTimer::timeout, this, Guarded(*this, &CMainDialog::UpdateDesign));
 }
 
@@ -244,30 +245,74 @@ void CMainDialog::UpdateDesign()
     // Enter, F5 and the buttons take the name as it is: the pause has nothing left to do.
     m_typingPause.stop();
     const QString text = NameToDraw();
-    m_wndPanel.m_strText = text;
-    m_wndPanel.m_nStyle = SelectedStyle();
-    m_wndPanel.m_nColorStyle = m_comboColor->currentIndex();
-    m_wndPanel.SetSizePreset(m_nSizePreset);
+    DesignSettings settings = Settings();
+    settings.text = text;
+    settings.style = SelectedStyle();
+    settings.colorStyle = m_comboColor->currentIndex();
+    SetSettings(settings);
     CheckMenuItems();
-    m_paneSize.setText(SizeText(m_wndPanel.m_nWidth, m_wndPanel.m_nHeight));
+    CSignatureDesign& design = m_wndPanel.Design();
+    m_paneSize.setText(SizeText(design.Width(), design.Height()));
     m_listStyle.SetFillFamily(FillFamily());
-    m_listStyle.SetInk(m_wndPanel.m_ink.Chosen());
-    m_listStyle.SetSeal(m_wndPanel.m_eStamp == Stamp::Name
-                            ? std::optional<NameSeal>(m_wndPanel.NameSealFor(text))
+    m_listStyle.SetInk(settings.ink.Chosen());
+    m_listStyle.SetSeal(settings.stamp == Stamp::Name
+                            ? std::optional<NameSeal>(design.NameSealFor(text))
                             : std::nullopt,
-                        m_wndPanel.m_eSealCut);
+                        settings.sealCut);
     m_listStyle.SetSampleText(text);
     ShowCoverage();
     // The full picture is rendered when it is saved, copied or dragged.
-    m_wndPanel.DeferRender();
+    design.DeferRender();
 }
 
 const imaging::FontFamily* CMainDialog::FillFamily() const
 {
-    const int fillStyle = m_wndPanel.FillStyle();
-    if (!m_wndPanel.m_bFillMissing || fillStyle < 0)
+    const int fillStyle = m_wndPanel.Design().FillStyle();
+    if (!Settings().fillMissing || fillStyle < 0)
         return nullptr;
-    return &m_wndPanel.StyleAt(fillStyle).fontFamily;
+    return &m_wndPanel.Design().StyleAt(fillStyle).fontFamily;
+}
+
+void CMainDialog::ShowDesign(const DesignSettings& settings)
+{
+    {
+        // The controls follow the design; their own signals would update it half-way.
+        const QSignalBlocker quietName(m_editName);
+        const QSignalBlocker quietColor(m_comboColor);
+        m_editName->setText(settings.text == CSignatureDesign::DefaultName() ? QString()
+                                                                             : settings.text);
+        m_comboColor->setCurrentIndex(settings.colorStyle);
+    }
+    SelectStyle(settings.style);
+    SetSettings(settings);
+}
+
+DesignParameters::Context CMainDialog::ParameterContext() const
+{
+    return {CSignatureDesign::StyleNames()};
+}
+
+QString CMainDialog::DesignLink() const
+{
+    DesignSettings settings = Settings();
+    // The name as typed: the picture of an empty box is the default name's.
+    settings.text = NameToDraw();
+    const QString query = DesignParameters::Write(settings, ParameterContext());
+    const QString page = WindowSettings::PageAddress();
+    return query.isEmpty() ? page : page + QLatin1Char('?') + query;
+}
+
+void CMainDialog::SetSettings(const DesignSettings& settings)
+{
+    m_wndPanel.Design().SetSettings(settings);
+    WindowSettings::RememberDesign(DesignParameters::Write(settings, ParameterContext()));
+}
+
+void CMainDialog::Change(const std::function<void(DesignSettings&)>& change)
+{
+    DesignSettings settings = Settings();
+    change(settings);
+    SetSettings(settings);
 }
 
 QString CMainDialog::NameToDraw() const

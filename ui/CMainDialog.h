@@ -6,6 +6,7 @@
 #include "CElidedLabel.h"
 #include "CLinkLabel.h"
 #include "CStyleListBox.h"
+#include "DesignParameters.h"
 #include "PreviewDrag.h"
 #include "SignatureTransfer.h"
 
@@ -57,6 +58,15 @@ public:
     //! Copies the name, style, colour style and size into the panel, sets the
     //! menu's check marks and the status text, and renders.
     void UpdateDesign();
+
+    //! The design shown.
+    const DesignSettings& Settings() const { return m_wndPanel.Design().Settings(); }
+    //! Shows a design: the controls take its choices and the preview draws it.
+    void ShowDesign(const DesignSettings& settings);
+    //! What the design's text form is read against: the window's catalogue.
+    DesignParameters::Context ParameterContext() const;
+    //! The address of the current design on the designer's page.
+    QString DesignLink() const;
 
     //! Places every control for the current client size.
     void LayoutControls();
@@ -149,6 +159,14 @@ private:
     void ShowStatusMessage(const QString& message);
     void ShowDroppedStyles();
 
+    //! Gives the panel the design and remembers it for the next run.
+    void SetSettings(const DesignSettings& settings);
+    //! Changes the current design by change.
+    void Change(const std::function<void(DesignSettings&)>& change);
+    void OnCopyDesignLink();
+    //! A design's address pasted as the name: offers to open that design instead.
+    void OfferPastedLink(const QString& text);
+
     QString NameToDraw() const;
     //! The face the cards fill missing characters from; null while the fill is off.
     const imaging::FontFamily* FillFamily() const;
@@ -168,7 +186,6 @@ private:
     bool m_bNameCut = false; //!< the preview could not show the whole name
     QLabel m_paneLink;       //!< pane 1, empty, under the link
     QMenuBar m_menu;
-    int m_nSizePreset = kDefaultSizePreset;
     bool m_bPainted = false;           //!< the window has been painted once
     bool m_bUpdateWhenPainted = false; //!< the first update waits for that paint
     //! Made on first use: its banner and controls would cost every start.

@@ -22,11 +22,11 @@ const QString& Separator()
 void CMainDialog::ShowCoverage()
 {
     const QString text = NameToDraw();
-    const int fillStyle = m_wndPanel.m_bFillMissing ? m_wndPanel.FillStyle() : -1;
+    const int fillStyle = Settings().fillMissing ? m_wndPanel.Design().FillStyle() : -1;
     // A set: a pasted page can lack thousands of characters.
     QSet<QString> fillLacks;
     if (fillStyle >= 0) {
-        const QStringList lacks = m_wndPanel.MissingCharacters(text, fillStyle);
+        const QStringList lacks = m_wndPanel.Design().MissingCharacters(text, fillStyle);
         fillLacks = QSet<QString>(lacks.begin(), lacks.end());
     }
 
@@ -34,17 +34,17 @@ void CMainDialog::ShowCoverage()
     QStringList chosenMissing;
     QStringList chosenFilled;
     QStringList whole;
-    for (int style = 0; style < m_wndPanel.m_nStyleCount; ++style) {
+    for (int style = 0; style < m_wndPanel.Design().m_nStyleCount; ++style) {
         QStringList missing;
         QStringList filled;
-        for (const QString& character : m_wndPanel.MissingCharacters(text, style)) {
+        for (const QString& character : m_wndPanel.Design().MissingCharacters(text, style)) {
             if (fillStyle < 0 || fillLacks.contains(character))
                 missing.append(character);
             else
                 filled.append(character);
         }
         if (missing.isEmpty() && filled.isEmpty())
-            whole.append(m_wndPanel.StyleAt(style).strName);
+            whole.append(m_wndPanel.Design().StyleAt(style).strName);
         if (style == chosen) {
             chosenMissing = missing;
             chosenFilled = filled;
@@ -58,7 +58,7 @@ void CMainDialog::ShowCoverage()
 // Only drawing tells whether the name fits: the pane follows the preview.
 void CMainDialog::OnPreviewDrawn()
 {
-    const bool cut = !m_wndPanel.CutOffText().isEmpty();
+    const bool cut = !m_wndPanel.Design().CutOffText().isEmpty();
     if (cut == m_bNameCut)
         return;
     m_bNameCut = cut;
@@ -89,7 +89,7 @@ QString CMainDialog::CoverageMessage(int fillStyle, const QStringList& missing,
     }
     if (!filled.isEmpty()) {
         parts.append(tr("已用%1补全：%2")
-                         .arg(m_wndPanel.StyleAt(fillStyle).strName,
+                         .arg(m_wndPanel.Design().StyleAt(fillStyle).strName,
                               CStyleListBox::CharacterList(filled, kListed)));
     }
     return parts.join(Separator());

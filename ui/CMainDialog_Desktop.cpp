@@ -49,10 +49,38 @@ bool CMainDialog::LeavesCopyToTheMenu(const QObject* watched, const QKeyEvent& k
            QKeySequence(key.keyCombination()) == GetCommand(ID_FILE_COPY)->shortcut();
 }
 
+void CMainDialog::OnCopyDesignLink()
+{
+    UpdateNameIfChanged();
+    const QString link = DesignLink();
+    QGuiApplication::clipboard()->setText(link);
+    ShowStatusMessage(tr("已复制设计链接"));
+}
+
+void CMainDialog::OfferPastedLink(const QString& text)
+{
+    const QString given = text.trimmed();
+    const QUrl address(given, QUrl::StrictMode);
+    // Only a whole address of a page with a query: a name is never read as one.
+    if (!address.isValid() || !address.hasQuery() ||
+        (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https")))
+        return;
+    const auto read = DesignParameters::ReadQuery(given, ParameterContext(), DesignSettings());
+    if (!std::holds_alternative<DesignSettings>(read))
+        return;
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        this, windowTitle(), tr("粘贴的是一个签名设计的链接。打开这个设计吗？"),
+        QMessageBox::Open | QMessageBox::Cancel, QMessageBox::Open);
+    if (answer != QMessageBox::Open)
+        return;
+    ShowDesign(std::get<DesignSettings>(read));
+    UpdateDesign();
+}
+
 void CMainDialog::OnCopy()
 {
     UpdateNameIfChanged();
-    SignatureTransfer::Outcome outcome = m_transfer.ForClipboard(m_wndPanel);
+    SignatureTransfer::Outcome outcome = m_transfer.ForClipboard(m_wndPanel.Design());
     if (!outcome.result) {
         QMessageBox::warning(this, windowTitle(),
                              tr("图片没有复制。\n原因：%1").arg(outcome.result.Error()));
@@ -77,7 +105,7 @@ void CMainDialog::ShowStatusMessage(const QString& message)
 void CMainDialog::ShowDroppedStyles()
 {
     QStringList styles;
-    for (const CSignatureDesign::DroppedStyle& dropped : m_wndPanel.DroppedStyles())
+    for (const CSignatureDesign::DroppedStyle& dropped : m_wndPanel.Design().DroppedStyles())
         styles
             << tr("%1（%2）", "a style left out and why").arg(dropped.strName, dropped.strReason);
     if (styles.isEmpty())

@@ -42,7 +42,7 @@ void CMainDialog::ConnectInkCommands()
 
 void CMainDialog::CheckInkItems()
 {
-    const InkColor& ink = m_wndPanel.m_ink;
+    const InkColor& ink = Settings().ink;
     GetCommand(ID_INK_STYLE)->setChecked(ink.IsStyleOwn());
     bool named = ink.IsStyleOwn();
     const QList<InkColor::Named>& inks = InkColor::NamedInks();
@@ -59,15 +59,15 @@ void CMainDialog::CheckInkItems()
 
 void CMainDialog::OnSelectInk(const InkColor& ink)
 {
-    m_wndPanel.m_ink = ink;
-    WindowSettings::RememberInk(ink);
+    Change([&](DesignSettings& settings) { settings.ink = ink; });
     UpdateDesign();
 }
 
 void CMainDialog::OnOtherInk()
 {
     // The dialog starts from the ink the name has now, whatever gave it.
-    const QRgb current = m_wndPanel.CanRender() ? m_wndPanel.TextColor() : 0xFF000000;
+    const QRgb current =
+        m_wndPanel.Design().CanRender() ? m_wndPanel.Design().TextColor() : 0xFF000000;
     QColorDialog dialog(QColor::fromRgb(current), this);
     dialog.setWindowTitle(tr("墨色"));
     if (dialog.exec() != QDialog::Accepted) {

@@ -27,6 +27,7 @@ constexpr MenuItem kFileItems[] = {
     {ID_FILE_PREVIEW, QT_TRANSLATE_NOOP("CMainDialog", "预览(&F)")},
     {ID_FILE_SAVE, QT_TRANSLATE_NOOP("CMainDialog", "保存(&S)")},
     {ID_FILE_COPY, QT_TRANSLATE_NOOP("CMainDialog", "复制图片(&C)")},
+    {ID_FILE_COPY_LINK, QT_TRANSLATE_NOOP("CMainDialog", "复制设计链接(&L)")},
     {ID_FILE_SIGN_PDF, QT_TRANSLATE_NOOP("CMainDialog", "签入PDF文档(&D)…")},
     {ID_FILE_EXPORT_SEAL, QT_TRANSLATE_NOOP("CMainDialog", "导出印章(&E)…")},
     {ID_FILE_TRIM, QT_TRANSLATE_NOOP("CMainDialog", "裁去空白(&R)")},
@@ -82,8 +83,8 @@ void CMainDialog::LoadMenu()
     // One command for each style that loaded, named as the catalogue names it
     // (the same in every language) and numbered by its place among the six.
     m_popupStyle = AddPopup(tr("签名样式(&Y)"));
-    for (int index = 0; index < m_wndPanel.m_nStyleCount; ++index) {
-        AddCommand(*m_popupStyle, StyleCommand(index), m_wndPanel.StyleAt(index).strName)
+    for (int index = 0; index < m_wndPanel.Design().m_nStyleCount; ++index) {
+        AddCommand(*m_popupStyle, StyleCommand(index), m_wndPanel.Design().StyleAt(index).strName)
             ->setCheckable(true);
     }
     m_popupStyle->addSeparator();
@@ -152,11 +153,12 @@ void CMainDialog::ConnectCommands()
     on(ID_FILE_PREVIEW, [this] { UpdateDesign(); });
     on(ID_FILE_SAVE, [this] { OnSave(); });
     on(ID_FILE_COPY, [this] { OnCopy(); });
+    on(ID_FILE_COPY_LINK, [this] { OnCopyDesignLink(); });
     on(ID_FILE_SIGN_PDF, [this] { OnSignPdf(); });
     on(ID_FILE_EXPORT_SEAL, [this] { OnExportSeal(); });
     connect(GetCommand(ID_FILE_EXIT), &QAction::triggered, this,
             [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
-    for (int index = 0; index < m_wndPanel.m_nStyleCount; ++index)
+    for (int index = 0; index < m_wndPanel.Design().m_nStyleCount; ++index)
         on(StyleCommand(index), [this, index] { OnSelectStyle(index); });
     on(ID_STYLE_FILL_MISSING,
        [this] { OnFillMissing(GetCommand(ID_STYLE_FILL_MISSING)->isChecked()); });
@@ -180,27 +182,28 @@ void CMainDialog::ConnectCommands()
 int CMainDialog::StyleCommand(int index) const
 {
     return ID_STYLE_FIRST +
-           int(CSignatureDesign::StyleNames().indexOf(m_wndPanel.StyleAt(index).strName));
+           int(CSignatureDesign::StyleNames().indexOf(m_wndPanel.Design().StyleAt(index).strName));
 }
 
 void CMainDialog::CheckMenuItems()
 {
     // The style pop-up ends in the fill command, which keeps a check of its own.
-    for (int index = 0; index < m_wndPanel.m_nStyleCount; ++index)
-        GetCommand(StyleCommand(index))->setChecked(index == m_wndPanel.m_nStyle);
-    GetCommand(ID_STYLE_FILL_MISSING)->setChecked(m_wndPanel.m_bFillMissing);
-    CheckOnly(*m_popupColor, m_wndPanel.m_nColorStyle, kColorStyleCount);
-    CheckOnly(*m_popupSize, m_wndPanel.m_nSizePreset, kSizePresetCount);
-    GetCommand(ID_FILE_TRIM)->setChecked(m_wndPanel.m_bTrim);
+    const DesignSettings& settings = Settings();
+    for (int index = 0; index < m_wndPanel.Design().m_nStyleCount; ++index)
+        GetCommand(StyleCommand(index))->setChecked(index == settings.style);
+    GetCommand(ID_STYLE_FILL_MISSING)->setChecked(settings.fillMissing);
+    CheckOnly(*m_popupColor, settings.colorStyle, kColorStyleCount);
+    CheckOnly(*m_popupSize, settings.sizePreset, kSizePresetCount);
+    GetCommand(ID_FILE_TRIM)->setChecked(settings.trim);
     for (int i = 0; i < int(std::size(kStampCommands)); ++i)
-        GetCommand(kStampCommands[i])->setChecked(Stamp(i) == m_wndPanel.m_eStamp);
+        GetCommand(kStampCommands[i])->setChecked(Stamp(i) == settings.stamp);
     for (int i = 0; i < int(std::size(kCutCommands)); ++i) {
-        GetCommand(kCutCommands[i])->setChecked(SealCut(i) == m_wndPanel.m_eSealCut);
-        GetCommand(kCutCommands[i])->setEnabled(m_wndPanel.m_eStamp == Stamp::Name);
+        GetCommand(kCutCommands[i])->setChecked(SealCut(i) == settings.sealCut);
+        GetCommand(kCutCommands[i])->setEnabled(settings.stamp == Stamp::Name);
     }
     CheckInkItems();
     const auto* dpi =
-        std::find(std::begin(kPrintResolutions), std::end(kPrintResolutions), m_wndPanel.m_nDpi);
+        std::find(std::begin(kPrintResolutions), std::end(kPrintResolutions), settings.dotsPerInch);
     CheckOnly(*m_popupDpi, int(dpi - std::begin(kPrintResolutions)),
               int(std::size(kPrintResolutions)));
     for (int preset = 0; preset < kSizePresetCount; ++preset) {
@@ -209,8 +212,8 @@ void CMainDialog::CheckMenuItems()
             ->setToolTip(tr("%1 × %2 像素，%3 dpi 打印为 %4")
                              .arg(row->width)
                              .arg(row->height)
-                             .arg(m_wndPanel.m_nDpi)
-                             .arg(PrintedSizeText(row->width, row->height, m_wndPanel.m_nDpi)));
+                             .arg(settings.dotsPerInch)
+                             .arg(PrintedSizeText(row->width, row->height, settings.dotsPerInch)));
     }
 }
 
@@ -228,38 +231,41 @@ void CMainDialog::OnSelectColorStyle(int nID)
 
 void CMainDialog::OnSelectSize(int nID)
 {
-    m_nSizePreset = nID - ID_SIZE_SMALL;
+    Change([&](DesignSettings& settings) { settings.sizePreset = nID - ID_SIZE_SMALL; });
     UpdateDesign();
 }
 
 void CMainDialog::OnFillMissing(bool checked)
 {
-    m_wndPanel.m_bFillMissing = checked;
+    Change([&](DesignSettings& settings) { settings.fillMissing = checked; });
     UpdateDesign();
 }
 
 void CMainDialog::OnTrim()
 {
     // Only saving reads it: the preview shows the whole picture.
-    m_wndPanel.m_bTrim = GetCommand(ID_FILE_TRIM)->isChecked();
+    const bool trim = GetCommand(ID_FILE_TRIM)->isChecked();
+    Change([&](DesignSettings& settings) { settings.trim = trim; });
     CheckMenuItems();
 }
 
 void CMainDialog::OnStamp(Stamp stamp)
 {
-    m_wndPanel.m_eStamp = stamp;
+    Change([&](DesignSettings& settings) { settings.stamp = stamp; });
     UpdateDesign();
 }
 
 void CMainDialog::OnSealCut(SealCut cut)
 {
-    m_wndPanel.m_eSealCut = cut;
+    Change([&](DesignSettings& settings) { settings.sealCut = cut; });
     UpdateDesign();
 }
 
 void CMainDialog::OnSelectDpi(int nID)
 {
-    m_wndPanel.m_nDpi = kPrintResolutions[nID - ID_DPI_FIRST];
+    Change([&](DesignSettings& settings) {
+        settings.dotsPerInch = kPrintResolutions[nID - ID_DPI_FIRST];
+    });
     CheckMenuItems();
 }
 

@@ -119,20 +119,20 @@ QString CMainDialog::AskSavePathWithDialog(QWidget& owner, const QString& propos
 // which the picture already carries.
 void CMainDialog::UpdateNameIfChanged()
 {
-    if (NameToDraw() != m_wndPanel.m_strText)
+    if (NameToDraw() != Settings().text)
         UpdateDesign();
 }
 
 void CMainDialog::OnSave()
 {
     UpdateNameIfChanged();
-    QString path = m_askSavePath(*this, ProposedFileName(m_wndPanel.m_strText));
+    QString path = m_askSavePath(*this, ProposedFileName(Settings().text));
     // Declining to replace a file goes back to the dialog, as declining its own question does.
     while (!path.isEmpty() && !MayReplace(path))
         path = m_askSavePath(*this, path);
     if (path.isEmpty())
         return;
-    const CSignatureDesign::SaveOutcome outcome = m_wndPanel.SaveSignatureTo(path);
+    const CSignatureDesign::SaveOutcome outcome = m_wndPanel.Design().SaveSignatureTo(path);
     if (!outcome.result) {
         ReportSaveFailure(outcome);
         return;
@@ -144,17 +144,17 @@ void CMainDialog::OnSave()
 void CMainDialog::OnExportSeal()
 {
     UpdateNameIfChanged();
-    if (m_wndPanel.NameSealFor(m_wndPanel.m_strText).IsEmpty()) {
-        PlainWarning(*this, tr("“%1”中没有能刻成印章的字。").arg(m_wndPanel.m_strText));
+    if (m_wndPanel.Design().NameSealFor(Settings().text).IsEmpty()) {
+        PlainWarning(*this, tr("“%1”中没有能刻成印章的字。").arg(Settings().text));
         return;
     }
-    QString path = m_askSavePath(*this, ProposedSealFileName(m_wndPanel.m_strText));
+    QString path = m_askSavePath(*this, ProposedSealFileName(Settings().text));
     while (!path.isEmpty() && !MayReplace(path))
         path = m_askSavePath(*this, path);
     if (path.isEmpty())
         return;
     const CSignatureDesign::SaveOutcome outcome =
-        m_wndPanel.SaveSealTo(path, NameSeal::kExportSide);
+        m_wndPanel.Design().SaveSealTo(path, NameSeal::kExportSide);
     if (!outcome.result) {
         ReportSaveFailure(outcome);
         return;
@@ -168,7 +168,7 @@ void CMainDialog::OnExportSeal()
 bool CMainDialog::MayReplace(const QString& chosen)
 {
     const QString written =
-        ExportDestination::Resolve(chosen, m_wndPanel.m_strText, QStringLiteral("png")).path;
+        ExportDestination::Resolve(chosen, Settings().text, QStringLiteral("png")).path;
     const QFileInfo file(written);
     if (written == chosen || !file.exists())
         return true;

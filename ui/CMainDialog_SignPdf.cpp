@@ -59,10 +59,11 @@ void CMainDialog::OnSignPdf()
             tr("无法打开“%1”：它不是PDF文档，或者已加密。").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    const QRect area = m_wndPanel.OverlayArea();
+    const QRect area = m_wndPanel.Design().OverlayArea();
     if (area.isEmpty())
         return;
-    CSignPdfDialog dialog(*this, std::move(document), m_wndPanel.Signature()->Image().copy(area));
+    CSignPdfDialog dialog(*this, std::move(document),
+                          m_wndPanel.Design().Signature()->Image().copy(area));
     if (dialog.exec() != QDialog::Accepted)
         return;
     QString output = m_askSignedPdfPath(*this, PdfSigner::SignedName(path));
@@ -73,9 +74,9 @@ void CMainDialog::OnSignPdf()
         output += QLatin1String(".pdf");
     QBuffer overlay;
     overlay.open(QIODevice::WriteOnly);
-    imaging::Result drawn = m_wndPanel.WriteOverlayPdf(overlay);
+    imaging::Result drawn = m_wndPanel.Design().WriteOverlayPdf(overlay);
     const ExportDestination destination =
-        ExportDestination::Resolve(output, m_wndPanel.m_strText, QStringLiteral("pdf"));
+        ExportDestination::Resolve(output, Settings().text, QStringLiteral("pdf"));
     const PdfSigner::FileOutcome outcome =
         drawn ? PdfSigner::SignFile(path, destination, overlay.data(), dialog.Placement(), false)
               : PdfSigner::FileOutcome{drawn, false};

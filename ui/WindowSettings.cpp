@@ -9,7 +9,11 @@ namespace {
 constexpr QLatin1String kSaveFolder("save/folder");
 constexpr QLatin1String kSaveType("save/type");
 constexpr QLatin1String kGeometry("window/geometry");
+// Only read: the ink was all a version before this one kept of the design.
 constexpr QLatin1String kInk("design/ink");
+constexpr QLatin1String kDesign("design/last");
+constexpr QLatin1String kPageAddress("design/page");
+constexpr QLatin1String kDefaultPageAddress("http://127.0.0.1:8080/");
 
 } // namespace
 
@@ -34,14 +38,27 @@ void WindowSettings::RememberSave(const QString& path)
     settings.setValue(kSaveType, file.suffix().toLower());
 }
 
-InkColor WindowSettings::Ink()
+DesignSettings WindowSettings::LastDesign(const DesignParameters::Context& context)
 {
-    return InkColor::FromKey(QSettings().value(kInk).toString()).value_or(InkColor());
+    const QSettings settings;
+    if (!settings.contains(kDesign)) {
+        DesignSettings earlier;
+        earlier.ink = InkColor::FromKey(settings.value(kInk).toString()).value_or(InkColor());
+        return earlier;
+    }
+    const auto read = DesignParameters::ReadQuery(settings.value(kDesign).toString(), context);
+    const DesignSettings* last = std::get_if<DesignSettings>(&read);
+    return last ? *last : DesignSettings();
 }
 
-void WindowSettings::RememberInk(const InkColor& ink)
+void WindowSettings::RememberDesign(const QString& query)
 {
-    QSettings().setValue(kInk, ink.Key());
+    QSettings().setValue(kDesign, query);
+}
+
+QString WindowSettings::PageAddress()
+{
+    return QSettings().value(kPageAddress, QString(kDefaultPageAddress)).toString();
 }
 
 QByteArray WindowSettings::MainWindowGeometry()
