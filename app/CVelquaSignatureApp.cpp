@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QWidget>
 
+#include <cstdio>
 #include <functional>
 
 CVelquaSignatureApp::CVelquaSignatureApp(int& argc, char** argv)
@@ -33,8 +34,27 @@ void CVelquaSignatureApp::InitInstance()
         // The window, its panel, list and pictures all go at the end of this
         // block, before ExitInstance() stops the imaging layer.
         CMainDialog dlg;
+        OpenGivenDesign(dlg);
         dlg.exec();
     }
+}
+
+void CVelquaSignatureApp::OpenGivenDesign(CMainDialog& window) const
+{
+    // A design's address or query, as the page or "复制设计链接" gives it.
+    QStringList given = arguments().mid(1);
+    // What Qt left of the line that reads as an option is not a design.
+    given.removeIf([](const QString& argument) { return argument.startsWith(QLatin1Char('-')); });
+    if (given.isEmpty())
+        return;
+    const auto read = DesignParameters::ReadQuery(given.first(), window.ParameterContext());
+    if (const auto* refused = std::get_if<DesignParameters::Refusal>(&read)) {
+        std::fprintf(stderr, "velqua-signature: not a design: %s%s%s\n",
+                     qPrintable(refused->parameter), refused->parameter.isEmpty() ? "" : ": ",
+                     qPrintable(refused->message));
+        return;
+    }
+    window.ShowDesign(std::get<DesignSettings>(read));
 }
 
 bool CVelquaSignatureApp::notify(QObject* receiver, QEvent* event)

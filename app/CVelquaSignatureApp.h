@@ -6,6 +6,8 @@
 
 #include <QApplication>
 
+class CMainDialog;
+
 //! The application: starts the imaging layer, runs the main window as the
 //! program's only loop, and stops the imaging layer after the window and
 //! everything it owns are gone.
@@ -29,6 +31,9 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
+    //! Opens the design given as the first argument (a query or a page address) in window.
+    void OpenGivenDesign(CMainDialog& window) const;
+
     InterfaceLanguage m_language;
     imaging::StartupToken m_gdiplusToken = 0;
 };

@@ -49,11 +49,12 @@ Samples Render()
 {
     Samples samples;
     CSignatureDesign design;
-    design.m_strText = QStringLiteral("艺术签名");
-    design.SetSizePreset(Large);
+    DesignSettings settings;
+    settings.sizePreset = Large;
     for (const auto& [scene, colorStyle] : {std::pair(Scene::Transparent, int(Transparent)),
                                             std::pair(Scene::Classic, int(Classic))}) {
-        design.m_nColorStyle = colorStyle;
+        settings.colorStyle = colorStyle;
+        design.SetSettings(settings);
         design.RenderSignature();
         samples[{scene, Input::AsDrawn}] = design.m_pSignature->Image();
         samples[{scene, Input::Flattened}] = LaidOverWhite(*design.m_pSignature);

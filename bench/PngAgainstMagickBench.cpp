@@ -43,9 +43,10 @@ double MagickSeconds(QSize size, const QString& output)
 void BM_PngAgainstMagick(benchmark::State& state, int preset, int colorStyle)
 {
     CSignatureDesign design;
-    design.m_strText = QStringLiteral("艺术签名");
-    design.m_nColorStyle = colorStyle;
-    design.SetSizePreset(preset);
+    DesignSettings settings;
+    settings.colorStyle = colorStyle;
+    settings.sizePreset = preset;
+    design.SetSettings(settings);
     design.RenderSignature();
     const imaging::Bitmap& picture = *design.m_pSignature;
     const QImage straight = picture.Image().convertToFormat(QImage::Format_RGBA8888);

@@ -17,10 +17,10 @@ namespace {
 CSignatureDesign& Design(int preset, int colorStyle)
 {
     static CSignatureDesign design;
-    design.m_strText = QStringLiteral("艺术签名");
-    design.m_nStyle = 0;
-    design.m_nColorStyle = colorStyle;
-    design.SetSizePreset(preset);
+    DesignSettings settings;
+    settings.colorStyle = colorStyle;
+    settings.sizePreset = preset;
+    design.SetSettings(settings);
     return design;
 }
 
@@ -41,7 +41,9 @@ BENCHMARK(BM_RenderWarm)
 void BM_RenderNameLength(benchmark::State& state)
 {
     CSignatureDesign& design = Design(int(state.range(0)), Transparent);
-    design.m_strText = QStringLiteral("签名设计艺术王李张三").repeated(4).left(int(state.range(1)));
+    DesignSettings settings = design.Settings();
+    settings.text = QStringLiteral("签名设计艺术王李张三").repeated(4).left(int(state.range(1)));
+    design.SetSettings(settings);
     design.RenderSignature();
     for (auto _ : state)
         design.RenderSignature();

@@ -30,10 +30,12 @@ int main(int argc, char** argv)
         std::vector<std::unique_ptr<CSignatureDesign>> designs;
         for (int i = 0; i < threads; ++i) {
             designs.push_back(std::make_unique<CSignatureDesign>());
-            designs.back()->m_nStyle = 4;
-            designs.back()->m_nColorStyle = Transparent;
-            designs.back()->SetSizePreset(Medium);
-            designs.back()->m_strText = QStringLiteral("王玥");
+            DesignSettings settings;
+            settings.style = 4;
+            settings.colorStyle = Transparent;
+            settings.sizePreset = Medium;
+            settings.text = QStringLiteral("王玥");
+            designs.back()->SetSettings(settings);
         }
         std::atomic<long> made{0};
         const auto end =
@@ -42,7 +44,8 @@ int main(int argc, char** argv)
         for (auto& design : designs) {
             workers.emplace_back([&, d = design.get()] {
                 while (std::chrono::steady_clock::now() < end) {
-                    const CoverageReport coverage(*d, d->m_strText, d->m_nStyle, false);
+                    const CoverageReport coverage(*d, d->Settings().text, d->Settings().style,
+                                                  false);
                     d->RenderSignature();
                     QBuffer buffer;
                     buffer.open(QIODevice::WriteOnly);

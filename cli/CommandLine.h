@@ -39,14 +39,14 @@ struct CommandLine {
     bool overwrite = false;    //!< Batch: replace files already there rather than number new ones
     bool skipExisting = false; //!< Batch: pass over a name whose file is already there whole
     QString format = QStringLiteral("png");
-    bool strict = false;                   //!< a name with characters missing is an error
-    bool download = false;                 //!< SignUrl: the link asks for the file to be saved
-    bool sealOnly = false;                 //!< Render: write the name seal alone
-    int sealSide = kSealSide;              //!< Render: the side of the seal alone, in pixels
-    QString urlKeyFile;                    //!< SignUrl: the file holding velqua-server's key
-    QString signPdf;                       //!< SignPdf: the document signed; never written
-    PdfSigner::Placement place;            //!< SignPdf: the page and where on it
-    bool force = false; //!< SignPdf: sign a document that carries a digital signature
+    bool strict = false;        //!< a name with characters missing is an error
+    bool download = false;      //!< SignUrl: the link asks for the file to be saved
+    bool sealOnly = false;      //!< Render: write the name seal alone
+    int sealSide = kSealSide;   //!< Render: the side of the seal alone, in pixels
+    QString urlKeyFile;         //!< SignUrl: the file holding velqua-server's key
+    QString signPdf;            //!< SignPdf: the document signed; never written
+    PdfSigner::Placement place; //!< SignPdf: the page and where on it
+    bool force = false;         //!< SignPdf: sign a document that carries a digital signature
 
     //! Parses arguments (without the program name). styleNames is the
     //! catalogue in order. On bad input returns nothing and sets error.

@@ -40,10 +40,10 @@ TEST(ApplicationTest, ReportsAnImproperArgumentAndCarriesOn)
             box.close();
         }});
         auto& panel = *dlg->findChild<CDrawPanel*>();
-        panel.Signature(); // the full picture, so that only a new render defers one
+        panel.Design().Signature(); // the full picture, so that only a new render defers one
         list->clearSelection();
         list->setCurrentRow(2);
-        renderedAfter = panel.RenderDeferred() && panel.m_nStyle == 2;
+        renderedAfter = panel.Design().RenderDeferred() && panel.Design().Settings().style == 2;
         dlg->GetCommand(ID_FILE_EXIT)->trigger();
     });
     app.InitInstance();
@@ -100,7 +100,7 @@ TEST(ApplicationTest, RunsTheMainWindowUntilItClosesThenStopsImaging)
         EXPECT_EQ(QApplication::activeModalWidget(), dlg);
         title = dlg->windowTitle();
         ASSERT_TRUE(ShowAndUpdate(*dlg));
-        rendered = dlg->findChild<CDrawPanel*>()->RenderDeferred();
+        rendered = dlg->findChild<CDrawPanel*>()->Design().RenderDeferred();
         dlg->GetCommand(ID_FILE_EXIT)->trigger();
     });
     app.InitInstance();

@@ -3,6 +3,7 @@
 // every design and thread that draws from it.
 #include "CInvalidArgException.h"
 #include "CSignatureDesign.h"
+#include "DesignEdit.h"
 #include "DesignRender.h"
 #include "StyleCatalogue.h"
 
@@ -139,7 +140,7 @@ TEST(SharedCatalogue, WorkersDrawingAtOnceMakeThePicturesOfOneDrawingAlone)
     std::vector<QImage> alone[2];
     for (int fill : {0, 1}) {
         CSignatureDesign design(catalogue);
-        design.m_bFillMissing = fill == 1;
+        SetDesign(design, &DesignSettings::fillMissing, fill == 1);
         for (const Case& c : cases)
             alone[fill].push_back(RenderedBy(design, c.text, c.colorStyle, Small, c.style));
     }
@@ -150,7 +151,7 @@ TEST(SharedCatalogue, WorkersDrawingAtOnceMakeThePicturesOfOneDrawingAlone)
     for (int w = 0; w < kWorkers; ++w) {
         workers.emplace_back([&, w] {
             CSignatureDesign design(catalogue);
-            design.m_bFillMissing = w % 2 == 1;
+            SetDesign(design, &DesignSettings::fillMissing, w % 2 == 1);
             for (int round = 0; round < kRounds; ++round) {
                 for (size_t i = 0; i < std::size(cases); ++i) {
                     const Case& c = cases[(i + size_t(w)) % std::size(cases)];

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "BatchRenderer.h"
 #include "CSignatureDesign.h"
+#include "DesignEdit.h"
 #include "ExportFormat.h"
 #include "SignatureExport.h"
 #include "SizePreset.h"
@@ -51,29 +52,23 @@ QString ModeName(CommandLine::Mode mode)
 // Everything parsed, as key=value words.
 QStringList Summary(const CommandLine& line)
 {
-    return {"mode=" + ModeName(line.mode),
-            "text=" + line.text,
-            QString("style=%1").arg(line.style),
-            QString("color=%1").arg(line.colorStyle),
-            QString("size=%1").arg(line.sizePreset),
-            "format=" + line.format,
-            "output=" + line.output,
-            "batch=" + line.batchFile,
-            "dir=" + line.outputDir,
-            QString("overwrite=%1").arg(line.overwrite),
-            QString("fill=%1").arg(line.fillMissing),
-            QString("strict=%1").arg(line.strict),
-            QString("stamp=%1").arg(int(line.stamp)),
-            QString("cut=%1").arg(int(line.sealCut)),
-            QString("sealonly=%1").arg(line.sealOnly),
-            QString("sealside=%1").arg(line.sealSide),
-            "ink=" + line.ink.Key(),
-            "sign=" + line.signPdf,
-            QString("page=%1").arg(line.place.page),
-            QString("at=%1,%2").arg(line.place.at.x()).arg(line.place.at.y()),
-            QString("corner=%1").arg(int(line.place.corner)),
-            QString("width=%1").arg(line.place.width),
-            QString("force=%1").arg(line.force)};
+    return {
+        "mode=" + ModeName(line.mode),
+        // Empty for the default name.
+        "text=" +
+            (line.design.text == CSignatureDesign::DefaultName() ? QString() : line.design.text),
+        QString("style=%1").arg(line.design.style), QString("color=%1").arg(line.design.colorStyle),
+        QString("size=%1").arg(line.design.sizePreset), "format=" + line.format,
+        "output=" + line.output, "batch=" + line.batchFile, "dir=" + line.outputDir,
+        QString("overwrite=%1").arg(line.overwrite),
+        QString("fill=%1").arg(line.design.fillMissing), QString("strict=%1").arg(line.strict),
+        QString("stamp=%1").arg(int(line.design.stamp)),
+        QString("cut=%1").arg(int(line.design.sealCut)), QString("sealonly=%1").arg(line.sealOnly),
+        QString("sealside=%1").arg(line.sealSide), "ink=" + line.design.ink.Key(),
+        "sign=" + line.signPdf, QString("page=%1").arg(line.place.page),
+        QString("at=%1,%2").arg(line.place.at.x()).arg(line.place.at.y()),
+        QString("corner=%1").arg(int(line.place.corner)), QString("width=%1").arg(line.place.width),
+        QString("force=%1").arg(line.force)};
 }
 
 struct Accepted {
@@ -235,7 +230,7 @@ TEST(CommandLine, RefusesWhatDoesNotFitWithTheReason)
         {{"--format", "jpeg", "--output", "-"},
          "no format 'jpeg'; the formats are: png, jpg, gif, bmp"},
         {{"--ink", "red", "--output", "a"},
-         "no ink 'red'; an ink is style, blue-black, blue, vermilion or #RRGGBB"},
+         "no ink 'red'; the inks are: style, blue-black, blue, vermilion or #RRGGBB"},
         {{"--ink", "#2E8B5", "--output", "a"}, "no ink '#2E8B5'"},
         {{"--list-sizes", "--ink", "blue"}, "--ink does not fit --list-sizes"},
         // Signing a PDF.
@@ -293,23 +288,21 @@ TEST(CommandLine, UsageNamesTheDefaultsTheLineStartsFrom)
     const QString usage = CommandLine::Usage().simplified();
     const QString expected[] = {
         QString("The name to draw (default %1).").arg(CSignatureDesign::DefaultName()),
-        QString("The style, by index or name (default %1).").arg(line->style),
-        QString("The colour style, by index or name (default %1).").arg(line->colorStyle),
-        CommandLine::SizeNames()[line->sizePreset] + " (the default)",
+        QString("The style, by index or name (default %1).").arg(line->design.style),
+        QString("The colour style, by index or name (default %1).").arg(line->design.colorStyle),
+        CommandLine::SizeNames()[line->design.sizePreset] + " (the default)",
         line->format + " (the default), ",
         QString("%1 to %2 (default %3).")
             .arg(kMinDotsPerInch)
             .arg(kMaxDotsPerInch)
-            .arg(line->dotsPerInch),
+            .arg(line->design.dotsPerInch),
         QString("a margin of %1 % of its").arg(qRound(CSignatureDesign::kTrimMargin * 100)),
         "in the " + CSignatureDesign::FillStyleName() + " face.",
         "as in " + ProposedFileName("a") + " (2).png",
     };
     for (const QString& text : expected)
         EXPECT_EQ(usage.count(text), 1) << qPrintable(text) << "\n" << qPrintable(usage);
-    EXPECT_EQ(line->sizePreset, kDefaultSizePreset);
-    EXPECT_EQ(line->dotsPerInch, kDefaultDotsPerInch);
-    EXPECT_TRUE(line->text.isEmpty()) << "the default name is drawn for an empty one";
+    EXPECT_TRUE(line->design == DesignSettings()) << "a line starts from the default design";
 }
 
 } // namespace
@@ -325,8 +318,8 @@ TEST(BatchRendererErrors, AnImproperStyleFailsEachNameWithTheReason)
     const QList<BatchPlan::Entry> entries = {{1, "王五", dir.filePath("a.png")},
                                              {2, "李四", dir.filePath("b.png")}};
     BatchRenderer::Settings settings;
-    settings.style = -1;
-    settings.sizePreset = Small;
+    settings.design.style = -1;
+    settings.design.sizePreset = Small;
     BatchRenderer::Report report = BatchRenderer(settings).Run(entries, {});
     EXPECT_TRUE(report.written.isEmpty());
     report.failures.sort(); // in the order the workers finished
@@ -342,25 +335,16 @@ namespace {
 
 // A design whose render throws for one name, as an allocation deep in the
 // renderer or an encoder would.
-class ThrowingDesign final : public CSignatureDesign {
-public:
-    ThrowingDesign(QString victim, std::function<void()> raise)
-        : m_victim(std::move(victim))
-        , m_raise(std::move(raise))
-    {
-    }
-
-protected:
-    void SignatureRendered() override
-    {
-        if (m_strText == m_victim)
-            m_raise();
-    }
-
-private:
-    QString m_victim;
-    std::function<void()> m_raise;
-};
+std::unique_ptr<CSignatureDesign> ThrowingDesign(const QString& victim,
+                                                 const std::function<void()>& raise)
+{
+    auto design = std::make_unique<CSignatureDesign>();
+    design->SetRenderedHandler([drawn = design.get(), victim, raise] {
+        if (drawn->Settings().text == victim)
+            raise();
+    });
+    return design;
+}
 
 TEST(BatchRendererErrors, AnyExceptionFailsOnlyItsNameWithTheReason)
 {
@@ -379,9 +363,8 @@ TEST(BatchRendererErrors, AnyExceptionFailsOnlyItsNameWithTheReason)
                                                  {2, "李四", dir.filePath("b.png")},
                                                  {3, "张三", dir.filePath("c.png")}};
         BatchRenderer::Settings settings;
-        settings.sizePreset = Small;
-        const BatchRenderer renderer(
-            settings, [&] { return std::make_unique<ThrowingDesign>("李四", c.raise); });
+        settings.design.sizePreset = Small;
+        const BatchRenderer renderer(settings, [&] { return ThrowingDesign("李四", c.raise); });
         BatchRenderer::Report report = renderer.Run(entries, {});
         report.written.sort();
         EXPECT_EQ(report.written, QStringList({dir.filePath("a.png"), dir.filePath("c.png")}))
@@ -417,8 +400,8 @@ TEST(WholeFile, OnlyACompleteRegularFileOfTheFormatIsWhole)
 {
     QTemporaryDir dir;
     CSignatureDesign design;
-    design.m_strText = "王五";
-    design.SetSizePreset(Small);
+    SetDesign(design, &DesignSettings::text, "王五");
+    SetDesign(design, &DesignSettings::sizePreset, Small);
     design.RenderSignature();
     for (const ExportFormat& format : ExportFormats()) {
         const QString extension = format.extension;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CSignatureDesign.h"
+#include "DesignEdit.h"
 
 #include <QImage>
 
@@ -9,10 +10,10 @@
 inline QImage RenderedBy(CSignatureDesign& design, const QString& text, int colorStyle, int preset,
                          int style)
 {
-    design.m_strText = text;
-    design.m_nStyle = style;
-    design.m_nColorStyle = colorStyle;
-    design.SetSizePreset(preset);
+    SetDesign(design, &DesignSettings::text, text);
+    SetDesign(design, &DesignSettings::style, style);
+    SetDesign(design, &DesignSettings::colorStyle, colorStyle);
+    SetDesign(design, &DesignSettings::sizePreset, preset);
     design.RenderSignature();
     return design.m_pSignature->Image().copy();
 }

@@ -4,6 +4,7 @@
 // window's place kept between runs, the message after a save, and links
 // that no browser opens.
 #include "CMainDialog.h"
+#include "DesignEdit.h"
 #include "InterfaceLanguage.h"
 #include "ShownWindow.h"
 
@@ -142,7 +143,8 @@ TEST_F(DesktopTest, CopyTakesAChangedNameAndTheTrim)
     Edit().setText("王五");
     dlg.GetCommand(ID_FILE_TRIM)->trigger();
     dlg.GetCommand(ID_FILE_COPY)->trigger();
-    EXPECT_EQ(panel.m_strText, "王五") << "as a save, copying first renders a changed name";
+    EXPECT_EQ(panel.Design().Settings().text, "王五")
+        << "as a save, copying first renders a changed name";
     const QImage copied =
         QImage::fromData(QGuiApplication::clipboard()->mimeData()->data("image/png"), "PNG");
     const QImage saved = SavedPng();
@@ -159,7 +161,7 @@ TEST_F(DesktopTest, CtrlCCopiesThePictureUnlessTheNameBoxHasASelection)
     QTest::keyClick(&Edit(), Qt::Key_C, Qt::ControlModifier);
     ASSERT_NE(QGuiApplication::clipboard()->mimeData(), nullptr);
     EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("image/png"));
-    EXPECT_EQ(panel.m_strText, "张三");
+    EXPECT_EQ(panel.Design().Settings().text, "张三");
 
     Edit().setSelection(0, 1);
     QTest::keyClick(&Edit(), Qt::Key_C, Qt::ControlModifier);
@@ -188,7 +190,7 @@ TEST_F(DesktopTest, ShortcutsRunTheirCommandsAndShowBesideTheirTexts)
     Edit().setFocus();
     Edit().setText("李四");
     QTest::keyClick(&Edit(), Qt::Key_F5);
-    EXPECT_EQ(panel.m_strText, "李四");
+    EXPECT_EQ(panel.Design().Settings().text, "李四");
 
     savePath = m_dir.filePath("shortcut.png");
     QTest::keyClick(&Edit(), Qt::Key_S, Qt::ControlModifier);
@@ -233,7 +235,7 @@ TEST_F(DesktopTest, EachAltKeyBelongsToOneMenuButtonOrLabel)
         qobject_cast<QPushButton*>(dlg.GetDlgItem(IDC_BUTTON_PREVIEW))->text());
     QTest::keyClick(&Edit(), preview[0].key(), preview[0].keyboardModifiers());
     // A mnemonic shows the button pressed for a moment before it clicks.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.m_strText == "赵六"; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.Design().Settings().text == "赵六"; }));
 }
 
 TEST_F(DesktopTest, TheSaveDialogOpensWhereTheLastPictureWentAsItsType)
@@ -392,7 +394,7 @@ TEST_F(DesktopTest, TheStatusBarTellsWhereAPictureWasSaved)
     EXPECT_EQ(StatusBar().currentMessage(), "");
 }
 
-TEST_F(DesktopTest, TheWindowsPlaceIsKeptButTheDesignStartsAfresh)
+TEST_F(DesktopTest, TheWindowsPlaceAndTheLastDesignAreKept)
 {
     dlg.setGeometry(40, 50, 900, 700);
     const QRect place = dlg.geometry();
@@ -408,10 +410,11 @@ TEST_F(DesktopTest, TheWindowsPlaceIsKeptButTheDesignStartsAfresh)
     EXPECT_TRUE(ShowAndUpdate(next));
     EXPECT_EQ(next.geometry(), place);
     const CDrawPanel& nextPanel = *next.findChild<CDrawPanel*>();
-    EXPECT_EQ(qobject_cast<QLineEdit*>(next.GetDlgItem(IDC_EDIT_NAME))->text(), "艺术签名");
-    EXPECT_EQ(nextPanel.m_nStyle, 0);
-    EXPECT_EQ(nextPanel.m_nColorStyle, Classic);
-    EXPECT_EQ(nextPanel.m_nSizePreset, Medium);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(next.GetDlgItem(IDC_EDIT_NAME))->text(), "张三");
+    EXPECT_EQ(nextPanel.Design().Settings().text, "张三");
+    EXPECT_EQ(nextPanel.Design().Settings().style, 3);
+    EXPECT_EQ(nextPanel.Design().Settings().colorStyle, Transparent);
+    EXPECT_EQ(nextPanel.Design().Settings().sizePreset, Large);
 }
 
 // Presses in the middle of the preview and moves by distance with the button
@@ -489,7 +492,7 @@ private:
 TEST_F(DesktopTest, ADragThatThrowsIsToldAndTheWindowGoesOn)
 {
     dlg.GetCommand(ID_SIZE_SMALL)->trigger();
-    const int style = panel.m_nStyle;
+    const int style = panel.Design().Settings().style;
     const struct {
         const char* label;
         std::function<void()> fault;
@@ -499,8 +502,8 @@ TEST_F(DesktopTest, ADragThatThrowsIsToldAndTheWindowGoesOn)
         {"a style outside the catalogue",
          [&] {
              // Without a picture, the drag renders one, and the render checks the style.
-             panel.m_pSignature.reset();
-             panel.m_nStyle = -1;
+             panel.Design().m_pSignature.reset();
+             SetDesign(panel.Design(), &DesignSettings::style, -1);
          },
          "Encountered an improper argument."},
     };
@@ -520,7 +523,7 @@ TEST_F(DesktopTest, ADragThatThrowsIsToldAndTheWindowGoesOn)
         EXPECT_TRUE(text.contains(c.told)) << text;
         EXPECT_EQ(format, Qt::PlainText);
 
-        panel.m_nStyle = style;
+        SetDesign(panel.Design(), &DesignSettings::style, style);
         EXPECT_TRUE(dlg.isVisible());
         const DragSeen seen = DragPreview(panel, QApplication::startDragDistance());
         ASSERT_TRUE(seen.started);

@@ -2,6 +2,7 @@
 // The preview panel: the fit, the background of each colour style and the
 // back buffer, checked by the pixels the panel paints.
 #include "CDrawPanel.h"
+#include "DesignEdit.h"
 
 #include "PixelProbe.h"
 
@@ -53,7 +54,7 @@ std::optional<QPoint> FirstMismatch(const QImage& image, const QRect& area, auto
 // An opaque picture, so that its edges in the preview can be found exactly.
 std::unique_ptr<imaging::Bitmap> SolidPicture(const CDrawPanel& panel)
 {
-    auto picture = imaging::Bitmap::Create(panel.m_nWidth, panel.m_nHeight);
+    auto picture = imaging::Bitmap::Create(panel.Design().Width(), panel.Design().Height());
     picture->Image().fill(kRed);
     return picture;
 }
@@ -86,9 +87,9 @@ TEST_F(DrawPanelTest, FitsThePictureInsideTheMarginCentredAndNeverEnlarged)
         SCOPED_TRACE(testing::Message()
                      << c.client.width() << "x" << c.client.height() << " preset " << c.preset);
         m_panel.resize(c.client);
-        m_panel.SetSizePreset(c.preset);
-        m_panel.m_pSignature = SolidPicture(m_panel);
-        const QSize picture(m_panel.m_nWidth, m_panel.m_nHeight);
+        SetDesign(m_panel.Design(), &DesignSettings::sizePreset, c.preset);
+        m_panel.Design().m_pSignature = SolidPicture(m_panel);
+        const QSize picture(m_panel.Design().Width(), m_panel.Design().Height());
         EXPECT_EQ(CDrawPanel::FitPicture(c.client, picture), c.picture);
 
         m_panel.UpdateBackBuffer(true);
@@ -119,9 +120,9 @@ struct BackgroundCase {
 TEST_F(DrawPanelTest, EachRenderRepaintsTheBackgroundOfItsColourStyle)
 {
     m_panel.resize(400, 300);
-    m_panel.SetSizePreset(Small);
-    m_panel.m_strText = "艺术签名";
-    m_panel.m_nStyle = 1;
+    SetDesign(m_panel.Design(), &DesignSettings::sizePreset, Small);
+    SetDesign(m_panel.Design(), &DesignSettings::text, "艺术签名");
+    SetDesign(m_panel.Design(), &DesignSettings::style, 1);
     const BackgroundCase cases[] = {
         {Classic, Checker},
         {WhiteOnBlack, [](int, int) { return kBlack; }},
@@ -134,8 +135,8 @@ TEST_F(DrawPanelTest, EachRenderRepaintsTheBackgroundOfItsColourStyle)
     const QRect pictureTopRight(300, 55, 90, 20);
     for (const BackgroundCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "colour style " << c.style);
-        m_panel.m_nColorStyle = c.style;
-        m_panel.RenderSignature();
+        SetDesign(m_panel.Design(), &DesignSettings::colorStyle, c.style);
+        m_panel.Design().RenderSignature();
         const QImage shown = Paint();
         EXPECT_EQ(FirstMismatch(shown, band, c.background), std::nullopt);
         if (c.style != Classic) { // the picture is clear here and the ground shows through
@@ -147,10 +148,10 @@ TEST_F(DrawPanelTest, EachRenderRepaintsTheBackgroundOfItsColourStyle)
 TEST_F(DrawPanelTest, ScalesTheLargePictureOncePerRenderOrResizeNeverOnARepaint)
 {
     m_panel.resize(700, 300);
-    m_panel.SetSizePreset(Large);
-    m_panel.m_strText = "艺术签名";
-    m_panel.m_nColorStyle = BlackOnWhite;
-    m_panel.RenderSignature();
+    SetDesign(m_panel.Design(), &DesignSettings::sizePreset, Large);
+    SetDesign(m_panel.Design(), &DesignSettings::text, "艺术签名");
+    SetDesign(m_panel.Design(), &DesignSettings::colorStyle, BlackOnWhite);
+    m_panel.Design().RenderSignature();
     const int afterRender = m_panel.PictureScaleCount();
     EXPECT_EQ(afterRender, 1);
 
@@ -166,7 +167,7 @@ TEST_F(DrawPanelTest, ScalesTheLargePictureOncePerRenderOrResizeNeverOnARepaint)
     EXPECT_EQ(m_panel.PictureScaleCount(), afterRender + 1);
     EXPECT_EQ(m_panel.m_nClientWidth, 600);
 
-    m_panel.RenderSignature();
+    m_panel.Design().RenderSignature();
     EXPECT_EQ(m_panel.PictureScaleCount(), afterRender + 2);
 }
 
@@ -178,25 +179,27 @@ TEST_F(DrawPanelTest, ShowsTheFullPictureShrunkAndSavesTheFullRender)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     m_panel.resize(800, 500);
-    m_panel.SetSizePreset(Large);
-    m_panel.m_strText = "艺术签名 Ünïcode 署名";
-    m_panel.m_nStyle = 3;
+    SetDesign(m_panel.Design(), &DesignSettings::sizePreset, Large);
+    SetDesign(m_panel.Design(), &DesignSettings::text, "艺术签名 Ünïcode 署名");
+    SetDesign(m_panel.Design(), &DesignSettings::style, 3);
     CSignatureDesign alone;
-    alone.SetSizePreset(Large);
-    alone.m_strText = m_panel.m_strText;
-    alone.m_nStyle = m_panel.m_nStyle;
+    SetDesign(alone, &DesignSettings::sizePreset, Large);
+    SetDesign(alone, &DesignSettings::text, m_panel.Design().Settings().text);
+    SetDesign(alone, &DesignSettings::style, m_panel.Design().Settings().style);
     const QRect fit(10, 55, 780, 390);
     for (const ColorStyle style : {Classic, BlackOnWhite, WhiteOnBlack}) {
         SCOPED_TRACE(testing::Message() << "colour style " << style);
-        m_panel.m_nColorStyle = alone.m_nColorStyle = style;
-        m_panel.RenderSignature();
+        SetDesign(m_panel.Design(), &DesignSettings::colorStyle, int(style));
+        SetDesign(alone, &DesignSettings::colorStyle, int(style));
+        m_panel.Design().RenderSignature();
         alone.RenderSignature();
-        EXPECT_EQ(probe::Difference(m_panel.m_pSignature->Image(), alone.m_pSignature->Image()),
-                  QRect());
+        EXPECT_EQ(
+            probe::Difference(m_panel.Design().m_pSignature->Image(), alone.m_pSignature->Image()),
+            QRect());
 
         const QString ours = dir.filePath(QStringLiteral("panel-%1.png").arg(style));
         const QString theirs = dir.filePath(QStringLiteral("alone-%1.png").arg(style));
-        ASSERT_TRUE(m_panel.SaveSignatureTo(ours).result);
+        ASSERT_TRUE(m_panel.Design().SaveSignatureTo(ours).result);
         ASSERT_TRUE(alone.SaveSignatureTo(theirs).result);
         const QImage saved(ours);
         ASSERT_EQ(saved.size(), QSize(5000, 2500));
@@ -204,7 +207,7 @@ TEST_F(DrawPanelTest, ShowsTheFullPictureShrunkAndSavesTheFullRender)
 
         // The full picture over the preview's own ground, shrunk by area.
         const QImage shown = Paint().copy(fit);
-        m_panel.m_pSignature->Image().fill(Qt::transparent);
+        m_panel.Design().m_pSignature->Image().fill(Qt::transparent);
         m_panel.UpdateBackBuffer(true);
         const QImage ground = Paint().copy(fit);
         QImage expected = ground.scaled(5000, 2500);

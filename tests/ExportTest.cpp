@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Export: file names, extensions, formats, flattening and failed saves.
+#include "DesignEdit.h"
 #include "FileKinds.h"
 #include "PixelProbe.h"
 
@@ -180,10 +181,10 @@ protected:
 
     CSignatureDesign& Designed(int colorStyle)
     {
-        s_design->m_strText = "艺术签名";
-        s_design->m_nStyle = 4;
-        s_design->m_nColorStyle = colorStyle;
-        s_design->SetSizePreset(Small);
+        SetDesign(*s_design, &DesignSettings::text, "艺术签名");
+        SetDesign(*s_design, &DesignSettings::style, 4);
+        SetDesign(*s_design, &DesignSettings::colorStyle, colorStyle);
+        SetDesign(*s_design, &DesignSettings::sizePreset, Small);
         s_design->RenderSignature();
         return *s_design;
     }
@@ -297,9 +298,9 @@ TEST_F(Export, PathsAreSettledBeforeWriting)
 TEST_F(Export, ExportRendersFirstWhenThereIsNoPicture)
 {
     CSignatureDesign design;
-    design.m_strText = "签名";
-    design.m_nColorStyle = Transparent;
-    design.SetSizePreset(Small);
+    SetDesign(design, &DesignSettings::text, "签名");
+    SetDesign(design, &DesignSettings::colorStyle, Transparent);
+    SetDesign(design, &DesignSettings::sizePreset, Small);
     ASSERT_FALSE(design.m_pSignature);
     const auto outcome = design.SaveSignatureTo(Path("first.png"));
     ASSERT_TRUE(outcome.result);
@@ -630,7 +631,7 @@ TEST_F(Export, NothingButARegularFileIsEverReplaced)
         {"the empty path", [](QDir&) { return QString(); }, "png", false, false, "", "", {}},
     };
     CSignatureDesign& design = Designed(Transparent);
-    design.m_strText = "Dr. Wang";
+    SetDesign(design, &DesignSettings::text, "Dr. Wang");
     for (const WriteRule& rule : rules) {
         QTemporaryDir scratch;
         QDir dir(scratch.path());

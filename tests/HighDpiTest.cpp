@@ -5,6 +5,7 @@
 // same widgets draw at one device pixel to the point.
 #include "CDrawPanel.h"
 #include "CStyleListBox.h"
+#include "DesignEdit.h"
 
 #include "PixelProbe.h"
 
@@ -103,12 +104,12 @@ TEST(HighDpi, PreviewFitsThePictureToTwiceThePixels)
     panel.resize(800, 500);
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-    panel.m_strText = "艺术签名";
-    panel.m_nStyle = 3;
-    panel.m_nColorStyle = BlackOnWhite;
+    SetDesign(panel.Design(), &DesignSettings::text, "艺术签名");
+    SetDesign(panel.Design(), &DesignSettings::style, 3);
+    SetDesign(panel.Design(), &DesignSettings::colorStyle, BlackOnWhite);
     // The large picture is shrunk to the preview: the way that matters.
-    panel.SetSizePreset(Large);
-    panel.RenderSignature();
+    SetDesign(panel.Design(), &DesignSettings::sizePreset, Large);
+    panel.Design().RenderSignature();
 
     const QImage& buffer = panel.BackBuffer();
     EXPECT_EQ(buffer.size(), QSize(1600, 1000));
@@ -120,9 +121,9 @@ TEST(HighDpi, PreviewFitsThePictureToTwiceThePixels)
 
     // The picture on white, as the preview shows it, shrunk straight to the
     // screen's pixels, or first to the points and then enlarged.
-    QImage flat(panel.m_pSignature->Image().size(), QImage::Format_RGB32);
+    QImage flat(panel.Design().m_pSignature->Image().size(), QImage::Format_RGB32);
     flat.fill(kWhite);
-    QPainter(&flat).drawImage(0, 0, panel.m_pSignature->Image());
+    QPainter(&flat).drawImage(0, 0, panel.Design().m_pSignature->Image());
     const QImage sharp =
         flat.scaled(fitAtScale.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QImage enlarged =

@@ -180,10 +180,10 @@ TEST(HostileNamesInTheWindow, TheLongestNameReachesThePictureAndEveryCard)
     dialog.UpdateDesign();
     list.resize(list.width(), CStyleListBox::kItemHeight * list.count() + 2 * list.frameWidth());
     const QImage cards = list.viewport()->grab().toImage();
-    EXPECT_EQ(panel.m_strText, edit.text());
+    EXPECT_EQ(panel.Design().Settings().text, edit.text());
     EXPECT_EQ(list.SampleText(), edit.text());
     EXPECT_EQ(list.RenderCount() - cardsBefore, list.count()) << "every card drawn once";
-    EXPECT_GT(probe::Count(panel.Signature()->Image(), probe::DarkInk), 10000);
+    EXPECT_GT(probe::Count(panel.Design().Signature()->Image(), probe::DarkInk), 10000);
     // The selected card writes in the highlight's text colour, white here.
     for (int row = 0; row < list.count(); ++row) {
         const QSize card(list.viewport()->width(), CStyleListBox::kItemHeight);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The ink: the name written in the chosen colour in every colour style and
 // size, in the picture and in the SVG and PDF files, the stamp in its own.
+#include "DesignEdit.h"
 #include "DesignRender.h"
 #include "PixelProbe.h"
 
@@ -38,15 +39,15 @@ bool BlendsTo(QRgb pixel, QRgb ink)
 
 QRect StampArea(const CSignatureDesign& design)
 {
-    return QRect(0, design.m_nHeight - design.m_nStampHeight - 20, design.m_nStampWidth + 20,
-                 design.m_nStampHeight + 20);
+    return QRect(0, design.Height() - design.StampSide() - 20, design.StampSide() + 20,
+                 design.StampSide() + 20);
 }
 
 class Ink : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { s_design = new CSignatureDesign; }
     static void TearDownTestSuite() { delete s_design; }
-    void TearDown() override { s_design->m_ink = InkColor(); }
+    void TearDown() override { SetDesign(*s_design, &DesignSettings::ink, InkColor()); }
 
     static inline CSignatureDesign* s_design = nullptr;
 };
@@ -77,9 +78,9 @@ TEST_F(Ink, TheNameIsWrittenInTheInkInEveryColourStyleAndSize)
             const QRgb ink = (preset + colorStyle) % 2 ? kVermilion : kSeaGreen;
             SCOPED_TRACE(testing::Message() << ColorStyleName(colorStyle).toStdString() << " size "
                                             << preset << " ink " << std::hex << ink);
-            s_design->m_ink = InkColor();
+            SetDesign(*s_design, &DesignSettings::ink, InkColor());
             const QImage own = RenderedBy(*s_design, "艺术签名", colorStyle, preset, 4);
-            s_design->m_ink = InkColor(ink);
+            SetDesign(*s_design, &DesignSettings::ink, InkColor(ink));
             const QImage inked = RenderedBy(*s_design, "艺术签名", colorStyle, preset, 4);
             const QRect stamp = StampArea(*s_design);
             const QRgb styleInk = ColorStyleRow(colorStyle)->textColor;
@@ -98,7 +99,7 @@ TEST_F(Ink, TheNameIsWrittenInTheInkInEveryColourStyleAndSize)
                 }
             }
             EXPECT_EQ(solid, changedSolid);
-            EXPECT_GT(solid, s_design->m_nWidth * s_design->m_nHeight / 400);
+            EXPECT_GT(solid, s_design->Width() * s_design->Height() / 400);
             EXPECT_EQ(stampChanged, 0) << "the stamp keeps its colours";
             if (colorStyle != Classic) {
                 int astray = 0;
@@ -137,7 +138,7 @@ TEST_F(Ink, SvgAndPdfFilesCarryTheInkExactly)
     ASSERT_TRUE(dir.isValid());
     for (int colorStyle = 0; colorStyle < kColorStyleCount; ++colorStyle) {
         SCOPED_TRACE(ColorStyleName(colorStyle).toStdString());
-        s_design->m_ink = InkColor(kSeaGreen);
+        SetDesign(*s_design, &DesignSettings::ink, InkColor(kSeaGreen));
         RenderedBy(*s_design, "艺术签名", colorStyle, Medium, 4);
         const QString svg = dir.filePath("ink.svg");
         const QString pdf = dir.filePath("ink.pdf");

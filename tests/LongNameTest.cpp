@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Names of every length drawn whole inside the text rectangle.
+#include "DesignEdit.h"
 #include "DesignRender.h"
 #include "PixelProbe.h"
 
@@ -136,7 +137,7 @@ protected:
     {
         auto& blank = s_blanks[{preset, stamp}];
         if (blank.isNull()) {
-            s_design->m_eStamp = stamp ? Stamp::Maker : Stamp::None;
+            SetDesign(*s_design, &DesignSettings::stamp, stamp ? Stamp::Maker : Stamp::None);
             blank = Rendered(QString(), Classic, preset, 0);
         }
         return blank;
@@ -152,7 +153,7 @@ TEST_P(LongClassicName, LiesOnTheFreePaperWithTheStampOnAndOff)
     for (int preset : {Small, Medium, Large}) {
         for (bool stamp : {true, false}) {
             const QImage blank = Blank(preset, stamp);
-            s_design->m_eStamp = stamp ? Stamp::Maker : Stamp::None;
+            SetDesign(*s_design, &DesignSettings::stamp, stamp ? Stamp::Maker : Stamp::None);
             for (int style = 0; style < s_design->m_nStyleCount; ++style) {
                 // The large picture is slow: there the styles take turns.
                 if (preset == Large && style != turn % s_design->m_nStyleCount)
@@ -165,7 +166,7 @@ TEST_P(LongClassicName, LiesOnTheFreePaperWithTheStampOnAndOff)
             }
         }
     }
-    s_design->m_eStamp = Stamp::Maker;
+    SetDesign(*s_design, &DesignSettings::stamp, Stamp::Maker);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LongClassicName, ::testing::ValuesIn(kClassicNames),
@@ -186,9 +187,9 @@ protected:
     // The stamp and the seal as drawn: where the stamped blank differs from the bare one.
     static QRect Stamp(int colorStyle, int preset)
     {
-        s_design->m_eStamp = Stamp::None;
+        SetDesign(*s_design, &DesignSettings::stamp, Stamp::None);
         const QImage bare = Rendered(QString(), colorStyle, preset, 0);
-        s_design->m_eStamp = Stamp::Maker;
+        SetDesign(*s_design, &DesignSettings::stamp, Stamp::Maker);
         return probe::Difference(bare, Rendered(QString(), colorStyle, preset, 0));
     }
 };
@@ -239,10 +240,10 @@ TEST(ShortName, KeepsThePresetsFontSizeAndItsPlace)
         for (int preset : {Small, Medium}) {
             for (int colorStyle = 0; colorStyle < kColorStyleCount; ++colorStyle) {
                 for (int style = 0; style < design.m_nStyleCount; ++style) {
-                    design.m_nStyle = style;
-                    design.m_nColorStyle = colorStyle;
-                    design.SetSizePreset(preset);
-                    design.m_strText.clear();
+                    SetDesign(design, &DesignSettings::style, style);
+                    SetDesign(design, &DesignSettings::colorStyle, colorStyle);
+                    SetDesign(design, &DesignSettings::sizePreset, preset);
+                    SetDesign(design, &DesignSettings::text, QString());
                     design.RenderSignature();
                     QImage expected = design.m_pSignature->Image().copy();
                     {
@@ -252,12 +253,12 @@ TEST(ShortName, KeepsThePresetsFontSizeAndItsPlace)
                         graphics.DrawString(
                             QString::fromUtf8(name),
                             imaging::Font(design.StyleAt(style).fontFamily,
-                                          float(design.m_nFontSize)),
+                                          float(design.FontSize())),
                             TextRectangle(colorStyle, expected.width(), expected.height()),
                             design.m_pFormat,
                             imaging::SolidBrush(ColorStyleRow(colorStyle)->textColor));
                     }
-                    design.m_strText = QString::fromUtf8(name);
+                    SetDesign(design, &DesignSettings::text, QString::fromUtf8(name));
                     design.RenderSignature();
                     EXPECT_EQ(probe::Difference(expected, design.m_pSignature->Image()), QRect())
                         << name << ", " << Label(preset, colorStyle, style).toStdString();

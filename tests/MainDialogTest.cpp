@@ -60,7 +60,7 @@ protected:
     {
         dlg.SetSavePathPrompt([this](QWidget&, const QString& proposal) {
             proposals.append(proposal);
-            textWhenAsked = panel.m_strText;
+            textWhenAsked = panel.Design().Settings().text;
             return savePath;
         });
         EXPECT_TRUE(ShowAndUpdate(dlg));
@@ -112,24 +112,24 @@ TEST_F(MainDialogTest, RendersOnlyAfterTheFirstPaint)
     CDrawPanel& freshPanel = *fresh.findChild<CDrawPanel*>();
     const auto& cards = *qobject_cast<CStyleListBox*>(fresh.GetDlgItem(IDC_LIST_STYLE));
     QCoreApplication::sendPostedEvents(&fresh, CMainDialog::WM_UPDATE_DESIGN);
-    EXPECT_FALSE(freshPanel.RenderDeferred()) << "updated before the window was painted";
+    EXPECT_FALSE(freshPanel.Design().RenderDeferred()) << "updated before the window was painted";
 
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
-    EXPECT_FALSE(freshPanel.RenderDeferred());
+    EXPECT_FALSE(freshPanel.Design().RenderDeferred());
     EXPECT_EQ(probe::Count(freshPanel.BackBuffer(), probe::DarkInk), 0);
     EXPECT_GT(cards.RenderCount(), 0);
     EXPECT_EQ(cards.SampleText(), "") << "the cards were painted with their samples";
     EXPECT_TRUE(fresh.windowIcon().isNull());
     QCoreApplication::processEvents();
-    EXPECT_TRUE(freshPanel.RenderDeferred());
+    EXPECT_TRUE(freshPanel.Design().RenderDeferred());
     EXPECT_EQ(cards.SampleText(), "艺术签名");
     EXPECT_FALSE(fresh.windowIcon().isNull());
     // The preview draws the design at its own size; the full picture waits
     // until it is saved, copied or dragged.
-    EXPECT_EQ(freshPanel.m_pSignature, nullptr);
+    EXPECT_EQ(freshPanel.Design().m_pSignature, nullptr);
     EXPECT_GT(probe::Count(freshPanel.BackBuffer(), probe::DarkInk), 100);
-    ASSERT_NE(freshPanel.Signature(), nullptr);
-    EXPECT_FALSE(freshPanel.RenderDeferred());
+    ASSERT_NE(freshPanel.Design().Signature(), nullptr);
+    EXPECT_FALSE(freshPanel.Design().RenderDeferred());
 }
 
 TEST_F(MainDialogTest, StartsWithTheDefaultDesign)
@@ -139,17 +139,17 @@ TEST_F(MainDialogTest, StartsWithTheDefaultDesign)
     EXPECT_EQ(Combo().currentText(), "古典风格");
     EXPECT_EQ(Combo().count(), 4);
     EXPECT_EQ(SelectedRow(), 0);
-    EXPECT_EQ(List().count(), panel.m_nStyleCount);
+    EXPECT_EQ(List().count(), panel.Design().m_nStyleCount);
     EXPECT_EQ(dlg.GetPaneText(0), "图片尺寸：1200 X 600");
     EXPECT_EQ(dlg.GetPaneText(1), "");
     EXPECT_EQ(Checked(1), QStringList({"合文签"}));
     EXPECT_EQ(Checked(2), QStringList({"古典风格"}));
     EXPECT_EQ(Checked(3), QStringList({"中等图片"}));
-    EXPECT_EQ(panel.m_strText, "艺术签名");
-    EXPECT_EQ(panel.m_nSizePreset, Medium);
+    EXPECT_EQ(panel.Design().Settings().text, "艺术签名");
+    EXPECT_EQ(panel.Design().Settings().sizePreset, Medium);
     EXPECT_EQ(List().SampleText(), "艺术签名");
-    ASSERT_NE(panel.Signature(), nullptr);
-    EXPECT_EQ(panel.Signature()->Image().size(), QSize(1200, 600));
+    ASSERT_NE(panel.Design().Signature(), nullptr);
+    EXPECT_EQ(panel.Design().Signature()->Image().size(), QSize(1200, 600));
 }
 
 TEST_F(MainDialogTest, MenuHasItsPopupsAndCommandsInOrder)
@@ -181,8 +181,8 @@ TEST_F(MainDialogTest, LargePictureUpdatesTheStatusAndRenders)
 {
     dlg.GetCommand(ID_SIZE_LARGE)->trigger();
     EXPECT_EQ(dlg.GetPaneText(0), "图片尺寸：5000 X 2500");
-    ASSERT_NE(panel.Signature(), nullptr);
-    EXPECT_EQ(panel.Signature()->Image().size(), QSize(5000, 2500));
+    ASSERT_NE(panel.Design().Signature(), nullptr);
+    EXPECT_EQ(panel.Design().Signature()->Image().size(), QSize(5000, 2500));
     EXPECT_EQ(Checked(3), QStringList({"大图片"}));
 }
 
@@ -205,15 +205,16 @@ TEST_F(MainDialogTest, EachMenuCommandSelectsAndChecksItsPosition)
         switch (c.popup) {
         case 1:
             EXPECT_EQ(SelectedRow(), c.position);
-            EXPECT_EQ(panel.m_nStyle, c.position);
+            EXPECT_EQ(panel.Design().Settings().style, c.position);
             break;
         case 2:
             EXPECT_EQ(Combo().currentIndex(), c.position);
-            EXPECT_EQ(panel.m_nColorStyle, c.position);
+            EXPECT_EQ(panel.Design().Settings().colorStyle, c.position);
             break;
         case 3:
-            EXPECT_EQ(panel.m_nSizePreset, c.position);
-            EXPECT_EQ(panel.Signature()->Image().width(), SizePresetRow(c.position)->width);
+            EXPECT_EQ(panel.Design().Settings().sizePreset, c.position);
+            EXPECT_EQ(panel.Design().Signature()->Image().width(),
+                      SizePresetRow(c.position)->width);
             break;
         }
     }
@@ -247,20 +248,20 @@ TEST_F(MainDialogTest, StampGroupChoosesWhatIsPressedAndHowTheSealIsCut)
     dlg.GetCommand(ID_COLOR_FIRST + 1)->trigger();
     const QRect stampArea(10, 462, 128, 128);
     const auto red = [&](const QRect& area) {
-        return probe::Count(panel.Signature()->Image(), probe::Red, area);
+        return probe::Count(panel.Design().Signature()->Image(), probe::Red, area);
     };
     EXPECT_GT(red(stampArea), 1000);
     dlg.GetCommand(ID_COLOR_NO_STAMP)->trigger();
-    EXPECT_EQ(panel.m_eStamp, Stamp::None);
+    EXPECT_EQ(panel.Design().Settings().stamp, Stamp::None);
     EXPECT_EQ(red({}), 0) << "the picture is rendered again without it";
     EXPECT_EQ(stampChecks(), QStringList({"不盖印章(&O)", "朱文(&Z)"}));
     const auto cardRed = [&] { return probe::Count(List().grab().toImage(), probe::Red); };
     EXPECT_EQ(cardRed(), 0) << "no card carries a seal";
 
     dlg.GetCommand(ID_COLOR_NAME_SEAL)->trigger();
-    EXPECT_EQ(panel.m_eStamp, Stamp::Name);
+    EXPECT_EQ(panel.Design().Settings().stamp, Stamp::Name);
     EXPECT_EQ(red(stampArea), 0) << "the maker's stamp is not drawn with the name seal";
-    const QRect seal = panel.SealRect().toAlignedRect();
+    const QRect seal = panel.Design().SealRect().toAlignedRect();
     ASSERT_FALSE(seal.isEmpty());
     const int zhuwen = red(seal);
     EXPECT_GT(zhuwen, 0);
@@ -268,7 +269,7 @@ TEST_F(MainDialogTest, StampGroupChoosesWhatIsPressedAndHowTheSealIsCut)
     EXPECT_GT(zhuwenCards, 6 * 20) << "every card presses the seal";
     EXPECT_TRUE(dlg.GetCommand(ID_SEAL_BAIWEN)->isEnabled());
     dlg.GetCommand(ID_SEAL_BAIWEN)->trigger();
-    EXPECT_EQ(panel.m_eSealCut, SealCut::Baiwen);
+    EXPECT_EQ(panel.Design().Settings().sealCut, SealCut::Baiwen);
     EXPECT_GT(red(seal), zhuwen) << "white strokes leave more of the square red";
     EXPECT_GT(cardRed(), zhuwenCards) << "the cards follow the cut";
     EXPECT_EQ(stampChecks(), QStringList({"姓名印章(&N)", "白文(&W)"}));
@@ -276,7 +277,7 @@ TEST_F(MainDialogTest, StampGroupChoosesWhatIsPressedAndHowTheSealIsCut)
     EXPECT_GT(probe::Count(dlg.grab().toImage(), probe::Red), 0);
 
     dlg.GetCommand(ID_COLOR_STAMP)->trigger();
-    EXPECT_EQ(panel.m_eStamp, Stamp::Maker);
+    EXPECT_EQ(panel.Design().Settings().stamp, Stamp::Maker);
     EXPECT_GT(red(stampArea), 1000);
     EXPECT_EQ(cardRed(), 0) << "the maker's stamp stays off the cards";
 }
@@ -311,8 +312,8 @@ TEST_F(MainDialogTest, ExportSealSavesTheSealAlone)
 TEST_F(MainDialogTest, PrintCommandsAreCheckMarksThatReachTheDesign)
 {
     EXPECT_EQ(Items(Popup(0)),
-              QStringList({"预览(&F)", "保存(&S)", "复制图片(&C)", "签入PDF文档(&D)…",
-                           "导出印章(&E)…", "裁去空白(&R)", "-", "退出(&X)"}));
+              QStringList({"预览(&F)", "保存(&S)", "复制图片(&C)", "复制设计链接(&L)",
+                           "签入PDF文档(&D)…", "导出印章(&E)…", "裁去空白(&R)", "-", "退出(&X)"}));
     EXPECT_EQ(Items(Popup(3)).mid(3), QStringList({"-", "打印分辨率"}));
     QMenu& resolutions = *Popup(3).actions().last()->menu();
     EXPECT_EQ(Items(resolutions), QStringList({"96 dpi", "150 dpi", "300 dpi", "600 dpi"}));
@@ -326,7 +327,7 @@ TEST_F(MainDialogTest, PrintCommandsAreCheckMarksThatReachTheDesign)
     EXPECT_TRUE(dlg.GetCommand(ID_SIZE_LARGE)->toolTip().contains("132.3 × 66.1 厘米"));
 
     dlg.GetCommand(ID_DPI_FIRST + 2)->trigger();
-    EXPECT_EQ(panel.m_nDpi, 300);
+    EXPECT_EQ(panel.Design().Settings().dotsPerInch, 300);
     for (int nID = ID_DPI_FIRST; nID <= ID_DPI_LAST; ++nID)
         EXPECT_EQ(dlg.GetCommand(nID)->isChecked(), nID == ID_DPI_FIRST + 2) << nID;
     EXPECT_TRUE(dlg.GetCommand(ID_SIZE_LARGE)->toolTip().contains("42.3 × 21.2 厘米"));
@@ -359,7 +360,7 @@ TEST_F(MainDialogTest, TheInkIsChosenInTheColourMenuShownAndRemembered)
         return texts;
     };
     EXPECT_EQ(checkedInks(), QStringList({"风格本色"}));
-    EXPECT_TRUE(panel.m_ink.IsStyleOwn());
+    EXPECT_TRUE(panel.Design().Settings().ink.IsStyleOwn());
 
     // On white, where nothing but the name is dark.
     dlg.GetCommand(ID_COLOR_FIRST + BlackOnWhite)->trigger();
@@ -367,13 +368,14 @@ TEST_F(MainDialogTest, TheInkIsChosenInTheColourMenuShownAndRemembered)
     const auto exactly = [](QRgb color) { return [color](QRgb p) { return p == color; }; };
     dlg.GetCommand(ID_INK_NAMED_FIRST + 1)->trigger();
     EXPECT_EQ(checkedInks(), QStringList({"蓝"}));
-    EXPECT_EQ(panel.m_ink.Chosen(), kBlue);
+    EXPECT_EQ(panel.Design().Settings().ink.Chosen(), kBlue);
     EXPECT_GT(probe::Count(panel.BackBuffer(), exactly(kBlue)), 100) << "the preview";
-    EXPECT_GT(probe::Count(panel.Signature()->Image(), exactly(kBlue)), 1000) << "the picture";
-    EXPECT_EQ(probe::Count(panel.Signature()->Image(), probe::DarkInk), 0);
+    EXPECT_GT(probe::Count(panel.Design().Signature()->Image(), exactly(kBlue)), 1000)
+        << "the picture";
+    EXPECT_EQ(probe::Count(panel.Design().Signature()->Image(), probe::DarkInk), 0);
     const QImage cards = List().grab().toImage();
     EXPECT_GT(probe::Count(cards, exactly(kBlue)), 50) << "the cards that are not selected";
-    EXPECT_EQ(WindowSettings::Ink().Chosen(), kBlue);
+    EXPECT_EQ(WindowSettings::LastDesign({CSignatureDesign::StyleNames()}).ink.Chosen(), kBlue);
 
     // Other colour: a colour dialog, cancelled (nothing changes), then accepted.
     constexpr QRgb kSeaGreen = 0xFF2E8B57;
@@ -385,24 +387,24 @@ TEST_F(MainDialogTest, TheInkIsChosenInTheColourMenuShownAndRemembered)
                         }});
     dlg.GetCommand(ID_INK_OTHER)->trigger();
     EXPECT_EQ(checkedInks(), QStringList({"蓝"}));
-    EXPECT_EQ(panel.m_ink.Chosen(), kBlue);
+    EXPECT_EQ(panel.Design().Settings().ink.Chosen(), kBlue);
     dlg.GetCommand(ID_INK_OTHER)->trigger();
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(checkedInks(), QStringList({"其他颜色…"}));
     EXPECT_EQ(dlg.GetCommand(ID_INK_OTHER)->toolTip(), "#2e8b57");
-    EXPECT_GT(probe::Count(panel.Signature()->Image(), exactly(kSeaGreen)), 1000);
+    EXPECT_GT(probe::Count(panel.Design().Signature()->Image(), exactly(kSeaGreen)), 1000);
 
     // The next window starts with it, and the style's own ink is remembered too.
     {
         CMainDialog next;
         EXPECT_TRUE(ShowAndUpdate(next));
-        EXPECT_EQ(next.findChild<CDrawPanel*>()->m_ink.Chosen(), kSeaGreen);
+        EXPECT_EQ(next.findChild<CDrawPanel*>()->Design().Settings().ink.Chosen(), kSeaGreen);
         EXPECT_TRUE(next.GetCommand(ID_INK_OTHER)->isChecked());
     }
     dlg.GetCommand(ID_INK_STYLE)->trigger();
     EXPECT_EQ(checkedInks(), QStringList({"风格本色"}));
-    EXPECT_TRUE(WindowSettings::Ink().IsStyleOwn());
-    EXPECT_GT(probe::Count(panel.Signature()->Image(), probe::DarkInk), 1000);
+    EXPECT_TRUE(WindowSettings::LastDesign({CSignatureDesign::StyleNames()}).ink.IsStyleOwn());
+    EXPECT_GT(probe::Count(panel.Design().Signature()->Image(), probe::DarkInk), 1000);
 }
 
 TEST_F(MainDialogTest, TheSaveDialogOffersVectorFilesAfterThePictures)
@@ -456,7 +458,7 @@ TEST(MainDialogCatalogue, TheStyleMenuFollowsACatalogueWithAFontMissing)
         EXPECT_EQ(command->text(), loaded[row]);
         command->trigger();
         EXPECT_EQ(list.currentItem()->text(), loaded[row]);
-        EXPECT_EQ(panel.m_nStyle, row);
+        EXPECT_EQ(panel.Design().Settings().style, row);
         EXPECT_TRUE(command->isChecked());
     }
 }
@@ -487,7 +489,7 @@ TEST(MainDialogCatalogue, TheStatusBarNamesTheStylesLeftOutAndWhy)
 // the window says so in the stock box, keeps the last picture and carries on.
 TEST_F(MainDialogTest, AnImproperArgumentFromAMenuCommandIsToldAndTheWindowCarriesOn)
 {
-    const QImage last = panel.Signature()->Image().copy();
+    const QImage last = panel.Design().Signature()->Image().copy();
     {
         const QSignalBlocker quiet(List());
         List().clearSelection();
@@ -500,22 +502,22 @@ TEST_F(MainDialogTest, AnImproperArgumentFromAMenuCommandIsToldAndTheWindowCarri
     dlg.GetCommand(ID_FILE_PREVIEW)->trigger();
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(shown, QStringList({"Encountered an improper argument.", dlg.windowTitle()}));
-    EXPECT_EQ(probe::Difference(panel.Signature()->Image(), last), QRect());
+    EXPECT_EQ(probe::Difference(panel.Design().Signature()->Image(), last), QRect());
 
     dlg.GetCommand(ID_STYLE_FIRST + 1)->trigger();
-    EXPECT_EQ(panel.m_nStyle, 1);
-    EXPECT_NE(probe::Difference(panel.Signature()->Image(), last), QRect());
+    EXPECT_EQ(panel.Design().Settings().style, 1);
+    EXPECT_NE(probe::Difference(panel.Design().Signature()->Image(), last), QRect());
 }
 
 TEST_F(MainDialogTest, ChoosingInTheControlsUpdatesTheDesign)
 {
     List().setCurrentRow(2);
-    EXPECT_EQ(panel.m_nStyle, 2);
+    EXPECT_EQ(panel.Design().Settings().style, 2);
     EXPECT_EQ(Checked(1), QStringList({"篆体签"}));
 
     Combo().setFocus();
     QTest::keyClick(&Combo(), Qt::Key_Down);
-    EXPECT_EQ(panel.m_nColorStyle, BlackOnWhite);
+    EXPECT_EQ(panel.Design().Settings().colorStyle, BlackOnWhite);
     EXPECT_EQ(Checked(2), QStringList({"白底黑字"}));
 }
 
@@ -526,10 +528,10 @@ TEST_F(MainDialogTest, TypingUpdatesTheDesignOnceWhenItPauses)
     Edit().setFocus();
     Edit().clear();
     QTest::keyClicks(&Edit(), "Li Lei");
-    EXPECT_EQ(panel.m_strText, "艺术签名");
+    EXPECT_EQ(panel.Design().Settings().text, "艺术签名");
     EXPECT_EQ(panel.PictureScaleCount(), updates) << "nothing while the keys come";
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.m_strText == "Li Lei"; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.Design().Settings().text == "Li Lei"; }));
     EXPECT_EQ(panel.PictureScaleCount(), updates + 1);
     EXPECT_EQ(List().SampleText(), "Li Lei");
     QTest::qWait(500);
@@ -548,7 +550,7 @@ TEST_F(MainDialogTest, EnterAndThePreviewCommandUpdateAtOnceWhileTyping)
     for (const auto& update : updates) {
         QTest::keyClicks(&Edit(), "x");
         update();
-        EXPECT_EQ(panel.m_strText, Edit().text());
+        EXPECT_EQ(panel.Design().Settings().text, Edit().text());
         const int count = panel.PictureScaleCount();
         QTest::qWait(500);
         EXPECT_EQ(panel.PictureScaleCount(), count);
@@ -644,7 +646,7 @@ TEST_F(MainDialogTest, CoverageMessageHasAPlaceOfItsOwnAndIsCutToFit)
 
 TEST_F(MainDialogTest, TypingUpdatesTheMarksAtOnceAndTheDesignAfterAPause)
 {
-    const QImage picture = panel.Signature()->Image().copy();
+    const QImage picture = panel.Design().Signature()->Image().copy();
     Edit().setFocus();
     // A name typed through an input method arrives as committed text.
     QInputMethodEvent typed;
@@ -655,21 +657,21 @@ TEST_F(MainDialogTest, TypingUpdatesTheMarksAtOnceAndTheDesignAfterAPause)
     EXPECT_EQ(dlg.GetCoverageText(), "缺字：玥 · 可完整显示：篆体签、行书签");
     EXPECT_EQ(List().item(0)->toolTip(), "缺字：玥");
     EXPECT_TRUE(HasMissingBadge(List(), 0));
-    EXPECT_EQ(panel.m_strText, "艺术签名");
+    EXPECT_EQ(panel.Design().Settings().text, "艺术签名");
     EXPECT_EQ(List().SampleText(), "艺术签名");
-    EXPECT_TRUE(probe::Difference(panel.Signature()->Image(), picture).isEmpty());
+    EXPECT_TRUE(probe::Difference(panel.Design().Signature()->Image(), picture).isEmpty());
 
     // After the pause the cards and the picture show the name the marks are about.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.m_strText == "艺术签名王玥"; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.Design().Settings().text == "艺术签名王玥"; }));
     EXPECT_EQ(List().SampleText(), "艺术签名王玥");
-    EXPECT_FALSE(probe::Difference(panel.Signature()->Image(), picture).isEmpty());
+    EXPECT_FALSE(probe::Difference(panel.Design().Signature()->Image(), picture).isEmpty());
 
     QTest::keyClick(&Edit(), Qt::Key_Backspace);
     EXPECT_EQ(dlg.GetCoverageText(), "");
     EXPECT_FALSE(HasMissingBadge(List(), 0));
     EXPECT_EQ(List().item(0)->toolTip(), "");
-    EXPECT_EQ(panel.m_strText, "艺术签名王玥");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.m_strText == "艺术签名王"; }));
+    EXPECT_EQ(panel.Design().Settings().text, "艺术签名王玥");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.Design().Settings().text == "艺术签名王"; }));
 }
 
 TEST_F(MainDialogTest, FillCommandEndsTheStyleMenuAndItsCheckFollowsItsState)
@@ -682,18 +684,21 @@ TEST_F(MainDialogTest, FillCommandEndsTheStyleMenuAndItsCheckFollowsItsState)
     ASSERT_GE(styleItems.size(), 2);
     EXPECT_EQ(styleItems.last(), fill);
     EXPECT_TRUE(styleItems.at(styleItems.size() - 2)->isSeparator());
-    EXPECT_FALSE(panel.m_bFillMissing);
+    EXPECT_FALSE(panel.Design().Settings().fillMissing);
     EXPECT_EQ(Checked(1), QStringList({"合文签"}));
 
     Edit().setText("王玥");
     QTest::keyClick(&Edit(), Qt::Key_Return);
-    const QRect band = TextRectangle(panel.m_nColorStyle, panel.m_nWidth, panel.m_nHeight).toRect();
-    const int pictureInk = probe::Count(panel.Signature()->Image(), probe::DarkInk, band);
+    const QRect band = TextRectangle(panel.Design().Settings().colorStyle, panel.Design().Width(),
+                                     panel.Design().Height())
+                           .toRect();
+    const int pictureInk = probe::Count(panel.Design().Signature()->Image(), probe::DarkInk, band);
     const int cardInk = SampleInk(List(), 0);
     fill->trigger();
-    EXPECT_TRUE(panel.m_bFillMissing);
-    EXPECT_EQ(panel.m_strText, "王玥") << "the command runs the design update";
-    EXPECT_GT(probe::Count(panel.Signature()->Image(), probe::DarkInk, band), pictureInk * 3 / 2)
+    EXPECT_TRUE(panel.Design().Settings().fillMissing);
+    EXPECT_EQ(panel.Design().Settings().text, "王玥") << "the command runs the design update";
+    EXPECT_GT(probe::Count(panel.Design().Signature()->Image(), probe::DarkInk, band),
+              pictureInk * 3 / 2)
         << "玥 drawn from the fill face";
     EXPECT_GT(SampleInk(List(), 0), cardInk * 3 / 2) << "and on the card too";
     EXPECT_EQ(Checked(1), QStringList({"合文签"}));
@@ -711,7 +716,7 @@ TEST_F(MainDialogTest, FillCommandEndsTheStyleMenuAndItsCheckFollowsItsState)
     EXPECT_EQ(List().item(5)->toolTip(), "缺字：😀\n已补全：玥");
 
     fill->trigger();
-    EXPECT_FALSE(panel.m_bFillMissing);
+    EXPECT_FALSE(panel.Design().Settings().fillMissing);
     EXPECT_FALSE(fill->isChecked());
     EXPECT_EQ(Checked(1), QStringList({"商务签"}));
     EXPECT_EQ(dlg.GetCoverageText(), "缺字：玥、😀 · 没有样式能完整显示");
@@ -721,12 +726,12 @@ TEST_F(MainDialogTest, EnterRendersTheNameAndAnEmptyBoxRendersTheDefault)
 {
     Edit().setText("张三");
     QTest::keyClick(&Edit(), Qt::Key_Return);
-    EXPECT_EQ(panel.m_strText, "张三");
+    EXPECT_EQ(panel.Design().Settings().text, "张三");
     EXPECT_EQ(List().SampleText(), "张三");
 
     Edit().clear();
     QTest::keyClick(&Edit(), Qt::Key_Enter);
-    EXPECT_EQ(panel.m_strText, "艺术签名");
+    EXPECT_EQ(panel.Design().Settings().text, "艺术签名");
     EXPECT_EQ(Edit().text(), "");
 }
 
@@ -734,12 +739,12 @@ TEST_F(MainDialogTest, SpacesAloneDrawTheDefaultAndANameTooLongIsSaidInTheStatus
 {
     Edit().setText(Utf8(" \u3000 "));
     QTest::keyClick(&Edit(), Qt::Key_Return);
-    EXPECT_EQ(panel.m_strText, "艺术签名");
+    EXPECT_EQ(panel.Design().Settings().text, "艺术签名");
 
     // Only drawing tells what fits: the message follows the preview.
     Edit().setText(Utf8("王玥签名设计").repeated(100));
     QTest::keyClick(&Edit(), Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.CutOffText().isEmpty(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.Design().CutOffText().isEmpty(); }));
     EXPECT_TRUE(dlg.GetCoverageText().startsWith(Utf8("名字太长，已截去… · 缺字：玥")))
         << qPrintable(dlg.GetCoverageText());
 
@@ -755,7 +760,7 @@ TEST_F(MainDialogTest, EnterNeverPressesAButton)
     Edit().setText("李四");
     QTest::keyClick(save, Qt::Key_Return);
     EXPECT_TRUE(proposals.isEmpty());
-    EXPECT_EQ(panel.m_strText, "李四");
+    EXPECT_EQ(panel.Design().Settings().text, "李四");
 }
 
 TEST_F(MainDialogTest, EscapeDoesNotCloseTheWindow)
@@ -842,14 +847,14 @@ TEST_F(MainDialogTest, SavesTheRenderedPicture)
     EXPECT_EQ(proposals, QStringList({ProposedFileName("艺术签名")}));
     const QImage saved(savePath);
     ASSERT_FALSE(saved.isNull());
-    EXPECT_TRUE(probe::Difference(saved, panel.Signature()->Image()).isEmpty());
+    EXPECT_TRUE(probe::Difference(saved, panel.Design().Signature()->Image()).isEmpty());
 }
 
 TEST_F(MainDialogTest, SavingAChangedNameUpdatesTheDesignFirst)
 {
     QTemporaryDir dir;
     savePath = dir.filePath("signature.png");
-    const QImage before = panel.Signature()->Image().copy();
+    const QImage before = panel.Design().Signature()->Image().copy();
     Edit().setText("王五");
     QTest::mouseClick(dlg.GetDlgItem(IDC_BUTTON_SAVE), Qt::LeftButton);
 
@@ -858,7 +863,7 @@ TEST_F(MainDialogTest, SavingAChangedNameUpdatesTheDesignFirst)
     EXPECT_EQ(List().SampleText(), "王五");
     const QImage saved(savePath);
     ASSERT_FALSE(saved.isNull());
-    EXPECT_TRUE(probe::Difference(saved, panel.Signature()->Image()).isEmpty());
+    EXPECT_TRUE(probe::Difference(saved, panel.Design().Signature()->Image()).isEmpty());
     EXPECT_FALSE(probe::Difference(saved, before).isEmpty());
 }
 
@@ -894,16 +899,16 @@ TEST_F(MainDialogTest, SavingWithAnEmptyBoxDoesNotRenderAgain)
 {
     Edit().clear();
     QTest::keyClick(&Edit(), Qt::Key_Return);
-    EXPECT_EQ(panel.m_strText, "艺术签名");
+    EXPECT_EQ(panel.Design().Settings().text, "艺术签名");
     dlg.GetCommand(ID_FILE_SAVE)->trigger();
-    ASSERT_NE(panel.Signature(), nullptr);
+    ASSERT_NE(panel.Design().Signature(), nullptr);
     const int renders = panel.PictureScaleCount();
-    const uchar* picture = panel.Signature()->Image().constBits();
+    const uchar* picture = panel.Design().Signature()->Image().constBits();
     dlg.GetCommand(ID_FILE_SAVE)->trigger();
     EXPECT_EQ(proposals, QStringList(2, ProposedFileName("艺术签名")));
     EXPECT_EQ(panel.PictureScaleCount(), renders);
-    EXPECT_FALSE(panel.RenderDeferred());
-    EXPECT_EQ(panel.Signature()->Image().constBits(), picture);
+    EXPECT_FALSE(panel.Design().RenderDeferred());
+    EXPECT_EQ(panel.Design().Signature()->Image().constBits(), picture);
 }
 
 // The path is the user's and shown as it is: plain text, where markup in it is no markup.
@@ -920,7 +925,7 @@ TEST_F(MainDialogTest, AFailedSaveIsReportedWithTheFileAndTheReason)
     }});
     dlg.GetCommand(ID_FILE_SAVE)->trigger();
 
-    const CSignatureDesign::SaveOutcome outcome = panel.SaveSignatureTo(savePath);
+    const CSignatureDesign::SaveOutcome outcome = panel.Design().SaveSignatureTo(savePath);
     ASSERT_FALSE(outcome.result.IsOk());
     EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(savePath))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(outcome.result.Error())) << shown.toStdString();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The seal cut from the name: its characters and layout, where it is pressed,
 // its two cuts, its wear, and its outlines in vector files.
+#include "DesignEdit.h"
 #include "DesignRender.h"
 #include "PixelProbe.h"
 
@@ -21,14 +22,14 @@ protected:
     static void TearDownTestSuite() { delete s_design; }
     void SetUp() override
     {
-        s_design->m_eStamp = Stamp::Name;
-        s_design->m_eSealCut = SealCut::Zhuwen;
+        SetDesign(*s_design, &DesignSettings::stamp, Stamp::Name);
+        SetDesign(*s_design, &DesignSettings::sealCut, SealCut::Zhuwen);
     }
 
     static QImage Seal(const QString& name, SealCut cut, int side = 256)
     {
-        s_design->m_strText = name;
-        s_design->m_eSealCut = cut;
+        SetDesign(*s_design, &DesignSettings::text, name);
+        SetDesign(*s_design, &DesignSettings::sealCut, cut);
         return s_design->RenderSeal(side)->Image().copy();
     }
 
@@ -92,9 +93,9 @@ TEST_F(NameSealTest, SealLiesInThePictureClearOfTheText)
         "欧阳娜王玥张三丰爱新觉罗溥仪司马相如诸葛孔明上官婉儿东方不败令狐冲独孤求败");
     std::map<int, QImage> blanks;
     for (const int preset : {Small, Medium, Large}) {
-        s_design->m_eStamp = Stamp::None;
+        SetDesign(*s_design, &DesignSettings::stamp, Stamp::None);
         blanks[preset] = RenderedBy(*s_design, QString(), Classic, preset, 0);
-        s_design->m_eStamp = Stamp::Name;
+        SetDesign(*s_design, &DesignSettings::stamp, Stamp::Name);
     }
     for (const int length : {1, 2, 3, 4, 6, 9, 14, 20, 28, 40}) {
         const QString name = characters.left(length);
@@ -160,7 +161,7 @@ TEST_F(NameSealTest, SameNameSameBytesOtherNameOtherWear)
 {
     const QImage first = Seal(QStringLiteral("王"), SealCut::Zhuwen);
     CSignatureDesign other;
-    other.m_strText = QStringLiteral("王");
+    SetDesign(other, &DesignSettings::text, QStringLiteral("王"));
     EXPECT_EQ(other.RenderSeal(256)->Image(), first) << "a design of its own makes the same seal";
 
     // Another character: the frame alone, where its wear lies, is another.
@@ -171,10 +172,10 @@ TEST_F(NameSealTest, SameNameSameBytesOtherNameOtherWear)
     QTemporaryDir dir;
     const QString a = dir.filePath("a.png");
     const QString b = dir.filePath("b.png");
-    s_design->m_strText = QStringLiteral("张三丰");
+    SetDesign(*s_design, &DesignSettings::text, QStringLiteral("张三丰"));
     ASSERT_TRUE(s_design->SaveSealTo(a, 512).result);
     ASSERT_TRUE(other.SaveSealTo(b, 512).result);
-    other.m_strText = QStringLiteral("张三丰");
+    SetDesign(other, &DesignSettings::text, QStringLiteral("张三丰"));
     ASSERT_TRUE(other.SaveSealTo(b, 512).result);
     QFile fa(a), fb(b);
     ASSERT_TRUE(fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly));
@@ -184,7 +185,7 @@ TEST_F(NameSealTest, SameNameSameBytesOtherNameOtherWear)
 TEST_F(NameSealTest, VectorFilesCarryTheSealAsOutlines)
 {
     QTemporaryDir dir;
-    s_design->m_strText = QStringLiteral("王玥");
+    SetDesign(*s_design, &DesignSettings::text, QStringLiteral("王玥"));
     for (const char* extension : {"svg", "pdf"}) {
         for (const bool alone : {true, false}) {
             const QString path = dir.filePath(QStringLiteral("seal.") + extension);

@@ -7,6 +7,7 @@
 // a failure tells the render that moved from the encoder that did.
 #include "CSignatureDesign.h"
 #include "ColorStyle.h"
+#include "DesignEdit.h"
 #include "StraightAlpha.h"
 
 #include <QCryptographicHash>
@@ -159,11 +160,11 @@ TEST_P(PixelHash, RenderAndSavedFileKeepTheirPixels)
     const HashCase& c = GetParam();
     ASSERT_TRUE(m_dir.isValid());
     CSignatureDesign& design = *s_design;
-    design.m_strText = c.text;
-    design.m_nStyle = c.style;
-    design.m_nColorStyle = c.colorStyle;
-    design.m_bFillMissing = c.fillMissing;
-    design.SetSizePreset(c.preset);
+    SetDesign(design, &DesignSettings::text, c.text);
+    SetDesign(design, &DesignSettings::style, c.style);
+    SetDesign(design, &DesignSettings::colorStyle, c.colorStyle);
+    SetDesign(design, &DesignSettings::fillMissing, c.fillMissing);
+    SetDesign(design, &DesignSettings::sizePreset, c.preset);
     design.RenderSignature();
     const QImage& rendered = design.m_pSignature->Image();
     EXPECT_EQ(HashOf(rendered), c.rendered) << "the render itself changed";
@@ -212,11 +213,11 @@ TEST_F(Designs, EveryFormatWritesTheSameBytes)
 {
     ASSERT_TRUE(m_dir.isValid());
     CSignatureDesign& design = *s_design;
-    design.m_strText = kDefault;
-    design.m_nStyle = 2;
-    design.m_nColorStyle = Classic;
-    design.m_bFillMissing = false;
-    design.SetSizePreset(Small);
+    SetDesign(design, &DesignSettings::text, kDefault);
+    SetDesign(design, &DesignSettings::style, 2);
+    SetDesign(design, &DesignSettings::colorStyle, Classic);
+    SetDesign(design, &DesignSettings::fillMissing, false);
+    SetDesign(design, &DesignSettings::sizePreset, Small);
     design.RenderSignature();
     for (const FileCase& c : kFiles) {
         const QString path =

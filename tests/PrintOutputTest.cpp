@@ -2,6 +2,7 @@
 // Print-ready files: SVG and PDF drawn as vectors and read back by other
 // programs, the print resolution every format records, what each file says
 // of itself, sharp art at the large size, trimming and leaving the stamp out.
+#include "DesignEdit.h"
 #include "PixelProbe.h"
 
 #include "CSignatureDesign.h"
@@ -92,13 +93,13 @@ protected:
     CSignatureDesign& Designed(int colorStyle, int size = Small, const QString& text = "艺术签名",
                                Stamp stamp = Stamp::Maker)
     {
-        s_design->m_strText = text;
-        s_design->m_nStyle = 4;
-        s_design->m_nColorStyle = colorStyle;
-        s_design->m_nDpi = 96;
-        s_design->m_eStamp = stamp;
-        s_design->m_bTrim = false;
-        s_design->SetSizePreset(size);
+        SetDesign(*s_design, &DesignSettings::text, text);
+        SetDesign(*s_design, &DesignSettings::style, 4);
+        SetDesign(*s_design, &DesignSettings::colorStyle, colorStyle);
+        SetDesign(*s_design, &DesignSettings::dotsPerInch, 96);
+        SetDesign(*s_design, &DesignSettings::stamp, stamp);
+        SetDesign(*s_design, &DesignSettings::trim, false);
+        SetDesign(*s_design, &DesignSettings::sizePreset, size);
         s_design->RenderSignature();
         return *s_design;
     }
@@ -179,7 +180,7 @@ TEST_F(PrintOutput, NameSealsReadBackMatchThePng)
     } cases[] = {{Transparent, SealCut::Zhuwen}, {Classic, SealCut::Baiwen}};
     for (const auto& c : cases) {
         SCOPED_TRACE(ColorStyleName(c.colorStyle).toStdString());
-        s_design->m_eSealCut = c.cut;
+        SetDesign(*s_design, &DesignSettings::sealCut, c.cut);
         Designed(c.colorStyle, Medium, QStringLiteral("欧阳娜娜"), Stamp::Name);
         ASSERT_FALSE(s_design->SealRect().isEmpty());
         ExpectVectorsMatchThePng(ColorStyleRow(c.colorStyle)->flattenColor,
@@ -208,7 +209,7 @@ TEST_F(PrintOutput, NameSealsReadBackMatchThePng)
 TEST_F(PrintOutput, SvgNeedsNoFontAndStatesItsPhysicalSize)
 {
     Designed(Transparent, Medium, "艺术签名 Zoë 한글");
-    s_design->m_nDpi = 300;
+    SetDesign(*s_design, &DesignSettings::dotsPerInch, 300);
     const QString svg = Save("m.svg");
     const QByteArray text = Bytes(svg);
     EXPECT_FALSE(text.contains("<text"));
@@ -238,7 +239,7 @@ TEST_F(PrintOutput, EveryFormatRecordsThePrintResolution)
     Designed(BlackOnWhite);
     for (const int dpi : {72, 96, 150, 300, 600, 2400}) {
         SCOPED_TRACE(dpi);
-        s_design->m_nDpi = dpi;
+        SetDesign(*s_design, &DesignSettings::dotsPerInch, dpi);
         const int dotsPerMeter = qRound(dpi / 0.0254);
         for (const char* name : {"d.png", "d.jpg", "d.bmp"}) {
             const QImage picture = Read(Save(name));
@@ -418,7 +419,7 @@ TEST_F(PrintOutput, TrimKeepsWhatIsDrawnAndAMarginAndNothingElse)
         const QRect kept = drawn.adjusted(-margin, -margin, margin, margin) & whole.rect();
         ASSERT_LT(kept.width(), 600);
 
-        s_design->m_bTrim = true;
+        SetDesign(*s_design, &DesignSettings::trim, true);
         const QString path = Save(c.name);
         QImage saved;
         if (QString(c.name).endsWith(".svg")) {
@@ -462,7 +463,7 @@ TEST_F(PrintOutput, WithoutTheStampOnlyTheStampIsGone)
         SCOPED_TRACE(ColorStyleName(c.colorStyle).toStdString());
         const QImage stamped = Designed(c.colorStyle, c.size).m_pSignature->Image().copy();
         ASSERT_GT(probe::Count(stamped, c.ink, c.stamp), 200);
-        s_design->m_eStamp = Stamp::None;
+        SetDesign(*s_design, &DesignSettings::stamp, Stamp::None);
         s_design->RenderSignature();
         const QImage plain = s_design->m_pSignature->Image();
         EXPECT_EQ(probe::Count(plain, c.ink, c.stamp), 0);

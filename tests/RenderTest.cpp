@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The design's presets and the signature renderer, checked by pixels.
+#include "DesignEdit.h"
 #include "DesignRender.h"
 #include "PixelProbe.h"
 
@@ -40,20 +41,21 @@ TEST_F(Render, SizePresetsSetPictureFontAndStampSizes)
         {Small, 600, 300, 60, 64}, {Medium, 1200, 600, 110, 128}, {Large, 5000, 2500, 550, 256}};
     CSignatureDesign& design = *s_design;
     for (const PresetCase& c : cases) {
-        design.SetSizePreset(c.preset);
-        EXPECT_EQ(design.m_nSizePreset, c.preset);
-        EXPECT_EQ(design.m_nWidth, c.width);
-        EXPECT_EQ(design.m_nHeight, c.height);
-        EXPECT_EQ(design.m_nFontSize, c.points);
-        EXPECT_EQ(design.m_nStampWidth, c.stamp);
-        EXPECT_EQ(design.m_nStampHeight, c.stamp);
+        SetDesign(design, &DesignSettings::sizePreset, c.preset);
+        EXPECT_EQ(design.Settings().sizePreset, c.preset);
+        EXPECT_EQ(design.Width(), c.width);
+        EXPECT_EQ(design.Height(), c.height);
+        EXPECT_EQ(design.FontSize(), c.points);
+        EXPECT_EQ(design.StampSide(), c.stamp);
     }
-    design.SetSizePreset(Medium);
-    design.SetSizePreset(7);
-    EXPECT_EQ(design.m_nSizePreset, 7);
-    EXPECT_EQ(design.m_nWidth, 1200);
-    EXPECT_EQ(design.m_nFontSize, 110);
-    EXPECT_EQ(design.m_nStampWidth, 128);
+    // A number outside the table is kept, and has no picture.
+    SetDesign(design, &DesignSettings::sizePreset, 7);
+    EXPECT_EQ(design.Settings().sizePreset, 7);
+    EXPECT_EQ(design.Width(), 0);
+    EXPECT_EQ(design.FontSize(), 0);
+    design.RenderSignature();
+    EXPECT_EQ(design.m_pSignature, nullptr);
+    SetDesign(design, &DesignSettings::sizePreset, Medium);
 }
 
 // Every preset draws art painted for its size: the scroll, with and without
@@ -152,7 +154,7 @@ TEST_F(Render, StyleBeyondTheCatalogueIsLoweredToTheLastStyle)
 {
     const QImage last = Rendered("签名", Transparent, Small, 5);
     const QImage beyond = Rendered("签名", Transparent, Small, 9);
-    EXPECT_EQ(s_design->m_nStyle, 5);
+    EXPECT_EQ(s_design->Settings().style, 5);
     EXPECT_EQ(probe::Difference(last, beyond), QRect());
     EXPECT_NE(probe::Difference(last, Rendered("签名", Transparent, Small, 0)), QRect())
         << "the styles draw differently";
@@ -208,9 +210,9 @@ TEST_F(Render, MissingCharactersKeepTheirPlacesBlankAndTheFillDrawsThere)
         ASSERT_EQ(s_design->MissingCharacters(name, c.style), QStringList(name.right(1)));
         const QImage blank = Rendered("", Transparent, Medium, c.style);
         const QImage off = Rendered(name, Transparent, Medium, c.style);
-        s_design->m_bFillMissing = true;
+        SetDesign(*s_design, &DesignSettings::fillMissing, true);
         const QImage on = Rendered(name, Transparent, Medium, c.style);
-        s_design->m_bFillMissing = false;
+        SetDesign(*s_design, &DesignSettings::fillMissing, false);
 
         const QRect first = probe::Difference(blank, off);
         const QRect filled = probe::Difference(off, on);
@@ -228,9 +230,9 @@ TEST_F(Render, ACharacterNoFaceHasStaysBlankWithTheFill)
 {
     const QString name = QStringLiteral("王😀");
     const QImage off = Rendered(name, Transparent, Medium, 5);
-    s_design->m_bFillMissing = true;
+    SetDesign(*s_design, &DesignSettings::fillMissing, true);
     const QImage on = Rendered(name, Transparent, Medium, 5);
-    s_design->m_bFillMissing = false;
+    SetDesign(*s_design, &DesignSettings::fillMissing, false);
     EXPECT_EQ(probe::Difference(off, on), QRect());
     const QRect ink = probe::Difference(Rendered("", Transparent, Medium, 5), off);
     EXPECT_LT(ink.right(), 600);
@@ -263,8 +265,8 @@ TEST_F(Render, AnImproperStyleOrColourStyleRaisesAndKeepsTheLastPicture)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const QImage last = Rendered("签名", BlackOnWhite, Small);
-        design.m_nStyle = c.style;
-        design.m_nColorStyle = c.colorStyle;
+        SetDesign(design, &DesignSettings::style, c.style);
+        SetDesign(design, &DesignSettings::colorStyle, c.colorStyle);
         EXPECT_THROW(design.RenderSignature(), CInvalidArgException);
         ASSERT_TRUE(design.m_pSignature);
         EXPECT_EQ(probe::Difference(design.m_pSignature->Image(), last), QRect());
@@ -274,9 +276,9 @@ TEST_F(Render, AnImproperStyleOrColourStyleRaisesAndKeepsTheLastPicture)
 TEST(RenderEmptyCatalogue, RaisesWithoutMakingAPicture)
 {
     CSignatureDesign design(std::span<const res::EmbeddedFont>{});
-    design.SetSizePreset(Small);
+    SetDesign(design, &DesignSettings::sizePreset, Small);
     EXPECT_THROW(design.RenderSignature(), CInvalidArgException);
-    EXPECT_EQ(design.m_nStyle, -1);
+    EXPECT_EQ(design.Settings().style, -1);
     EXPECT_EQ(design.m_pSignature, nullptr);
 }
 

@@ -326,8 +326,8 @@ TEST_F(ServerTest, StylesListTheCatalogueAndWhatEachLacks)
     EXPECT_EQ(styles["maxText"].toInt(), 100);
     const QJsonObject defaults = styles["defaults"].toObject();
     EXPECT_EQ(defaults["text"].toString(), CSignatureDesign::DefaultName());
-    EXPECT_EQ(defaults["size"].toInt(), design.m_nSizePreset);
-    EXPECT_EQ(defaults["color"].toInt(), design.m_nColorStyle);
+    EXPECT_EQ(defaults["size"].toInt(), design.Settings().sizePreset);
+    EXPECT_EQ(defaults["color"].toInt(), design.Settings().colorStyle);
     EXPECT_TRUE(defaults["stamp"].toBool());
 }
 

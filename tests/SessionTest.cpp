@@ -111,14 +111,15 @@ TEST_F(Session, RendersPreviewsListsAndSavesInEveryFormat)
     for (int i = 0; i < 12; ++i)
         Update(i);
     const CDrawPanel& panel = *m_dialog.findChild<CDrawPanel*>();
-    ASSERT_EQ(panel.m_nColorStyle, Transparent);
+    ASSERT_EQ(panel.Design().Settings().colorStyle, Transparent);
     for (const char* extension : {"png", "jpg", "gif", "bmp"}) {
         m_savePath = dir.filePath(QStringLiteral("session.") + QLatin1String(extension));
         m_dialog.GetCommand(ID_FILE_SAVE)->trigger();
         QImageReader reader(m_savePath);
         const QImage saved = reader.read();
         ASSERT_FALSE(saved.isNull()) << extension << ": " << qPrintable(reader.errorString());
-        EXPECT_EQ(saved.size(), QSize(panel.m_nWidth, panel.m_nHeight)) << extension;
+        EXPECT_EQ(saved.size(), QSize(panel.Design().Width(), panel.Design().Height()))
+            << extension;
         EXPECT_GT(probe::Count(saved, probe::DarkInk), 500) << extension;
     }
 }

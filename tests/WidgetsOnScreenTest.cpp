@@ -5,6 +5,7 @@
 // QT_QPA_PLATFORM=xcb it goes through a real X server.
 #include "CDrawPanel.h"
 #include "CStyleListBox.h"
+#include "DesignEdit.h"
 
 #include "PixelProbe.h"
 
@@ -28,18 +29,18 @@ TEST(WidgetsOnScreen, PreviewShowsItsBufferAndListShowsEveryStyle)
     list->setFixedWidth(200);
     window.resize(860, 520);
 
-    for (const auto* style : panel->m_arrStyles)
+    for (const auto* style : panel->Design().m_arrStyles)
         list->AddStyle(style->strName, &style->fontFamily);
-    panel->m_strText = "艺术签名";
-    panel->m_nStyle = 1;
-    panel->m_nColorStyle = Classic;
-    panel->SetSizePreset(Medium);
-    list->setCurrentRow(panel->m_nStyle);
-    list->SetSampleText(panel->m_strText);
+    SetDesign(panel->Design(), &DesignSettings::text, "艺术签名");
+    SetDesign(panel->Design(), &DesignSettings::style, 1);
+    SetDesign(panel->Design(), &DesignSettings::colorStyle, Classic);
+    SetDesign(panel->Design(), &DesignSettings::sizePreset, Medium);
+    list->setCurrentRow(panel->Design().Settings().style);
+    list->SetSampleText(panel->Design().Settings().text);
 
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    panel->RenderSignature();
+    panel->Design().RenderSignature();
     QCoreApplication::processEvents();
 
     const QImage screen = window.screen()->grabWindow(window.winId()).toImage();

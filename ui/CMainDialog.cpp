@@ -122,8 +122,15 @@ void CMainDialog::ConnectHandlers()
     m_typingPause.setInterval(kTypingPauseMilliseconds);
     connect(m_editName, &QLineEdit::textChanged, this, [this] { m_typingPause.start(); });
     // Only what the user typed or pasted: a link shown on purpose is no offer.
-    connect(m_editName, &QLineEdit::textEdited, this,
-            Guarded(*this, [this] { OfferPastedLink(m_editName->text()); }));
+    // An edit is told before the change, so the length is still the one before it.
+    connect(m_editName, &QLineEdit::textEdited, this, Guarded(*this, [this] {
+                const QString text = m_editName->text();
+                // Many characters at once: a paste (or an input method's phrase), not a key.
+                if (text.size() - m_nNameLength > 1)
+                    OfferPastedLink(text);
+            }));
+    connect(m_editName, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_nNameLength = text.size(); });
     connect(&m_typingPause, &QTimer::timeout, this, Guarded(*this, &CMainDialog::UpdateDesign));
 }
 
@@ -279,10 +286,10 @@ void CMainDialog::ShowDesign(const DesignSettings& settings)
         // The controls follow the design; their own signals would update it half-way.
         const QSignalBlocker quietName(m_editName);
         const QSignalBlocker quietColor(m_comboColor);
-        m_editName->setText(settings.text == CSignatureDesign::DefaultName() ? QString()
-                                                                             : settings.text);
+        m_editName->setText(settings.text);
         m_comboColor->setCurrentIndex(settings.colorStyle);
     }
+    m_nNameLength = m_editName->text().size();
     SelectStyle(settings.style);
     SetSettings(settings);
 }

@@ -208,6 +208,7 @@ private:
     QMenu* m_popupInk = nullptr; //!< the inks, inside the colour pop-up
     QHash<int, QAction*> m_commands;
 
+    qsizetype m_nNameLength = 0; //!< of the name before the edit being told
     //! Runs the design update once typing pauses.
     QTimer m_typingPause;
     SavePathPrompt m_askSavePath;

@@ -63,7 +63,7 @@ bool PreviewDrag::eventFilter(QObject* watched, QEvent* event)
 
 void PreviewDrag::Start()
 {
-    SignatureTransfer::Outcome outcome = m_transfer.ForDrag(m_panel);
+    SignatureTransfer::Outcome outcome = m_transfer.ForDrag(m_panel.Design());
     if (!outcome.result) {
         QMessageBox::warning(m_panel.window(), m_panel.window()->windowTitle(),
                              tr("图片无法拖出。\n原因：%1").arg(outcome.result.Error()));
@@ -71,7 +71,7 @@ void PreviewDrag::Start()
     }
     auto* drag = new QDrag(&m_panel);
     // The transfer has just rendered the full picture, if it had to.
-    const QImage& picture = m_panel.Signature()->Image();
+    const QImage& picture = m_panel.Design().Signature()->Image();
     const qreal dpr = m_panel.devicePixelRatioF();
     QPixmap thumbnail = QPixmap::fromImage(picture.scaledToWidth(
         qRound(qMin(kThumbnailWidth, picture.width()) * dpr), Qt::SmoothTransformation));

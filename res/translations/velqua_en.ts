@@ -207,6 +207,26 @@ Reason: %1</translation>
         <translation>&amp;Copy Picture</translation>
     </message>
     <message>
+        <source>复制设计链接(&amp;L)</source>
+        <translation>Copy Design &amp;Link</translation>
+    </message>
+    <message>
+        <source>已复制设计链接</source>
+        <translation>Design link copied</translation>
+    </message>
+    <message>
+        <source>粘贴的是一个签名设计的链接。打开这个设计吗？</source>
+        <translation>What was pasted is the link of a signature design. Open that design?</translation>
+    </message>
+    <message>
+        <source>印章</source>
+        <translation>Stamp</translation>
+    </message>
+    <message>
+        <source>印章刻法</source>
+        <translation>Seal Cut</translation>
+    </message>
+    <message>
         <source>已保存：%1</source>
         <translation>Saved: %1</translation>
     </message>

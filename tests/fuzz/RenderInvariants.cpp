@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RenderInvariants.h"
+#include "DesignEdit.h"
 
 #include "PixelProbe.h"
 
@@ -102,11 +103,11 @@ QString RenderInvariants::CheckNoBox(const QString& text, int style, int colorSt
     const int fill = m_design.FillStyle();
     const imaging::TextFaces faces{&m_design.StyleAt(style).fontFamily,
                                    fill >= 0 ? &m_design.StyleAt(fill).fontFamily : nullptr,
-                                   m_design.m_bFillMissing};
+                                   m_design.Settings().fillMissing};
     QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
     const imaging::SignatureText laidOut(
-        imaging::DrawableText(text), faces, float(m_design.m_nFontSize),
-        TextRectangle(colorStyle, m_design.m_nWidth, m_design.m_nHeight), m_design.m_pFormat,
+        imaging::DrawableText(text), faces, float(m_design.FontSize()),
+        TextRectangle(colorStyle, m_design.Width(), m_design.Height()), m_design.m_pFormat,
         &device);
     for (const QGlyphRun& run : laidOut.InkedGlyphRuns()) {
         if (run.glyphIndexes().contains(0u))
@@ -117,17 +118,17 @@ QString RenderInvariants::CheckNoBox(const QString& text, int style, int colorSt
 
 QString RenderInvariants::Render(const QString& text, int style, int colorStyle)
 {
-    m_design.m_strText = text;
-    m_design.m_nStyle = style;
-    m_design.m_nColorStyle = colorStyle;
-    m_design.SetSizePreset(m_nPreset);
+    SetDesign(m_design, &DesignSettings::text, text);
+    SetDesign(m_design, &DesignSettings::style, style);
+    SetDesign(m_design, &DesignSettings::colorStyle, colorStyle);
+    SetDesign(m_design, &DesignSettings::sizePreset, m_nPreset);
     try {
         m_design.RenderSignature();
     } catch (const CInvalidArgException&) {
         return QStringLiteral("style %1 was refused").arg(style);
     }
-    if (m_design.m_nStyle != style)
-        return QStringLiteral("style %1 became %2").arg(style).arg(m_design.m_nStyle);
+    if (m_design.Settings().style != style)
+        return QStringLiteral("style %1 became %2").arg(style).arg(m_design.Settings().style);
     if (!m_design.m_pSignature)
         return QStringLiteral("no picture");
     const SizePresetInfo* size = SizePresetRow(m_nPreset);

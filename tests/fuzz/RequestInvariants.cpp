@@ -57,19 +57,21 @@ QString CheckPicture(const QByteArray& format, const QByteArray& query,
     const auto parameters = QueryString::Parse(query, &fault);
     if (!parameters)
         return QStringLiteral("work was handed out for a query that does not parse");
-    const SignatureRequest::Limits limits{styleNames, kMaxText};
+    const DesignParameters::Context limits{styleNames, kMaxText};
     const auto read = SignatureRequest::Read(QString::fromUtf8(format), *parameters, limits);
     const auto* request = std::get_if<SignatureRequest>(&read);
     if (!request)
         return QStringLiteral("work was handed out for a refused request");
-    if (request->text.isEmpty() || request->text.toUcs4().size() > kMaxText)
-        return QStringLiteral("a text of %1 characters").arg(request->text.toUcs4().size());
+    const QString& text = request->design.text;
+    if (text.isEmpty() || text.toUcs4().size() > kMaxText)
+        return QStringLiteral("a text of %1 characters").arg(text.toUcs4().size());
     if (!request->FileName().startsWith(QStringLiteral("签名设计_")) ||
         !request->FileName().endsWith(QLatin1Char('.') + request->format))
         return QStringLiteral("proposed name %1").arg(request->FileName());
     static const QRegularExpression tag(QStringLiteral("^\"[0-9a-f]{32}\"$"));
-    if (!tag.match(QString::fromLatin1(request->EntityTag("1"))).hasMatch())
-        return QStringLiteral("entity tag %1").arg(QString::fromLatin1(request->EntityTag("1")));
+    if (!tag.match(QString::fromLatin1(request->EntityTag("1", limits))).hasMatch())
+        return QStringLiteral("entity tag %1")
+            .arg(QString::fromLatin1(request->EntityTag("1", limits)));
 
     QueryString::Fault again;
     const auto reparsed = QueryString::Parse(Reencoded(*parameters), &again);
@@ -77,7 +79,7 @@ QString CheckPicture(const QByteArray& format, const QByteArray& query,
         return QStringLiteral("the parameters encoded again do not parse: %1").arg(again.reason);
     const auto reread = SignatureRequest::Read(request->format, *reparsed, limits);
     const auto* same = std::get_if<SignatureRequest>(&reread);
-    if (!same || same->DesignKey() != request->DesignKey())
+    if (!same || same->DesignKey(limits) != request->DesignKey(limits))
         return QStringLiteral("the parameters encoded again ask for another design");
     return {};
 }
