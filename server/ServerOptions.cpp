@@ -213,8 +213,9 @@ QString ServerOptions::Usage()
     parser.setApplicationDescription(QStringLiteral(
         "Serves signature pictures over HTTP: GET /v1/signature.png?text=NAME and the\n"
         "same for jpg, gif, bmp, svg and pdf, with the values velqua-sign takes;\n"
-        "GET /v1/styles, /healthz, /readyz and /metrics. Each option can also be set\n"
-        "by the environment variable in brackets; an option given wins."));
+        "GET /v1/seal.png?text=NAME&side=N, the name seal alone, likewise;\n"
+        "GET /v1/catalogue (or /v1/styles), /healthz, /readyz and /metrics. Each option\n"
+        "can also be set by the environment variable in brackets; an option given wins."));
     const QString generated = parser.helpText();
     return QStringLiteral("Usage: velqua-server [OPTION]...\n") +
            generated.mid(generated.indexOf(QLatin1Char('\n')));

@@ -1,32 +1,73 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SignatureRequest.h"
 
+#include "CommandLine.h"
+
 #include "DesignChoices.h"
 #include "ExportFormat.h"
 #include "SignatureExport.h"
 
 #include <QCryptographicHash>
 
+namespace {
+
+// The seal's side as velqua-sign's --seal-side takes it in pixels.
+std::optional<int> ReadSide(const QString& value)
+{
+    bool isNumber = false;
+    const int side = value.trimmed().toInt(&isNumber);
+    if (!isNumber || side < CommandLine::kMinSealSide || side > CommandLine::kMaxSealSide)
+        return std::nullopt;
+    return side;
+}
+
+} // namespace
+
 std::variant<SignatureRequest, SignatureRequest::Refusal>
 SignatureRequest::Read(const QString& format, const QList<QueryString::Parameter>& parameters,
-                       const DesignParameters::Context& context)
+                       const DesignParameters::Context& context, Drawing drawing)
 {
     SignatureRequest request;
+    request.drawing = drawing;
     if (!ExportFormatFor(format)) {
         return Refusal{400, QStringLiteral("format"),
                        QStringLiteral("no format '%1'; the formats are: %2")
                            .arg(format, DesignChoices::FormatNames().join(QStringLiteral(", ")))};
     }
     request.format = format;
+    const bool seal = drawing == Drawing::Seal;
     // Besides the design, how the picture is answered.
+    const QString sideName = QStringLiteral("side");
+    const QStringList others = {seal ? sideName : QStringLiteral("strict"),
+                                QStringLiteral("download")};
     QList<QueryString::Parameter> answering;
-    const auto read =
-        DesignParameters::Read(parameters, context, {},
-                               {QStringLiteral("strict"), QStringLiteral("download")}, &answering);
+    const auto read = DesignParameters::Read(parameters, context, {}, others, &answering);
     if (const auto* refused = std::get_if<DesignParameters::Refusal>(&read))
         return Refusal{400, refused->parameter, refused->message};
-    request.design = std::get<DesignSettings>(read);
+    const DesignSettings given = std::get<DesignSettings>(read);
+    request.design = given;
+    if (seal) {
+        request.design = {};
+        request.design.text = given.text;
+        request.design.sealCut = given.sealCut;
+        request.design.dotsPerInch = given.dotsPerInch;
+        request.design.stamp = Stamp::Name;
+        request.sealSide = CommandLine::kSealSide;
+    }
     for (const QueryString::Parameter& parameter : answering) {
+        if (parameter.name == sideName) {
+            const std::optional<int> side = ReadSide(parameter.value);
+            if (!side) {
+                return Refusal{400, parameter.name,
+                               QStringLiteral("side takes a whole number of pixels from %1 to "
+                                              "%2, not '%3'")
+                                   .arg(CommandLine::kMinSealSide)
+                                   .arg(CommandLine::kMaxSealSide)
+                                   .arg(parameter.value)};
+            }
+            request.sealSide = *side;
+            continue;
+        }
         const std::optional<bool> on = DesignParameters::Switch(parameter.value);
         if (!on) {
             return Refusal{400, parameter.name,
@@ -39,6 +80,12 @@ SignatureRequest::Read(const QString& format, const QList<QueryString::Parameter
 
 QString SignatureRequest::DesignKey(const DesignParameters::Context& context) const
 {
+    if (drawing == Drawing::Seal) {
+        return QStringLiteral("v2 seal %1 %2 %3")
+            .arg(format)
+            .arg(sealSide)
+            .arg(DesignParameters::Write(design, context));
+    }
     DesignSettings drawn = design;
     // A cut changes only a name seal's file.
     if (drawn.stamp != Stamp::Name)
@@ -58,5 +105,7 @@ QByteArray SignatureRequest::EntityTag(const QByteArray& version,
 
 QString SignatureRequest::FileName() const
 {
-    return WithExtension(ProposedFileName(design.text), format);
+    const QString proposed = drawing == Drawing::Seal ? ProposedSealFileName(design.text)
+                                                      : ProposedFileName(design.text);
+    return WithExtension(proposed, format);
 }

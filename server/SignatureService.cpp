@@ -24,11 +24,18 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <new>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 const QByteArray kSignaturePrefix = QByteArrayLiteral("/v1/signature.");
+const QByteArray kSealPrefix = QByteArrayLiteral("/v1/seal.");
 
 // Scripts in a picture opened on its own would run with the service's
 // origin: an SVG may show its own styles and nothing else.
@@ -99,9 +106,70 @@ QByteArray StylesTag(const QByteArray& version, const QString& text, qsizetype m
     return '"' + hash.result().toHex().left(32) + '"';
 }
 
+bool IsPicture(const QByteArray& route)
+{
+    return route == "signature" || route == "seal";
+}
+
 bool IsApi(const QByteArray& route)
 {
-    return route == "signature" || route == "styles";
+    return IsPicture(route) || route == "styles";
+}
+
+QByteArray RouteOf(SignatureRequest::Drawing drawing)
+{
+    return drawing == SignatureRequest::Drawing::Seal ? QByteArrayLiteral("seal")
+                                                      : QByteArrayLiteral("signature");
+}
+
+// The seal alone as velqua-sign --seal-only writes it. The design writes it
+// only where a path leads; a pipe of the process's own leads it into memory,
+// read as it is written, so that the service still writes no file.
+std::variant<QByteArray, HttpReply> SealFile(CSignatureDesign& design,
+                                             const SignatureRequest& request)
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return HttpReply::Error(500, {}, QString::fromLocal8Bit(strerror(errno)));
+    const auto closeReading = qScopeGuard([&] { close(ends[0]); });
+    QByteArray file;
+    bool whole = true;
+    imaging::Result written = imaging::Result::Failure(QStringLiteral("the seal was not written"));
+    {
+        std::optional<std::thread> reader;
+        // The pipe's end lets the reader finish; it is waited for before the file is read,
+        // thrown out or not.
+        const auto finished = qScopeGuard([&] {
+            close(ends[1]);
+            if (reader)
+                reader->join();
+        });
+        // The reader drains the pipe to its end whatever happens, or the writer would wait
+        // forever.
+        reader.emplace([&file, &whole, from = ends[0]] {
+            char chunk[64 * 1024];
+            for (;;) {
+                const ssize_t got = read(from, chunk, sizeof chunk);
+                if (got == 0 || (got < 0 && errno != EINTR))
+                    return;
+                try {
+                    if (got > 0 && whole)
+                        file.append(chunk, got);
+                } catch (const std::bad_alloc&) {
+                    whole = false;
+                }
+            }
+        });
+        written = design
+                      .SaveSealTo(QStringLiteral("/proc/self/fd/%1").arg(ends[1]), request.sealSide,
+                                  request.format)
+                      .result;
+    }
+    if (!whole)
+        return HttpReply::Error(503, {}, QStringLiteral("out of memory")).With("Retry-After", "1");
+    if (!written)
+        return HttpReply::Error(500, {}, written.Error());
+    return file;
 }
 
 } // namespace
@@ -149,10 +217,12 @@ SignatureService::Answer SignatureService::Handle(const Request& request)
 {
     const QByteArray& path = request.path;
     const bool picture = path.startsWith(kSignaturePrefix);
+    const bool seal = path.startsWith(kSealPrefix);
     const bool metricsHere = request.routes != Routes::AllButMetrics;
     const bool serviceHere = request.routes != Routes::MetricsOnly;
     const QByteArray route = !serviceHere && path != "/metrics" ? QByteArrayLiteral("other")
                              : picture                          ? QByteArrayLiteral("signature")
+                             : seal                             ? QByteArrayLiteral("seal")
                              : path == "/v1/styles" || path == "/v1/catalogue"
                                  ? QByteArrayLiteral("styles")
                              : path == "/healthz"                ? QByteArrayLiteral("healthz")
@@ -160,8 +230,9 @@ SignatureService::Answer SignatureService::Handle(const Request& request)
                              : path == "/metrics" && metricsHere ? QByteArrayLiteral("metrics")
                              : m_page.Has(path)                  ? QByteArrayLiteral("page")
                                                                  : QByteArrayLiteral("other");
-    const QByteArray format =
-        route == "signature" ? path.mid(kSignaturePrefix.size()) : QByteArray();
+    const QByteArray format = route == "signature" ? path.mid(kSignaturePrefix.size())
+                              : route == "seal"    ? path.mid(kSealPrefix.size())
+                                                   : QByteArray();
     // The format label takes only the table's extensions, never what a client made up.
     const QByteArray formatLabel =
         ExportFormatFor(QString::fromLatin1(format)) ? format : QByteArray();
@@ -177,7 +248,9 @@ SignatureService::Answer SignatureService::Handle(const Request& request)
                           .With("Allow", "GET, HEAD"));
     }
     if (route == "signature")
-        return Signature(request, format);
+        return Picture(request, format, SignatureRequest::Drawing::Signature);
+    if (route == "seal")
+        return Picture(request, format, SignatureRequest::Drawing::Seal);
     if (route == "styles")
         return answer(Styles(request));
     if (route == "healthz")
@@ -255,7 +328,7 @@ HttpReply SignatureService::Finish(const Request& http, const QByteArray& route,
             notModified.With("Vary", vary);
         reply = std::move(notModified);
     }
-    if (route == "signature")
+    if (IsPicture(route))
         ByteRange::Apply(reply, http.range, http.ifRange);
     if (!m_settings.allowedOrigins.isEmpty() && IsApi(route)) {
         if (const QByteArray origin = AllowedOrigin(http.origin); !origin.isEmpty()) {
@@ -267,9 +340,12 @@ HttpReply SignatureService::Finish(const Request& http, const QByteArray& route,
     return reply;
 }
 
-SignatureService::Answer SignatureService::Signature(const Request& http, const QByteArray& format)
+SignatureService::Answer SignatureService::Picture(const Request& http, const QByteArray& format,
+                                                   SignatureRequest::Drawing drawing)
 {
-    const QByteArray route = QByteArrayLiteral("signature");
+    const QByteArray route = RouteOf(drawing);
+    const QByteArray prefix =
+        drawing == SignatureRequest::Drawing::Seal ? kSealPrefix : kSignaturePrefix;
     const QByteArray label = ExportFormatFor(QString::fromLatin1(format)) ? format : QByteArray();
     const auto refuse = [&](HttpReply reply) -> Answer {
         return {route, label, Finish(http, route, std::move(reply)), {}};
@@ -279,15 +355,14 @@ SignatureService::Answer SignatureService::Signature(const Request& http, const 
     if (!parameters)
         return refuse(refusal);
     if (!m_settings.urlKey.isEmpty()) {
-        if (const std::optional<HttpReply> unsigned_ =
-                Unsigned(kSignaturePrefix + format, *parameters))
+        if (const std::optional<HttpReply> unsigned_ = Unsigned(prefix + format, *parameters))
             return refuse(*unsigned_);
         parameters->removeIf([](const QueryString::Parameter& parameter) {
             return parameter.name == UrlSignature::ParameterName();
         });
     }
     const auto read =
-        SignatureRequest::Read(QString::fromUtf8(format), *parameters, ParameterContext());
+        SignatureRequest::Read(QString::fromUtf8(format), *parameters, ParameterContext(), drawing);
     if (const auto* refused = std::get_if<SignatureRequest::Refusal>(&read))
         return refuse(HttpReply::Error(refused->status, refused->parameter, refused->message));
     const SignatureRequest request = std::get<SignatureRequest>(read);
@@ -320,7 +395,7 @@ SignatureService::Unsigned(const QByteArray& path,
 void SignatureService::Join(const Request& http, const SignatureRequest& request,
                             const QByteArray& tag, const Waiter& waiter)
 {
-    const QByteArray route = QByteArrayLiteral("signature");
+    const QByteArray route = RouteOf(request.drawing);
     auto deliver = [this, http, request, tag, route, waiter](const Drawn& drawn) {
         if (const auto* entry = std::get_if<ResponseCache::Entry>(&drawn))
             waiter.deliver(Finish(http, route, FromEntry(request, *entry, tag)));
@@ -387,6 +462,8 @@ std::optional<SignatureService::Drawn> SignatureService::Draw(CSignatureDesign& 
     try {
         if (!wanted())
             return std::nullopt;
+        if (request.drawing == SignatureRequest::Drawing::Seal)
+            return DrawSeal(design, request, tag, wanted);
         const DesignSettings& settings = request.design;
         const CoverageReport coverage(design, settings.text, settings.style, settings.fillMissing);
         ++m_metrics.rendersInFlight;
@@ -421,6 +498,34 @@ std::optional<SignatureService::Drawn> SignatureService::Draw(CSignatureDesign& 
     } catch (const std::exception& error) {
         return HttpReply::Error(500, {}, QString::fromUtf8(error.what()));
     }
+}
+
+std::optional<SignatureService::Drawn>
+SignatureService::DrawSeal(CSignatureDesign& design, const SignatureRequest& request,
+                           const QByteArray& tag, const std::function<bool()>& wanted)
+{
+    ++m_metrics.rendersInFlight;
+    const auto done = qScopeGuard([this] { --m_metrics.rendersInFlight; });
+    design.SetSettings(request.design);
+    if (design.SealMissing()) {
+        return HttpReply::Error(422, QStringLiteral("text"),
+                                QStringLiteral("the name has no letter a seal can be cut from"));
+    }
+    ++m_metrics.renders;
+    QElapsedTimer timer;
+    timer.start();
+    std::variant<QByteArray, HttpReply> file = SealFile(design, request);
+    // The seal is drawn and encoded in one go.
+    m_metrics.renderSeconds.Observe(Seconds(timer));
+    if (auto* refused = std::get_if<HttpReply>(&file))
+        return std::move(*refused);
+    ResponseCache::Entry entry{std::get<QByteArray>(std::move(file)), {}, {}, {}, {}};
+    if (ContentCoding::Compressible(ExportFormatFor(request.format)->mimeType))
+        entry.compressed = ContentCoding::Gzip(entry.body);
+    if (!wanted())
+        return std::nullopt;
+    m_cache.Store(tag, entry);
+    return entry;
 }
 
 // A text too long for the picture even at the least size is drawn up to its
@@ -471,8 +576,10 @@ HttpReply SignatureService::PictureReply(const SignatureRequest& request,
     if (!entry.cutOff.isEmpty())
         reply.With("X-Cut-Characters", QByteArray::number(entry.cutOff.toUcs4().size()));
     if (request.download) {
-        reply.With("Content-Disposition", "attachment; filename=\"signature." +
-                                              request.format.toLatin1() + "\"; filename*=UTF-8''" +
+        // An ASCII name for the clients that cannot read the UTF-8 one: the route's.
+        reply.With("Content-Disposition", "attachment; filename=\"" + RouteOf(request.drawing) +
+                                              '.' + request.format.toLatin1() +
+                                              "\"; filename*=UTF-8''" +
                                               QUrl::toPercentEncoding(request.FileName()));
     }
     return reply;

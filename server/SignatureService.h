@@ -107,7 +107,8 @@ private:
     };
 
     bool Submit(RenderPool::Work work);
-    Answer Signature(const Request& http, const QByteArray& format);
+    Answer Picture(const Request& http, const QByteArray& format,
+                   SignatureRequest::Drawing drawing);
     HttpReply Styles(const Request& http) const;
     static QJsonObject Defaults();
     //! A refusal when the link is not signed with the key; nothing when it is.
@@ -130,6 +131,9 @@ private:
     //! The picture, or nothing once no client waits for it any more.
     std::optional<Drawn> Draw(CSignatureDesign& design, const SignatureRequest& request,
                               const QByteArray& tag, const std::function<bool()>& wanted);
+    //! Draw's part for the name seal alone: a 422 when the name gives none.
+    std::optional<Drawn> DrawSeal(CSignatureDesign& design, const SignatureRequest& request,
+                                  const QByteArray& tag, const std::function<bool()>& wanted);
     //! What every answer is given last: compression, the conditional and the
     //! range a client asked for, and the headers that let other origins read it.
     HttpReply Finish(const Request& http, const QByteArray& route, HttpReply reply) const;

@@ -7,6 +7,7 @@
 #include "SharedServer.h"
 
 #include "CSignatureDesign.h"
+#include "ExportFormat.h"
 #include "PrintResolution.h"
 #include "SignatureExport.h"
 
@@ -49,6 +50,14 @@ QByteArray SignedBytes(const QStringList& options, const QString& format)
         return {};
     }
     return sign.readAllStandardOutput();
+}
+
+// What velqua-sign --seal-only writes to standard output for the same design and side.
+QByteArray SealBytes(const QString& design, int side, const QString& format)
+{
+    return SignedBytes({QStringLiteral("--seal-only"), QStringLiteral("--seal-side"),
+                        QString::number(side), QStringLiteral("--design"), design},
+                       format);
 }
 
 // One server for the cases that leave it as they found it.
@@ -180,6 +189,19 @@ TEST_F(ServerTest, RefusesBadRequestsNamingTheParameterAndGoesOnServing)
          400, "text"},
         {"styles: unknown parameter", "GET /v1/styles?style=1 HTTP/1.1\r\nHost: x\r\n\r\n", 400,
          "style"},
+        {"seal: side too small", "GET /v1/seal.png?side=15 HTTP/1.1\r\nHost: x\r\n\r\n", 400,
+         "side"},
+        {"seal: side too large", "GET /v1/seal.png?side=8193 HTTP/1.1\r\nHost: x\r\n\r\n", 400,
+         "side"},
+        {"seal: side not a number", "GET /v1/seal.png?side=20mm HTTP/1.1\r\nHost: x\r\n\r\n", 400,
+         "side"},
+        {"seal: strict is the signature's", "GET /v1/seal.png?strict=1 HTTP/1.1\r\nHost: x\r\n\r\n",
+         400, "strict"},
+        {"seal: bad seal cut", "GET /v1/seal.svg?seal_cut=red HTTP/1.1\r\nHost: x\r\n\r\n", 400,
+         "seal_cut"},
+        {"seal: bad format", "GET /v1/seal.tiff HTTP/1.1\r\nHost: x\r\n\r\n", 400, "format"},
+        {"seal: no letter to cut", "GET /v1/seal.png?text=... HTTP/1.1\r\nHost: x\r\n\r\n", 422,
+         "text"},
         {"POST", "POST /v1/signature.png HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc", 405,
          nullptr},
         {"DELETE", "DELETE /v1/styles HTTP/1.1\r\nHost: x\r\n\r\n", 405, nullptr},
@@ -377,6 +399,93 @@ TEST_F(ServerTest, MetricsCountRequestsRendersAndTheCache)
     EXPECT_EQ(Get("/readyz").status, 200);
 }
 
+TEST_F(ServerTest, SealAloneEqualsVelquaSignsSealOnlyByteForByte)
+{
+    const struct {
+        QByteArray query;
+        QString design; //!< velqua-sign's --design
+        int side;
+        QString format;
+    } cases[] = {
+        // The default side; both cuts, raster and vector.
+        {"text=%E7%8E%8B%E7%8E%A5", QStringLiteral("text=王玥"), 512, QStringLiteral("png")},
+        {"text=%E7%8E%8B%E7%8E%A5&seal_cut=baiwen&side=200",
+         QStringLiteral("text=王玥&seal_cut=baiwen"), 200, QStringLiteral("png")},
+        {"text=%E7%8E%8B%E7%8E%A5&seal_cut=baiwen&side=200",
+         QStringLiteral("text=王玥&seal_cut=baiwen"), 200, QStringLiteral("svg")},
+        {"side=300&text=%E6%AC%A7%E9%98%B3%E7%8E%A5&seal_cut=zhuwen", QStringLiteral("text=欧阳玥"),
+         300, QStringLiteral("pdf")},
+        // The least side; a Latin name's initials; the resolution the file records.
+        {"text=Anna%20Lena%20Smith&side=16&dpi=600", QStringLiteral("text=Anna Lena Smith&dpi=600"),
+         16, QStringLiteral("png")},
+        // The whole design, as a page's address holds it: what the seal does not show is read
+        // and left out of it.
+        {"text=%E7%8E%8B%E7%8E%A5&style=%E8%8D%89%E4%B9%A6%E7%AD%BE&ink=vermilion&stamp=name&"
+         "seal_cut=baiwen&fill=1&side=128",
+         QStringLiteral("text=王玥&style=草书签&ink=vermilion&stamp=name&seal_cut=baiwen&fill=1"),
+         128, QStringLiteral("jpg")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(
+            QString(c.format + QLatin1Char(' ') + QString::fromUtf8(c.query)).toStdString());
+        const HttpAnswer answer = Get("/v1/seal." + c.format.toLatin1() + '?' + c.query);
+        ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
+        EXPECT_EQ(answer.Header("content-type"), ExportFormatFor(c.format)->mimeType);
+        const QByteArray expected = SealBytes(c.design, c.side, c.format);
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_TRUE(answer.body == expected)
+            << answer.body.size() << " bytes against velqua-sign's " << expected.size();
+    }
+}
+
+TEST_F(ServerTest, SealAloneIsOneEntityForWhatItShows)
+{
+    const QByteArray target = "/v1/seal.png?text=%E7%8E%8B%E7%8E%A5&seal_cut=baiwen&side=96";
+    const HttpAnswer first = Get(target);
+    ASSERT_EQ(first.status, 200) << first.body.toStdString();
+    const QByteArray tag = first.Header("etag");
+    EXPECT_FALSE(tag.isEmpty());
+    EXPECT_EQ(first.Header("cache-control"), "public, max-age=86400");
+    // What the seal does not show leaves it the same entity; what it shows makes another.
+    EXPECT_EQ(Get(target + "&style=4&ink=blue&color=2&stamp=none&trim=1").Header("etag"), tag);
+    EXPECT_EQ(Get("/v1/seal.png?side=96&seal_cut=BAIWEN&text=%E7%8E%8B%E7%8E%A5").Header("etag"),
+              tag);
+    for (const QByteArray other :
+         {"/v1/seal.png?text=%E7%8E%8B%E7%8E%A5&side=96",
+          "/v1/seal.png?text=%E7%8E%8B%E7%8E%A5&seal_cut=baiwen&side=97",
+          "/v1/seal.png?text=%E7%8E%8B%E7%8E%A5&seal_cut=baiwen&side=96&dpi=300",
+          "/v1/seal.svg?text=%E7%8E%8B%E7%8E%A5&seal_cut=baiwen&side=96",
+          "/v1/seal.png?text=%E7%8E%8B&seal_cut=baiwen&side=96",
+          "/v1/signature.png?text=%E7%8E%8B%E7%8E%A5&seal_cut=baiwen&stamp=name"}) {
+        EXPECT_NE(Get(other).Header("etag"), tag) << other.toStdString();
+    }
+
+    EXPECT_EQ(Get(target, {"If-None-Match: " + tag}).status, 304);
+    HttpConnection connection(Port());
+    const HttpAnswer head = connection.Request("HEAD", target);
+    EXPECT_EQ(head.status, 200);
+    EXPECT_EQ(head.Header("content-length").toLongLong(), first.body.size());
+    EXPECT_TRUE(head.body.isEmpty());
+    EXPECT_EQ(connection.Request("GET", "/healthz").status, 200);
+
+    // Saved under the name the window's seal export proposes.
+    const HttpAnswer download = Get(target + "&download=1");
+    const QByteArray disposition = download.Header("content-disposition");
+    EXPECT_TRUE(disposition.startsWith("attachment; filename=\"seal.png\";"))
+        << disposition.toStdString();
+    const QByteArray marker = "filename*=UTF-8''";
+    ASSERT_GE(disposition.indexOf(marker), 0) << disposition.toStdString();
+    EXPECT_EQ(
+        QUrl::fromPercentEncoding(disposition.mid(disposition.indexOf(marker) + marker.size())),
+        ProposedSealFileName(QStringLiteral("王玥")) + QStringLiteral(".png"));
+    EXPECT_TRUE(download.body == first.body);
+
+    const QMap<QString, double> samples = Samples(Get("/metrics").body);
+    EXPECT_GE(samples.value(QStringLiteral(
+                  R"(velqua_http_requests_total{route="seal",format="png",status="200"})")),
+              2);
+}
+
 // Past the default text limit, a name can be too long to fit whole: the
 // picture keeps its whole lines and says how much it left out.
 TEST(ServerLongText, ACutTextIsSaidInAHeaderAndRefusedWhenStrict)
@@ -436,7 +545,9 @@ TEST(ServerSignedLinks, OnlyLinksSignedWithTheKeyAreDrawn)
     QByteArray forgedLink = link;
     forgedLink.chop(1);
     forgedLink += link.endsWith('0') ? '1' : '0';
-    for (const QByteArray& refused : {unsignedLink, largerLink, forgedLink}) {
+    // The seal alone is drawn for signed links only too.
+    const QByteArray unsignedSeal = "/v1/seal.png?text=%E7%8E%8B%E7%8E%A5";
+    for (const QByteArray& refused : {unsignedLink, largerLink, forgedLink, unsignedSeal}) {
         SCOPED_TRACE(refused.toStdString());
         const HttpAnswer answer = HttpConnection::Get(server.Port(), refused);
         EXPECT_EQ(answer.status, 403);

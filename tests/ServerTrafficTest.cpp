@@ -61,7 +61,11 @@ QJsonObject ErrorOf(const HttpAnswer& answer)
     return QJsonDocument::fromJson(answer.body).object()["error"].toObject();
 }
 
-class ServerTraffic : public SharedServer {};
+class ServerTraffic : public SharedServer {
+protected:
+    //! The parts of target's picture that ranges ask for.
+    static void CheckRanges(const QByteArray& target);
+};
 
 // Heads that a proxy in front could frame otherwise than the service: each is
 // refused once, and nothing after it on the connection is read as a request.
@@ -138,13 +142,13 @@ TEST_F(ServerTraffic, ABodyOnAReadIsRefusedAlikeOnEveryRouteAndLoggedAsSent)
     EXPECT_TRUE(logged) << s_server->Log().right(2000).toStdString();
 }
 
-// The page's files, the catalogue, the metrics and SVG pictures go out
+// The page's files, the catalogue, the metrics and SVG pictures (the seal alone too) go out
 // compressed to clients that take gzip, as the same bytes; pictures that are
 // compressed already do not.
 TEST_F(ServerTraffic, TextIsCompressedForClientsThatTakeIt)
 {
-    for (const QByteArray target :
-         {"/v1/signature.svg?size=small&text=gzip", "/v1/styles", "/", "/metrics"}) {
+    for (const QByteArray target : {"/v1/signature.svg?size=small&text=gzip",
+                                    "/v1/seal.svg?text=gzip", "/v1/styles", "/", "/metrics"}) {
         // The first request for each target may be the one that draws it.
         for (const QByteArray accepted : {"gzip", "br, gzip;q=0.8", "*"}) {
             SCOPED_TRACE(QByteArray(target + " with " + accepted).toStdString());
@@ -187,7 +191,15 @@ TEST_F(ServerTraffic, TextIsCompressedForClientsThatTakeIt)
 
 TEST_F(ServerTraffic, APictureComesInTheRangeAsked)
 {
-    const QByteArray target = "/v1/signature.png?size=small&text=range";
+    for (const QByteArray target :
+         {"/v1/signature.png?size=small&text=range", "/v1/seal.png?text=range&side=300"}) {
+        SCOPED_TRACE(target.toStdString());
+        CheckRanges(target);
+    }
+}
+
+void ServerTraffic::CheckRanges(const QByteArray& target)
+{
     const HttpAnswer whole = Get(target);
     ASSERT_EQ(whole.status, 200);
     EXPECT_EQ(whole.Header("accept-ranges"), "bytes");
@@ -297,13 +309,15 @@ TEST(ServerOrigins, OtherOriginsReadTheApiOnlyWhenAllowed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const HttpAnswer styles =
-            HttpConnection::Get(c.port, "/v1/styles", {"Origin: " + c.origin});
-        EXPECT_EQ(styles.status, 200);
-        EXPECT_EQ(styles.Header("access-control-allow-origin"), c.allowed);
-        if (!c.allowed.isEmpty()) {
-            EXPECT_TRUE(
-                styles.Header("access-control-expose-headers").contains("X-Missing-Characters"));
+        for (const QByteArray target : {"/v1/styles", "/v1/seal.png?text=a&side=16"}) {
+            SCOPED_TRACE(target.toStdString());
+            const HttpAnswer api = HttpConnection::Get(c.port, target, {"Origin: " + c.origin});
+            EXPECT_EQ(api.status, 200);
+            EXPECT_EQ(api.Header("access-control-allow-origin"), c.allowed);
+            if (!c.allowed.isEmpty()) {
+                EXPECT_TRUE(
+                    api.Header("access-control-expose-headers").contains("X-Missing-Characters"));
+            }
         }
         HttpConnection connection(c.port);
         ASSERT_TRUE(connection.Send(preflight + "Origin: " + c.origin + "\r\n\r\n"));
