@@ -70,6 +70,29 @@ Row SwitchRow(const char* name, const char* label, const char* help, bool Design
             }};
 }
 
+// The index of the value value is an alias of.
+std::optional<int> Aliased(const QString& value, const QList<Value>& values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        if (values[i].aliases.contains(value.trimmed(), Qt::CaseInsensitive))
+            return i;
+    }
+    return std::nullopt;
+}
+
+QList<Value> StampValues()
+{
+    static const char* const labels[] = {QT_TRANSLATE_NOOP("CMainDialog", "加盖印章(&M)"),
+                                         QT_TRANSLATE_NOOP("CMainDialog", "姓名印章(&N)"),
+                                         QT_TRANSLATE_NOOP("CMainDialog", "不盖印章(&O)")};
+    QList<Value> values = Values(DesignChoices::StampNames(), QStringLiteral("CMainDialog"),
+                                 [](int i) { return QString::fromUtf8(labels[i]); });
+    // Before the name seal the stamp was a switch: 1 the maker's, 0 none.
+    values[int(Stamp::Maker)].aliases = {QStringLiteral("1"), QStringLiteral("true")};
+    values[int(Stamp::None)].aliases = {QStringLiteral("0"), QStringLiteral("false")};
+    return values;
+}
+
 QStringList InkKeys()
 {
     QStringList keys = {InkColor::StyleKey()};
@@ -184,17 +207,10 @@ QList<Row> MakeRows()
         {"stamp", Kind::Choice, Window(QT_TRANSLATE_NOOP("CMainDialog", "印章")),
          "What is pressed beside the name: the maker's stamp, a seal cut from the name, or "
          "none.",
-         [](const Context&) {
-             static const char* const labels[] = {QT_TRANSLATE_NOOP("CMainDialog", "加盖印章(&M)"),
-                                                  QT_TRANSLATE_NOOP("CMainDialog", "姓名印章(&N)"),
-                                                  QT_TRANSLATE_NOOP("CMainDialog", "不盖印章(&O)")};
-             return Values(DesignChoices::StampNames(), QStringLiteral("CMainDialog"),
-                           [](int i) { return QString::fromUtf8(labels[i]); });
-         },
+         [](const Context&) { return StampValues(); },
          [](DesignSettings& settings, const QString& value, const Context&) -> Message {
-             // Before the name seal the stamp was a switch: 1 the maker's, 0 none.
-             if (const std::optional<bool> on = DesignParameters::Switch(value)) {
-                 settings.stamp = *on ? Stamp::Maker : Stamp::None;
+             if (const std::optional<int> aliased = Aliased(value, StampValues())) {
+                 settings.stamp = Stamp(*aliased);
                  return std::nullopt;
              }
              int stamp = 0;

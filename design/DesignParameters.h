@@ -34,6 +34,8 @@ public:
     struct Value {
         QString name; //!< as the query writes it
         Label label;
+        //! Other spellings read as this value, in any case: those of an older form.
+        QStringList aliases = {};
     };
     //! How a surface offers the choice.
     enum class Kind {

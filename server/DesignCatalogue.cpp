@@ -71,6 +71,8 @@ QJsonArray DesignCatalogue::Parameters(const DesignParameters::Context& context)
             QJsonObject entry{{QStringLiteral("name"), value.name}};
             if (!value.label.source.isEmpty())
                 entry.insert(QStringLiteral("label"), Labels(value.label));
+            if (!value.aliases.isEmpty())
+                entry.insert(QStringLiteral("aliases"), QJsonArray::fromStringList(value.aliases));
             values.append(entry);
         }
         parameters.append(QJsonObject{{QStringLiteral("name"), QLatin1String(row.name)},

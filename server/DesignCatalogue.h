@@ -7,7 +7,8 @@
 
 //! Every choice of a design as the service lists it for a page to build its
 //! controls from: each parameter's name, kind, labels in Chinese and English,
-//! help, default and values, from the design's one table of parameters.
+//! help, default and values (with the older spellings each is read from), from
+//! the design's one table of parameters.
 class DesignCatalogue final {
 public:
     DesignCatalogue() = delete;
