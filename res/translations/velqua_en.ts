@@ -121,6 +121,14 @@
         <translation>&amp;White Strokes (Baiwen)</translation>
     </message>
     <message>
+        <source>印章</source>
+        <translation>Stamp</translation>
+    </message>
+    <message>
+        <source>印章刻法</source>
+        <translation>Seal Cut</translation>
+    </message>
+    <message>
         <source>签入PDF文档(&amp;D)…</source>
         <translation>Sign a PDF &amp;Document…</translation>
     </message>
