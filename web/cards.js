@@ -2,8 +2,12 @@
 // The style cards: one radio button per style, as the window's style list
 // has one card per style, each with the name written in that style and the
 // same red "缺N字" (or grey "补N字") mark when the style cannot draw the name.
+// The styles are the values of the catalogue's style parameter; a card shows
+// the style's name, and its label in the page's language where that says
+// more (the English gloss).
 
-import { glossed, tr } from "./texts.js";
+import { labelText } from "./controls.js";
+import { tr } from "./texts.js";
 
 // A card's description lists this many characters at most, as the window's tooltips do.
 const kListedCharacters = 20;
@@ -14,34 +18,34 @@ export function characterList(characters, limit) {
 }
 
 export class StyleCards {
-  // Builds a card per style of the catalogue in container; chosen(index) is
-  // called when the user picks one.
-  constructor(container, catalogue, chosen) {
-    this.cards = catalogue.styles.map((style) => this.#card(style, chosen));
+  // Builds a card per style (the style parameter's values) in container;
+  // chosen(name) is called when the user picks one.
+  constructor(container, styles, chosen) {
+    this.cards = styles.map((style, index) => this.#card(style, index, chosen));
     container.replaceChildren(...this.cards.map((card) => card.label));
   }
 
-  #card(style, chosen) {
+  #card(style, index, chosen) {
     const label = document.createElement("label");
     label.className = "card";
     const input = document.createElement("input");
     input.type = "radio";
     input.name = "style";
-    input.value = String(style.index);
-    input.addEventListener("change", () => chosen(style.index));
+    input.value = style.name;
+    input.addEventListener("change", () => chosen(style.name));
     // Enter chooses the card too, as in the window's list.
     input.addEventListener("keydown", (event) => {
       if (event.key !== "Enter") return;
       event.preventDefault();
       input.checked = true;
-      chosen(style.index);
+      chosen(style.name);
     });
     const caption = document.createElement("span");
     caption.className = "caption";
     const name = document.createElement("span");
     name.className = "style-name";
     name.textContent = style.name;
-    const gloss = glossed(style.name);
+    const gloss = labelText(style.label, style.name);
     if (gloss !== style.name) name.lang = "zh-CN";
     const badge = document.createElement("span");
     badge.className = "badge";
@@ -53,22 +57,27 @@ export class StyleCards {
     image.height = 300;
     const description = document.createElement("span");
     description.className = "visually-hidden";
-    description.id = `style-${style.index}-marks`;
+    description.id = `style-${index}-marks`;
     input.setAttribute("aria-describedby", description.id);
     label.append(input, caption, image, description);
     label.title = gloss === style.name ? "" : gloss;
     return { label, input, badge, image, description, gloss, style };
   }
 
-  select(index) {
-    for (const card of this.cards) card.input.checked = card.style.index === index;
+  select(name) {
+    for (const card of this.cards) card.input.checked = card.style.name === name;
   }
 
-  // Shows what each style cannot draw (missing) and borrows (filled), by index.
+  // The style chosen, by name; nothing when none is.
+  chosen() {
+    return this.cards.find((card) => card.input.checked)?.style.name;
+  }
+
+  // Shows what each style cannot draw (missing) and borrows (filled): maps by style name.
   mark(missing, filled) {
     for (const card of this.cards) {
-      const lacks = missing[card.style.index];
-      const borrows = filled[card.style.index];
+      const lacks = missing.get(card.style.name) ?? [];
+      const borrows = filled.get(card.style.name) ?? [];
       const lines = [];
       if (lacks.length) lines.push(tr("缺字：") + characterList(lacks, kListedCharacters));
       if (borrows.length) lines.push(tr("已补全：") + characterList(borrows, kListedCharacters));
@@ -81,9 +90,9 @@ export class StyleCards {
     }
   }
 
-  // Shows the name drawn in each style; address(index) is its picture's address.
-  showSample(index, address, text) {
-    const card = this.cards[index];
+  // Shows the name drawn in the style called name; address is its picture's address.
+  showSample(name, address, text) {
+    const card = this.cards.find((c) => c.style.name === name);
     card.image.src = address;
     card.image.alt = text;
   }

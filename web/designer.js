@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The designer's page: the window's controls, preview and style cards over
-// the render service. Every change shows the design anew; typing waits for a
+// the render service. The controls are the catalogue's: one for each of its
+// parameters, the name box and the style cards being the page's own for the
+// name and the style. Every change shows the design anew; typing waits for a
 // pause, and a newer design always cancels what an older one still awaits.
 
 import { StyleCards, characterList } from "./cards.js";
-import { addressOf, nameToDraw, pictureAddress, readAddress } from "./design.js";
-import { ServiceError, persist, picture, styles } from "./service.js";
+import { controlFor, labelText } from "./controls.js";
+import { addressOf, pictureAddress, readAddress } from "./design.js";
+import { ServiceError, catalogue as askCatalogue, persist, picture } from "./service.js";
 import { tr, translatePage } from "./texts.js";
 
 // The pause in typing after which the design is shown.
@@ -15,107 +18,129 @@ const kListedCharacters = 2;
 const kSeparator = " · ";
 // The formats offered in the menu rather than as buttons.
 const kMenuFormats = ["gif", "bmp"];
+// The seal alone is offered in the formats that keep its clear ground or its outlines.
+const kSealFormats = ["png", "svg", "pdf"];
 // Cards are drawn small, on a clear ground, without a stamp and cut to the
 // ink, so that the name fills them; the preview at most at the medium size,
 // which a screen shows whole.
-const kCard = { color: 3, size: 0, stamp: false, trim: true };
-const kLargestPreviewSize = 1;
+const kCard = { color: "透明背景", size: "small", stamp: "none", trim: "1" };
+const kLargestPreviewSize = "medium";
+// The choices the print size under them follows.
+const kPrintSizeChoices = ["size", "dpi"];
 
 const $ = (id) => document.getElementById(id);
-const controls = {
-  name: $("name"), color: $("color"), size: $("size"), dpi: $("dpi"),
-  trim: $("trim"), stamp: $("stamp"), fill: $("fill"),
-};
 
 let catalogue;
+let parameters;
+// The controls built from the catalogue, by parameter name: all but the name's and the style's.
+const controls = new Map();
 let cards;
 let showing;
 let typing;
 
-function option(value, text) {
-  const element = document.createElement("option");
-  element.value = String(value);
-  element.textContent = text;
-  return element;
+function parameterNamed(name) {
+  return parameters.find((parameter) => parameter.name === name);
+}
+
+// A size's pixels, as the catalogue's sizes give them.
+function pixelsOf(sizeName) {
+  return catalogue.sizes?.find((size) => size.name === sizeName);
 }
 
 function buildControls() {
-  controls.name.placeholder = catalogue.defaults.text;
-  controls.color.replaceChildren(...catalogue.colors.map((color) => option(color.index, tr(color.name))));
-  controls.size.replaceChildren(...catalogue.sizes.map(
-    (size) => option(size.index, `${tr(size.label)} ${size.width} × ${size.height}`)));
-  controls.dpi.replaceChildren(...catalogue.dpi.choices.map((dpi) => option(dpi, `${dpi} dpi`)));
-  cards = new StyleCards(document.querySelector("#styles .cards"), catalogue, () => show());
+  $("name").placeholder = parameterNamed("text").default;
+  const style = parameterNamed("style");
+  $("styles-legend").textContent = labelText(style.label, style.name);
+  cards = new StyleCards(document.querySelector("#styles .cards"), style.values, () => show());
+  for (const parameter of parameters) {
+    if (parameter === style || parameter.name === "text") continue;
+    controls.set(parameter.name, controlFor(parameter, {
+      after: parameter.name === "size" ? (value) => {
+        const pixels = pixelsOf(value.name);
+        return pixels ? `${pixels.width} × ${pixels.height}` : "";
+      } : undefined,
+      describedBy: kPrintSizeChoices.includes(parameter.name) ? "print-size" : undefined,
+    }));
+  }
+  $("choices").replaceChildren(...[...controls.values()].map((control) => control.element));
   buildDownloads();
+}
+
+function downloadLink(format, dataName) {
+  const link = document.createElement("a");
+  link.className = "button";
+  link.dataset[dataName] = format.extension;
+  link.textContent = format.extension.toUpperCase();
+  link.title = tr(format.filter);
+  link.setAttribute("download", "");
+  return link;
 }
 
 function buildDownloads() {
   const menu = document.querySelector("#more-formats .menu");
   for (const format of catalogue.formats) {
-    const link = document.createElement("a");
-    link.className = "button";
-    link.dataset.format = format.extension;
-    link.textContent = format.extension.toUpperCase();
-    link.title = tr(format.filter);
-    link.setAttribute("download", "");
+    const link = downloadLink(format, "format");
     if (kMenuFormats.includes(format.extension)) menu.append(link);
     else $("more-formats").before(link);
+    if (kSealFormats.includes(format.extension)) $("seal-downloads").append(downloadLink(format, "sealFormat"));
   }
   if (window.ClipboardItem && navigator.clipboard?.write) $("copy").hidden = false;
 }
 
 function readControls() {
-  return {
-    text: controls.name.value,
-    style: Number(document.querySelector("#styles input:checked")?.value ?? catalogue.defaults.style),
-    color: Number(controls.color.value),
-    size: Number(controls.size.value),
-    dpi: Number(controls.dpi.value),
-    trim: controls.trim.checked,
-    stamp: controls.stamp.checked,
-    fill: controls.fill.checked,
-  };
+  const design = { text: $("name").value, style: cards.chosen() ?? parameterNamed("style").default };
+  for (const [name, control] of controls) design[name] = control.read();
+  return design;
 }
 
 function writeControls(design) {
-  controls.name.value = design.text;
-  for (const name of ["color", "size", "dpi"]) controls[name].value = String(design[name]);
-  for (const name of ["trim", "stamp", "fill"]) controls[name].checked = design[name];
+  $("name").value = design.text;
   cards.select(design.style);
+  for (const [name, control] of controls) control.write(design[name]);
+}
+
+// The name drawn: spaces alone ask for the default name, as an empty box does.
+function nameToDraw(design) {
+  return design.text.trim() === "" ? parameterNamed("text").default : design.text;
 }
 
 function showSizeText(design) {
-  const size = catalogue.sizes[design.size];
-  const centimetres = (pixels) => (pixels * 2.54 / design.dpi).toFixed(1);
+  const size = pixelsOf(design.size);
+  if (!size) return;
+  const dpi = Number(design.dpi);
+  const centimetres = (pixels) => (pixels * 2.54 / dpi).toFixed(1);
   $("size-text").textContent = tr("图片尺寸：%1 X %2", size.width, size.height);
-  $("print-size").textContent = tr("%1 × %2 像素，%3 dpi 打印为 %4", size.width, size.height, design.dpi,
+  $("print-size").textContent = tr("%1 × %2 像素，%3 dpi 打印为 %4", size.width, size.height, dpi,
                                    tr("%1 × %2 厘米", centimetres(size.width), centimetres(size.height)));
 }
 
-// What each style cannot draw and, with the fill on, what it borrows from the fill style.
+// What each style cannot draw and, with the fill on, what it borrows from the
+// fill style, by style name.
 function coverageOf(design, lacking) {
-  const fillLacks = new Set(design.fill ? lacking.styles[lacking.fillStyle].missing : []);
-  const missing = [];
-  const filled = [];
+  const filling = design.fill === "1";
+  const fillLacks = new Set(filling ? lacking.styles[lacking.fillStyle]?.missing ?? [] : []);
+  const missing = new Map();
+  const filled = new Map();
   for (const style of lacking.styles) {
-    missing.push(style.missing.filter((c) => !design.fill || fillLacks.has(c)));
-    filled.push(style.missing.filter((c) => design.fill && !fillLacks.has(c)));
+    missing.set(style.name, style.missing.filter((c) => !filling || fillLacks.has(c)));
+    filled.set(style.name, style.missing.filter((c) => filling && !fillLacks.has(c)));
   }
   return { missing, filled };
 }
 
 function coverageMessage(design, lacking, { missing, filled }) {
   const parts = [];
-  const chosenMissing = missing[design.style];
+  const chosenMissing = missing.get(design.style) ?? [];
   if (chosenMissing.length) {
-    const whole = lacking.styles.filter((s) => !missing[s.index].length && !filled[s.index].length);
+    const whole = lacking.styles.filter((s) => !missing.get(s.name).length && !filled.get(s.name).length);
     parts.push(tr("缺字：") + characterList(chosenMissing, kListedCharacters));
     parts.push(whole.length ? tr("可完整显示：") + whole.map((s) => s.name).join(tr("、"))
                             : tr("没有样式能完整显示"));
   }
-  if (filled[design.style].length) {
+  const chosenFilled = filled.get(design.style) ?? [];
+  if (chosenFilled.length) {
     parts.push(tr("已用%1补全：%2", lacking.styles[lacking.fillStyle].name,
-                  characterList(filled[design.style], kListedCharacters)));
+                  characterList(chosenFilled, kListedCharacters)));
   }
   return parts;
 }
@@ -153,33 +178,46 @@ const waits = {
 
 function showDownloads(design) {
   for (const link of document.querySelectorAll("#downloads a[data-format]")) {
-    link.href = pictureAddress(design, link.dataset.format, { download: true });
+    link.href = pictureAddress(parameters, design, link.dataset.format, { download: true });
+  }
+  // The seal alone is there to save when the design presses it.
+  $("seal-downloads").hidden = design.stamp !== "name";
+  for (const link of document.querySelectorAll("#seal-downloads a[data-seal-format]")) {
+    link.href = pictureAddress(parameters, design, link.dataset.sealFormat, { drawing: "seal", download: true });
   }
 }
 
+// The largest size the preview is drawn at: the one chosen, or the medium size past it.
+function previewSize(design) {
+  const sizes = parameterNamed("size").values.map((value) => value.name);
+  return sizes[Math.min(sizes.indexOf(design.size), sizes.indexOf(kLargestPreviewSize))];
+}
+
 async function showPreview(design, signal) {
-  const address = pictureAddress(design, "png", {
-    size: Math.min(design.size, kLargestPreviewSize), trim: false, dpi: catalogue.defaults.dpi,
+  const size = previewSize(design);
+  const address = pictureAddress(parameters, design, "png", {
+    size, trim: "0", dpi: parameterNamed("dpi").default,
   });
   const drawn = await persist(() => picture(address, signal), signal, waits);
   const image = $("preview");
   image.src = address;
-  const size = catalogue.sizes[Math.min(design.size, kLargestPreviewSize)];
-  image.width = size.width;
-  image.height = size.height;
-  const color = catalogue.colors[design.color];
-  image.alt = tr("签名预览：%1，%2，%3", nameToDraw(design, catalogue),
-                 catalogue.styles[design.style].name, tr(color.name));
+  const pixels = pixelsOf(size);
+  if (pixels) {
+    image.width = pixels.width;
+    image.height = pixels.height;
+  }
+  const color = parameterNamed("color").values.find((value) => value.name === design.color);
+  image.alt = tr("签名预览：%1，%2，%3", nameToDraw(design), design.style, labelText(color?.label, design.color));
   showDownloads(design);
   return drawn;
 }
 
 function showCards(design, signal) {
-  const text = nameToDraw(design, catalogue);
-  return Promise.all(catalogue.styles.map(async (style) => {
-    const address = pictureAddress(design, "png", { ...kCard, style: style.index });
+  const text = nameToDraw(design);
+  return Promise.all(parameterNamed("style").values.map(async (style) => {
+    const address = pictureAddress(parameters, design, "png", { ...kCard, style: style.name });
     await persist(() => picture(address, signal), signal, waits);
-    cards.showSample(style.index, address, text);
+    cards.showSample(style.name, address, text);
   }));
 }
 
@@ -189,7 +227,7 @@ async function show() {
   showing = new AbortController();
   const { signal } = showing;
   const design = readControls();
-  history.replaceState(null, "", addressOf(design, catalogue.defaults));
+  history.replaceState(null, "", addressOf(design, parameters));
   showSizeText(design);
   notice("");
   if ([...design.text].length > catalogue.maxText) {
@@ -197,9 +235,8 @@ async function show() {
     return;
   }
   try {
-    const text = nameToDraw(design, catalogue);
     const [lacking, drawn] = await Promise.all([
-      persist(() => styles(text, signal), signal, waits),
+      persist(() => askCatalogue(nameToDraw(design), signal), signal, waits),
       showPreview(design, signal),
     ]);
     const coverage = coverageOf(design, lacking);
@@ -217,7 +254,7 @@ async function show() {
 
 async function copyPicture() {
   const result = $("copy-result");
-  const address = pictureAddress(readControls(), "png");
+  const address = pictureAddress(parameters, readControls(), "png");
   try {
     // The picture is asked for inside the click, which the clipboard requires.
     const png = fetch(address).then((response) => {
@@ -232,31 +269,30 @@ async function copyPicture() {
 }
 
 function listen() {
-  document.getElementById("design").addEventListener("submit", (event) => {
+  $("design").addEventListener("submit", (event) => {
     event.preventDefault();
     show();
   });
-  controls.name.addEventListener("input", (event) => {
+  $("name").addEventListener("input", (event) => {
     if (event.isComposing) return;
     clearTimeout(typing);
     typing = setTimeout(show, kTypingPauseMs);
   });
-  controls.name.addEventListener("compositionend", () => {
+  $("name").addEventListener("compositionend", () => {
     clearTimeout(typing);
     typing = setTimeout(show, kTypingPauseMs);
   });
-  for (const name of ["color", "size", "dpi", "trim", "stamp", "fill"]) {
-    controls[name].addEventListener("change", () => show());
-  }
+  $("choices").addEventListener("change", () => show());
   $("copy").addEventListener("click", copyPicture);
 }
 
 async function start() {
   translatePage(document);
   const signal = new AbortController().signal;
-  catalogue = await persist(() => styles(undefined, signal), signal, waits);
+  catalogue = await persist(() => askCatalogue(undefined, signal), signal, waits);
+  parameters = catalogue.parameters;
   buildControls();
-  writeControls(readAddress(location.search, catalogue));
+  writeControls(readAddress(location.search, parameters));
   listen();
   await show();
 }

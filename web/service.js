@@ -71,10 +71,11 @@ export async function persist(ask, signal, waits) {
   }
 }
 
-// The catalogue and what each style lacks of text (all of it without text).
-export async function styles(text, signal) {
+// The catalogue: the design's parameters, and what each style lacks of text
+// (all of it without text).
+export async function catalogue(text, signal) {
   const query = text === undefined ? "" : `?${new URLSearchParams({ text })}`;
-  return (await request(`/v1/styles${query}`, signal)).json();
+  return (await request(`/v1/catalogue${query}`, signal)).json();
 }
 
 function headerList(response, name, separator) {

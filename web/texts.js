@@ -10,15 +10,8 @@ export const kWindowEnglish = new Map([
   ["输入姓名(&N)：", "&Name:"],
   ["写成签名的姓名；输入稍停后预览和样式列表随之更新",
     "The name to make a signature of; the preview and the styles follow a moment after typing stops"],
-  ["颜色风格(&O)：", "C&olor style:"],
-  ["签名图片的背景和文字颜色", "The background and text colors of the signature picture"],
-  ["图片尺寸(&T)", "Si&ze"],
-  ["打印分辨率", "Print Resolution"],
   ["%1 × %2 像素，%3 dpi 打印为 %4", "%1 × %2 pixels; at %3 dpi it prints %4"],
   ["%1 × %2 厘米", "%1 × %2 cm"],
-  ["裁去空白(&R)", "T&rim Margins"],
-  ["加盖印章(&M)", "&Maker's Stamp"],
-  ["缺字补全(&B)", "Fill &Missing Characters"],
   ["签名预览", "Signature preview"],
   ["按所选样式、颜色风格和尺寸绘制的签名图片",
     "The signature picture in the chosen style, color style and size"],
@@ -30,9 +23,10 @@ export const kWindowEnglish = new Map([
   ["名字太长，已截去…", "Name too long: its end is cut off…"],
   ["保存图片(&S)", "&Save Picture"],
   ["复制图片(&C)", "&Copy Picture"],
+  ["姓名印章(&N)", "&Name Seal"],
+  ["其他颜色…", "Other Color…"],
   ["已复制图片", "Picture copied"],
   ["图片没有复制。\n原因：%1", "The picture was not copied.\nReason: %1"],
-  ["签名样式", "Signature styles"],
   ["每种样式写出的姓名；选中的样式用于签名图片",
     "The name written in each style; the selected style makes the picture"],
   ["缺%n字", "%n missing"],
@@ -41,19 +35,6 @@ export const kWindowEnglish = new Map([
   ["、", ", "],
   ["%1等%2字", "%1… (%2 in all)"],
   ["能写出整个姓名", "Draws the whole name"],
-  ["合文签", "合文签 — joined-character signature"],
-  ["艺术签", "艺术签 — artistic signature"],
-  ["篆体签", "篆体签 — seal script"],
-  ["草书签", "草书签 — cursive script"],
-  ["行书签", "行书签 — running script"],
-  ["商务签", "商务签 — business signature"],
-  ["古典风格", "Classic"],
-  ["白底黑字", "Black on White"],
-  ["黑底白字", "White on Black"],
-  ["透明背景", "Transparent"],
-  ["小图片", "Small Picture"],
-  ["中等图片", "Medium Picture"],
-  ["大图片", "Large Picture"],
   ["PNG图片(*.png)", "PNG picture (*.png)"],
   ["JPG图片(*.jpg)", "JPG picture (*.jpg)"],
   ["GIF图片(*.gif)", "GIF picture (*.gif)"],
@@ -100,11 +81,6 @@ export function tr(source, ...args) {
     const value = n === "n" ? args[0] : args[Number(n) - 1];
     return value === undefined ? whole : String(value);
   });
-}
-
-// A style's name as the window's English cards gloss it; the name alone in Chinese.
-export function glossed(name) {
-  return language === "en" ? kWindowEnglish.get(name) ?? name : name;
 }
 
 // Writes the texts the page's markup names (data-text, data-title) in its language.

@@ -8,12 +8,14 @@ stops both; every wait is bounded.
 Run from CTest, which sets VELQUA_SERVER, VELQUA_SIGN, VELQUA_AXE and
 VELQUA_TRANSLATION; one case alone: PageTest.py -k test_name."""
 
+import http.server
 import json
 import os
 import re
 import signal
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 import urllib.error
@@ -24,9 +26,10 @@ from pathlib import Path
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service as DriverService
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
 SERVER = os.environ.get("VELQUA_SERVER", "")
 SIGN = os.environ.get("VELQUA_SIGN", "")
@@ -87,6 +90,69 @@ class Service:
                 if len(parts) > 3 and parts[1] in ("GET", "HEAD"):
                     targets.append(urllib.parse.unquote_plus(parts[2]))
         return targets
+
+
+class CatalogueProxy:
+    """Stands between the browser and the service on a loopback port of its
+    own, as a service whose catalogue has parameters more: it adds their rows
+    to the catalogue, and takes them off the picture requests that carry
+    them (the real service refuses what it does not know), keeping each
+    request's parameter names. Everything else passes as it is."""
+
+    def __init__(self, service, rows, after):
+        self.service = service
+        self.rows = rows
+        self.after = after  # the row the new ones follow
+        self.requested = []  # the parameter names of each picture request, in order
+        proxy = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                proxy.answer(self)
+
+            def log_message(self, *arguments):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.server.daemon_threads = True
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+    def url(self, path="/"):
+        return f"http://127.0.0.1:{self.server.server_address[1]}{path}"
+
+    def answer(self, handler):
+        parts = urllib.parse.urlsplit(handler.path)
+        target = handler.path
+        if parts.path.startswith(("/v1/signature.", "/v1/seal.")):
+            pairs = urllib.parse.parse_qsl(parts.query, keep_blank_values=True)
+            self.requested.append([name for name, _ in pairs])
+            added = {row["name"] for row in self.rows}
+            target = parts.path + "?" + urllib.parse.urlencode(
+                [(n, v) for n, v in pairs if n not in added], quote_via=urllib.parse.quote)
+        try:
+            with urllib.request.urlopen(self.service.url(target), timeout=WAIT_SECONDS) as answer:
+                status, headers, body = answer.status, answer.headers, answer.read()
+        except urllib.error.HTTPError as error:
+            status, headers, body = error.code, error.headers, error.read()
+        if parts.path in ("/v1/catalogue", "/v1/styles") and status == 200:
+            catalogue = json.loads(body)
+            rows = catalogue["parameters"]
+            at = next(i for i, row in enumerate(rows) if row["name"] == self.after) + 1
+            rows[at:at] = self.rows
+            body = json.dumps(catalogue, ensure_ascii=False).encode("utf-8")
+        handler.send_response(status)
+        for name in ("Content-Type", "Content-Disposition", "Content-Security-Policy",
+                     "X-Missing-Characters", "X-Cut-Characters"):
+            if headers[name]:
+                handler.send_header(name, headers[name])
+        handler.send_header("Content-Length", str(len(body)))
+        handler.end_headers()
+        handler.wfile.write(body)
 
 
 def browser(downloads, language="zh-CN", width=1280, height=900):
@@ -202,6 +268,36 @@ class BrowserCase(unittest.TestCase):
         return {re.split(r"\s+", line.strip())[1] for line in listing.splitlines()
                 if "cannot draw" in line}
 
+    def catalogue(self):
+        """The service's catalogue, as the page reads it."""
+        with urllib.request.urlopen(self.service.url("/v1/catalogue"), timeout=WAIT_SECONDS) as answer:
+            return json.load(answer)
+
+    def values(self, parameter):
+        """The names of a parameter's values, in the catalogue's order."""
+        row = next(p for p in self.catalogue()["parameters"] if p["name"] == parameter)
+        return [value["name"] for value in row["values"]]
+
+    def checked(self, name):
+        """The values of the radio buttons called name that are checked."""
+        return [r.get_attribute("value") for r in
+                self.driver.find_elements(By.CSS_SELECTOR, f"input[type='radio'][name='{name}']:checked")]
+
+    def sign(self, *arguments):
+        """What velqua-sign prints."""
+        return subprocess.run([SIGN, *arguments], check=True, timeout=WAIT_SECONDS, capture_output=True,
+                              text=True).stdout
+
+    def canonical_address(self, design):
+        """The page's address of a design ("text=王玥&stamp=0") as velqua-sign writes its
+        canonical query, in the link it signs."""
+        key = Path(self.folder.name) / "url.key"
+        if not key.exists():
+            key.write_bytes(b"a key of forty bytes for the test only!!")
+        link = self.sign("--sign-url", str(key), "--design", design).strip()
+        query = re.sub(r"&?sig=[0-9a-f]+$", "", urllib.parse.urlsplit(link).query)
+        return self.service.url("/?" + query if query else "/")
+
     def axe_violations(self):
         self.driver.execute_script(Path(AXE).read_text("utf-8"))
         result = self.driver.execute_async_script("""
@@ -257,36 +353,39 @@ class PageTest(BrowserCase):
         self.type_name("张三丰")
         self.wait(lambda: self.previews("张三丰") and self.cards_drawn("张三丰"), "张三丰 was not drawn")
         previews = [t for t in self.service.requests() if t.startswith("/v1/signature.png")
-                    and "color=3" not in t]
+                    and "color=透明背景" not in t]
         typed = [re.search(r"text=([^&]*)", t) for t in previews]
         self.assertEqual([m.group(1) for m in typed if m], ["张三丰"])
         self.assertEqual(self.driver.current_url, self.service.url("/?text=" + percent("张三丰")))
 
     def test_style_is_chosen_by_keyboard(self):
+        styles = self.values("style")
         self.open()
         self.element("#name").click()
         for _ in range(40):
             if self.driver.switch_to.active_element.get_attribute("name") == "style":
                 break
-            self.driver.switch_to.active_element.send_keys(Keys.TAB)
+            # Keys pressed on the page, not typed into an element: ChromeDriver sets a colour
+            # input's value from what is typed into it.
+            ActionChains(self.driver).send_keys(Keys.TAB).perform()
         focused = self.driver.switch_to.active_element
-        self.assertEqual(focused.get_attribute("value"), "0", "Tab does not reach the style cards")
+        self.assertEqual(focused.get_attribute("value"), styles[0], "Tab does not reach the style cards")
         card = self.element(".card:has(input:focus-visible)")
         self.assertEqual(card.value_of_css_property("outline-style"), "solid")
 
         focused.send_keys(Keys.ARROW_DOWN)
         # An empty name box draws the default name, which the address leaves out.
-        self.wait(lambda: self.previews("", style=1), "the arrow key did not choose style 1")
+        self.wait(lambda: self.previews("", style=styles[1]), "the arrow key did not choose style 1")
         self.driver.switch_to.active_element.send_keys(Keys.ARROW_DOWN, Keys.ARROW_DOWN)
-        self.wait(lambda: self.previews("", style=3), "the arrow keys did not choose style 3")
+        self.wait(lambda: self.previews("", style=styles[3]), "the arrow keys did not choose style 3")
         self.driver.switch_to.active_element.send_keys(Keys.ENTER)
-        self.assertEqual(self.driver.current_url, self.service.url("/?style=3"))
-        checked = self.driver.find_elements(By.CSS_SELECTOR, ".card input:checked")
-        self.assertEqual([c.get_attribute("value") for c in checked], ["3"])
+        self.assertEqual(self.driver.current_url, self.service.url("/?style=" + percent(styles[3])))
+        self.assertEqual(self.checked("style"), [styles[3]])
 
     def test_downloads_are_velqua_sign_files(self):
         self.open("?" + urllib.parse.urlencode({"text": NAME, "style": 3, "dpi": 300, "trim": 1}))
-        self.wait(lambda: self.previews(NAME, style=3) and self.cards_drawn(NAME), "王玥 was not drawn")
+        self.wait(lambda: self.previews(NAME, style=self.values("style")[3]) and self.cards_drawn(NAME),
+                  "王玥 was not drawn")
         expected = Path(self.folder.name) / "expected"
         expected.mkdir()
         for extension in ("png", "svg"):
@@ -308,25 +407,96 @@ class PageTest(BrowserCase):
         self.assertTrue(self.element("a[data-format='bmp']").is_displayed())
 
     def test_address_opens_its_design(self):
+        # Indexes and the stamp's older switch, as the page wrote addresses before the name seal.
         design = {"text": "张三", "style": 4, "color": 2, "size": 0, "dpi": 150, "stamp": 0, "fill": 1}
         self.open("?" + urllib.parse.urlencode(design))
-        self.wait(lambda: self.previews("张三", style=4, color=2, size=0, stamp=0, fill=1),
+        style, color = self.values("style")[4], self.values("color")[2]
+        self.wait(lambda: self.previews("张三", style=style, color=color, size="small", stamp="none",
+                                        fill=1),
                   "the address's design was not drawn")
         self.assertEqual(self.element("#name").get_attribute("value"), "张三")
-        self.assertEqual(self.element("#color").get_attribute("value"), "2")
-        self.assertEqual(self.element("#size").get_attribute("value"), "0")
+        self.assertEqual(self.element("#color").get_attribute("value"), color)
+        self.assertEqual(self.checked("size"), ["small"])
         self.assertEqual(self.element("#dpi").get_attribute("value"), "150")
-        self.assertFalse(self.element("#stamp").is_selected())
+        self.assertEqual(self.checked("stamp"), ["none"])
         self.assertTrue(self.element("#fill").is_selected())
-        self.assertTrue(self.element(".card input[value='4']").is_selected())
+        self.assertEqual(self.checked("style"), [style])
+        # The address is rewritten in the canonical form, as velqua-sign writes it.
+        self.assertEqual(self.driver.current_url, self.canonical_address(urllib.parse.urlencode(design)))
         link = urllib.parse.parse_qs(urllib.parse.urlsplit(
             self.element("a[data-format='pdf']").get_attribute("href")).query)
         self.assertEqual(link["dpi"], ["150"])
         self.assertEqual(link["download"], ["1"])
         self.assertEqual(self.text_of("#size-text"), "图片尺寸：600 X 300")
 
+    def test_address_with_an_ink_and_the_name_seal_shows_them_and_saves_velqua_sign_files(self):
+        design = f"text={NAME}&ink=vermilion&stamp=name&seal_cut=baiwen"
+        self.open("?" + urllib.parse.quote(design, safe="=&"))
+        self.wait(lambda: self.previews(NAME, ink="vermilion", stamp="name", seal_cut="baiwen")
+                  and self.cards_drawn(NAME), "the address's design was not drawn")
+        for name, value in (("ink", "vermilion"), ("stamp", "name"), ("seal_cut", "baiwen")):
+            with self.subTest(choice=name):
+                self.assertEqual(self.checked(name), [value])
+        self.assertEqual(self.driver.current_url, self.canonical_address(design))
+
+        expected = Path(self.folder.name) / "expected"
+        expected.mkdir()
+        # The picture, and the seal alone, saved under the names the window proposes.
+        cases = (("a[data-format='png']", f"签名设计_{NAME}.png", []),
+                 ("a[data-seal-format='png']", f"印章_{NAME}.png", ["--seal-only"]),
+                 ("a[data-seal-format='svg']", f"印章_{NAME}.svg", ["--seal-only"]))
+        for selector, name, options in cases:
+            with self.subTest(download=name):
+                self.element(selector).click()
+                saved = self.downloads / name
+                self.wait(saved.exists, f"{name} was not downloaded")
+                self.sign("--design", design, *options, "--output", str(expected / name))
+                self.assertEqual(saved.read_bytes(), (expected / name).read_bytes())
+
+    def test_changing_a_choice_rewrites_the_address_in_canonical_form(self):
+        # Older spellings, out of order and in any case: the page writes them as velqua-sign does.
+        design = {"stamp": "0", "style": "4", "text": NAME, "ink": "VERMILION"}
+
+        def query():
+            return urllib.parse.urlencode(design, quote_via=urllib.parse.quote)
+
+        self.open("?" + query())
+        self.wait(lambda: self.driver.current_url == self.canonical_address(query()),
+                  "the address was not written in canonical form")
+        self.assertFalse(self.element("#seal-downloads").is_displayed())
+        steps = (
+            ("color", "白底黑字", lambda: Select(self.element("#color")).select_by_value("白底黑字")),
+            ("size", "small", lambda: self.element("input[name='size'][value='small']").click()),
+            ("trim", "1", lambda: self.element("#trim").click()),
+            ("stamp", "name", lambda: self.element("input[name='stamp'][value='name']").click()),
+            # What the browser's colour picker does when a colour is chosen in it.
+            ("ink", "#C0FFEE", lambda: self.driver.execute_script(
+                "const picker = document.querySelector('#ink input[type=color]');"
+                "picker.value = '#c0ffee';"
+                "picker.dispatchEvent(new Event('change', {bubbles: true}));")),
+            ("ink", "style", lambda: self.element("input[name='ink'][value='style']").click()),
+            ("seal_cut", "baiwen", lambda: self.element("input[name='seal_cut'][value='baiwen']").click()),
+        )
+        for name, value, act in steps:
+            with self.subTest(change=f"{name}={value}"):
+                act()
+                design[name] = value
+                expected = self.canonical_address(query())
+                self.wait(lambda: self.driver.current_url == expected,
+                          f"the address after {name}={value} is not {expected}")
+        self.assertEqual(self.checked("ink"), ["style"])
+        self.assertTrue(self.element("#seal-downloads").is_displayed())
+        # Every choice goes into the picture's request, in the catalogue's order.
+        self.wait(lambda: self.previews(NAME, seal_cut="baiwen"), "the last change was not drawn")
+        drawn = urllib.parse.parse_qsl(urllib.parse.urlsplit(
+            self.element("#preview").get_attribute("src")).query)
+        self.assertEqual([name for name, _ in drawn], [p["name"] for p in self.catalogue()["parameters"]])
+        self.element("input[name='stamp'][value='maker']").click()
+        self.wait(lambda: not self.element("#seal-downloads").is_displayed(),
+                  "the seal alone is offered without the name seal")
+
     def test_page_passes_the_accessibility_check(self):
-        self.open("?text=" + percent(NAME))
+        self.open("?stamp=name&text=" + percent(NAME))
         self.wait(lambda: self.cards_drawn(NAME), "王玥 was not drawn")
         self.assertEqual(self.axe_violations(), [])
 
@@ -384,6 +554,14 @@ class EnglishPageTest(BrowserCase):
         self.assertEqual(self.driver.title, "Velqua Signature Design")
         self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, "label[for='name']").text, "Name:")
         self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, "#color option").text, "Classic")
+        # The choices are labelled with the catalogue's English.
+        catalogue = self.catalogue()["parameters"]
+        stamp = next(p for p in catalogue if p["name"] == "stamp")
+        self.assertEqual(self.text_of("#stamp legend"), stamp["label"]["en"])
+        self.assertEqual([label.text for label in self.driver.find_elements(By.CSS_SELECTOR, "#stamp label")],
+                         [value["label"]["en"] for value in stamp["values"]])
+        self.assertEqual(self.text_of("label[for='dpi']"), "Print Resolution")
+        self.assertEqual(self.text_of("#styles legend"), "Style")
         card = self.driver.find_elements(By.CSS_SELECTOR, ".card")[3]
         self.assertEqual(card.find_element(By.CSS_SELECTOR, ".style-name").text, "草书签")
         self.assertTrue(card.get_attribute("title").startswith("草书签 — cursive script"))
@@ -426,6 +604,57 @@ class FaultTest(BrowserCase):
         self.notice_then_recovery("无法连接签名服务")
 
 
+class CatalogueControlsTest(BrowserCase):
+    """The controls are the catalogue's: a service listing parameters the page
+    has never heard of gets a control for each, labelled in the page's
+    language, read from and written to the address in the catalogue's order,
+    and sent with every picture."""
+
+    ROWS = [
+        {"name": "paper", "kind": "choice", "label": {"zh": "纸张", "en": "Paper"},
+         "help": "The paper the name is written on.", "default": "plain",
+         "values": [{"name": "plain", "label": {"zh": "素纸", "en": "Plain"}},
+                    {"name": "rice", "label": {"zh": "宣纸", "en": "Rice Paper"}}]},
+        {"name": "gilded", "kind": "switch", "label": {"zh": "描金", "en": "Gilded"},
+         "help": "The strokes are edged in gold.", "default": "0",
+         "values": [{"name": "0"}, {"name": "1"}]},
+    ]
+
+    def setUp(self):
+        super().setUp()
+        self.proxy = CatalogueProxy(self.service, self.ROWS, after="ink")
+        self.addCleanup(self.proxy.stop)
+
+    def test_parameters_the_page_never_heard_of_get_controls(self):
+        self.driver.get(self.proxy.url(f"/?text={percent(NAME)}&paper=rice"))
+        self.wait(lambda: self.cards_drawn(NAME), "王玥 was not drawn")
+        paper = self.element("fieldset#paper")
+        self.assertEqual(paper.find_element(By.TAG_NAME, "legend").text, "纸张")
+        radios = paper.find_elements(By.CSS_SELECTOR, "label")
+        self.assertEqual([r.text for r in radios], ["素纸", "宣纸"])
+        self.assertEqual([r.find_element(By.TAG_NAME, "input").get_attribute("value") for r in radios],
+                         ["plain", "rice"])
+        self.assertEqual(self.checked("paper"), ["rice"])
+        gilded = self.element("#gilded")
+        self.assertEqual(gilded.find_element(By.XPATH, "..").text, "描金")
+        self.assertFalse(gilded.is_selected())
+        # The address holds a new choice where the catalogue puts it, and leaves it out at its
+        # default.
+        self.assertEqual(self.driver.current_url, self.proxy.url(f"/?text={percent(NAME)}&paper=rice"))
+        gilded.click()
+        self.element("input[name='paper'][value='plain']").click()
+        self.wait(lambda: self.driver.current_url == self.proxy.url(f"/?text={percent(NAME)}&gilded=1"),
+                  "the new choices were not written in the address")
+        self.wait(lambda: self.previews(NAME, paper="plain", gilded=1), "the new choices were not drawn")
+        # Every picture the page asked for carried every choice, in the catalogue's order.
+        names = [p["name"] for p in self.catalogue()["parameters"]]
+        at = names.index("ink") + 1
+        order = names[:at] + ["paper", "gilded"] + names[at:]
+        self.assertTrue(self.proxy.requested)
+        for requested in self.proxy.requested:
+            self.assertEqual(requested, order)
+
+
 class TextsTest(unittest.TestCase):
     """The page's texts are the window's: each one the window has, in the
     window's translation; the page's own are none of the window's."""
@@ -441,7 +670,10 @@ class TextsTest(unittest.TestCase):
         pair = re.compile(r'\[("(?:[^"\\]|\\.)*"),\s*("(?:[^"\\]|\\.)*")\]')
         window = [tuple(map(json.loads, p)) for p in pair.findall(tables["kWindowEnglish"])]
         page = [tuple(map(json.loads, p)) for p in pair.findall(tables["kPageEnglish"])]
-        self.assertGreater(len(window), 40)
+        # Every entry of each table is read: one opens each of its lines but the continued ones.
+        for table, pairs in (("kWindowEnglish", window), ("kPageEnglish", page)):
+            self.assertEqual(len(pairs), len(re.findall(r'^  \["', tables[table], re.M)), table)
+        self.assertGreater(len(window), 30)
         for chinese, english in window:
             with self.subTest(text=chinese):
                 self.assertIn(chinese, translation)
