@@ -55,8 +55,8 @@ struct CommandLine {
 
     //! The side of a seal written alone, in pixels: by default, and the least and most.
     static constexpr int kSealSide = NameSeal::kExportSide;
-    static constexpr int kMinSealSide = 16;
-    static constexpr int kMaxSealSide = 8192;
+    static constexpr int kMinSealSide = NameSeal::kMinExportSide;
+    static constexpr int kMaxSealSide = NameSeal::kMaxExportSide;
 
     //! The usage text, with every option.
     static QString Usage();

@@ -174,6 +174,9 @@ public:
     //! to a file of extension (one of the export formats'): for a service
     //! that hands the file on rather than keeping it.
     imaging::Result WriteSignature(QIODevice& device, const QString& extension);
+    //! Writes into device, open for writing, the bytes SaveSealTo writes to a
+    //! file of extension; a failure when the name gives no seal.
+    imaging::Result WriteSeal(QIODevice& device, int size, const QString& extension);
     //! Writes what is drawn and a margin (as a trimmed save keeps it) to
     //! device as a one-page PDF of vectors on a clear ground, whatever the
     //! colour style's ground: for laying over a page of another document.

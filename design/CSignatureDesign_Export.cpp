@@ -171,6 +171,16 @@ CSignatureDesign::SaveOutcome CSignatureDesign::SaveSealTo(const QString& path, 
             destination.descriptor};
 }
 
+imaging::Result CSignatureDesign::WriteSeal(QIODevice& device, int size, const QString& extension)
+{
+    const NameSeal seal = NameSealFor(m_settings.text);
+    if (seal.IsEmpty())
+        return imaging::Result::Failure(
+            QStringLiteral("the name has no letter to cut a seal from"));
+    return DeliverSeal(seal, size, extension,
+                       [&](const imaging::WriteFunction& write) { return write(device); });
+}
+
 imaging::Result CSignatureDesign::DeliverSeal(const NameSeal& seal, int size,
                                               const QString& extension, const Delivery& deliver)
 {

@@ -32,6 +32,9 @@ public:
     static constexpr QRgb kPale = 0xFFC93640;
     //! The side of a seal saved alone, in pixels, unless another is asked for.
     static constexpr int kExportSide = 512;
+    //! The least and the most side a seal is written alone at, in pixels.
+    static constexpr int kMinExportSide = 16;
+    static constexpr int kMaxExportSide = 8192;
 
     //! The seal for name in faces: the characters faces.face draws and the
     //! rest that faces.fill draws; none when no character of name can be cut.

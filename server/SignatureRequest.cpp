@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SignatureRequest.h"
 
-#include "CommandLine.h"
-
 #include "DesignChoices.h"
 #include "ExportFormat.h"
+#include "NameSeal.h"
 #include "SignatureExport.h"
 
 #include <QCryptographicHash>
@@ -16,7 +15,7 @@ std::optional<int> ReadSide(const QString& value)
 {
     bool isNumber = false;
     const int side = value.trimmed().toInt(&isNumber);
-    if (!isNumber || side < CommandLine::kMinSealSide || side > CommandLine::kMaxSealSide)
+    if (!isNumber || side < NameSeal::kMinExportSide || side > NameSeal::kMaxExportSide)
         return std::nullopt;
     return side;
 }
@@ -52,7 +51,7 @@ SignatureRequest::Read(const QString& format, const QList<QueryString::Parameter
         request.design.sealCut = given.sealCut;
         request.design.dotsPerInch = given.dotsPerInch;
         request.design.stamp = Stamp::Name;
-        request.sealSide = CommandLine::kSealSide;
+        request.sealSide = NameSeal::kExportSide;
     }
     for (const QueryString::Parameter& parameter : answering) {
         if (parameter.name == sideName) {
@@ -61,8 +60,8 @@ SignatureRequest::Read(const QString& format, const QList<QueryString::Parameter
                 return Refusal{400, parameter.name,
                                QStringLiteral("side takes a whole number of pixels from %1 to "
                                               "%2, not '%3'")
-                                   .arg(CommandLine::kMinSealSide)
-                                   .arg(CommandLine::kMaxSealSide)
+                                   .arg(NameSeal::kMinExportSide)
+                                   .arg(NameSeal::kMaxExportSide)
                                    .arg(parameter.value)};
             }
             request.sealSide = *side;

@@ -24,13 +24,7 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <new>
-#include <thread>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -122,54 +116,16 @@ QByteArray RouteOf(SignatureRequest::Drawing drawing)
                                                       : QByteArrayLiteral("signature");
 }
 
-// The seal alone as velqua-sign --seal-only writes it. The design writes it
-// only where a path leads; a pipe of the process's own leads it into memory,
-// read as it is written, so that the service still writes no file.
+// The seal alone as velqua-sign --seal-only writes it.
 std::variant<QByteArray, HttpReply> SealFile(CSignatureDesign& design,
                                              const SignatureRequest& request)
 {
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0)
-        return HttpReply::Error(500, {}, QString::fromLocal8Bit(strerror(errno)));
-    const auto closeReading = qScopeGuard([&] { close(ends[0]); });
-    QByteArray file;
-    bool whole = true;
-    imaging::Result written = imaging::Result::Failure(QStringLiteral("the seal was not written"));
-    {
-        std::optional<std::thread> reader;
-        // The pipe's end lets the reader finish; it is waited for before the file is read,
-        // thrown out or not.
-        const auto finished = qScopeGuard([&] {
-            close(ends[1]);
-            if (reader)
-                reader->join();
-        });
-        // The reader drains the pipe to its end whatever happens, or the writer would wait
-        // forever.
-        reader.emplace([&file, &whole, from = ends[0]] {
-            char chunk[64 * 1024];
-            for (;;) {
-                const ssize_t got = read(from, chunk, sizeof chunk);
-                if (got == 0 || (got < 0 && errno != EINTR))
-                    return;
-                try {
-                    if (got > 0 && whole)
-                        file.append(chunk, got);
-                } catch (const std::bad_alloc&) {
-                    whole = false;
-                }
-            }
-        });
-        written = design
-                      .SaveSealTo(QStringLiteral("/proc/self/fd/%1").arg(ends[1]), request.sealSide,
-                                  request.format)
-                      .result;
-    }
-    if (!whole)
-        return HttpReply::Error(503, {}, QStringLiteral("out of memory")).With("Retry-After", "1");
-    if (!written)
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (const imaging::Result written = design.WriteSeal(buffer, request.sealSide, request.format);
+        !written)
         return HttpReply::Error(500, {}, written.Error());
-    return file;
+    return buffer.data();
 }
 
 } // namespace

@@ -274,6 +274,7 @@ TEST_F(DesignLinkTest, ACopiedLinkOpensTheSameDesignInANewWindow)
     auto* name = second.findChild<QLineEdit*>();
     ASSERT_NE(name, nullptr);
     name->setFocus();
+    name->clear();
     {
         // Typed, an address is a name like any other: no question at each key.
         bool asked = false;

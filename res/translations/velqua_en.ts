@@ -227,14 +227,6 @@ Reason: %1</translation>
         <translation>What was pasted is the link of a signature design. Open that design?</translation>
     </message>
     <message>
-        <source>印章</source>
-        <translation>Stamp</translation>
-    </message>
-    <message>
-        <source>印章刻法</source>
-        <translation>Seal Cut</translation>
-    </message>
-    <message>
         <source>已保存：%1</source>
         <translation>Saved: %1</translation>
     </message>
