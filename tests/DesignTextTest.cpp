@@ -182,7 +182,8 @@ TEST_F(DesignSurfaces, RefuseWithTheSameWords)
         ASSERT_TRUE(std::holds_alternative<DesignParameters::Refusal>(read)) << refused.query;
         const DesignParameters::Refusal& refusal = std::get<DesignParameters::Refusal>(read);
         EXPECT_EQ(refusal.parameter, QLatin1String(refused.parameter));
-        EXPECT_TRUE(refusal.message.startsWith(Utf8(refused.message))) << qPrintable(refusal.message);
+        EXPECT_TRUE(refusal.message.startsWith(Utf8(refused.message)))
+            << qPrintable(refusal.message);
 
         const HttpAnswer answer = Get(QStringLiteral("/v1/signature.png?") + query);
         EXPECT_EQ(answer.status, 400) << refused.query;
@@ -190,9 +191,9 @@ TEST_F(DesignSurfaces, RefuseWithTheSameWords)
             << answer.body.toStdString();
 
         int status = 0;
-        const QString error = SignError(
-            {QStringLiteral("--design"), query, QStringLiteral("--output"), m_dir.filePath("x.png")},
-            &status);
+        const QString error = SignError({QStringLiteral("--design"), query,
+                                         QStringLiteral("--output"), m_dir.filePath("x.png")},
+                                        &status);
         EXPECT_EQ(status, 2) << refused.query;
         EXPECT_TRUE(error.contains(refusal.message)) << error.toStdString();
     }
@@ -228,8 +229,8 @@ TEST_F(DesignSurfaces, GiveTheSameBytes)
         const QByteArray window = SavedByWindow(design.settings, folder + "/window.png");
         ASSERT_FALSE(window.isEmpty());
 
-        SignError({QStringLiteral("--design"), query, QStringLiteral("--output"),
-                   folder + "/sign.png"});
+        SignError(
+            {QStringLiteral("--design"), query, QStringLiteral("--output"), folder + "/sign.png"});
         EXPECT_EQ(Bytes(folder + "/sign.png"), window) << "velqua-sign --design";
 
         // A batch takes the design's choices and each line's name.
@@ -264,7 +265,8 @@ TEST_F(DesignLinkTest, ACopiedLinkOpensTheSameDesignInANewWindow)
     first.UpdateDesign();
     first.GetCommand(ID_FILE_COPY_LINK)->trigger();
     const QString link = QGuiApplication::clipboard()->text();
-    EXPECT_EQ(link, QStringLiteral("http://127.0.0.1:8080/?") + QString::fromLatin1(Designs()[2].query));
+    EXPECT_EQ(link,
+              QStringLiteral("http://127.0.0.1:8080/?") + QString::fromLatin1(Designs()[2].query));
 
     // Pasted into the name box of another window, which offers to open it.
     QSettings().clear();
@@ -306,8 +308,7 @@ TEST_F(DesignLinkTest, TheSettingsKeepTheLastDesignInItsTextForm)
         window.ShowDesign(Designs()[1].settings);
         window.UpdateDesign();
     }
-    EXPECT_EQ(QSettings().value("design/last").toString(),
-              QString::fromLatin1(Designs()[1].query));
+    EXPECT_EQ(QSettings().value("design/last").toString(), QString::fromLatin1(Designs()[1].query));
     CMainDialog next;
     ASSERT_TRUE(ShowAndUpdate(next));
     EXPECT_TRUE(next.Settings() == Designs()[1].settings);
