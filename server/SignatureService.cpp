@@ -440,15 +440,9 @@ std::optional<SignatureService::Drawn> SignatureService::Draw(CSignatureDesign& 
         if (const imaging::Result written = design.WriteSignature(buffer, request.format); !written)
             return HttpReply::Error(500, {}, written.Error());
         m_metrics.encodeSeconds.Observe(Seconds(timer));
-        ResponseCache::Entry entry{
-            buffer.data(), coverage.Missing(), coverage.CompleteStyles(), design.CutOffText(), {}};
-        // Compressed once here, for every client that takes it from the cache.
-        if (ContentCoding::Compressible(ExportFormatFor(request.format)->mimeType))
-            entry.compressed = ContentCoding::Gzip(entry.body);
-        if (!wanted())
-            return std::nullopt;
-        m_cache.Store(tag, entry);
-        return entry;
+        return Kept(
+            {buffer.data(), coverage.Missing(), coverage.CompleteStyles(), design.CutOffText(), {}},
+            request, tag, wanted);
     } catch (const std::bad_alloc&) {
         return HttpReply::Error(503, {}, QStringLiteral("out of memory")).With("Retry-After", "1");
     } catch (const std::exception& error) {
@@ -475,7 +469,15 @@ SignatureService::DrawSeal(CSignatureDesign& design, const SignatureRequest& req
     m_metrics.renderSeconds.Observe(Seconds(timer));
     if (auto* refused = std::get_if<HttpReply>(&file))
         return std::move(*refused);
-    ResponseCache::Entry entry{std::get<QByteArray>(std::move(file)), {}, {}, {}, {}};
+    return Kept({std::get<QByteArray>(std::move(file)), {}, {}, {}, {}}, request, tag, wanted);
+}
+
+std::optional<SignatureService::Drawn> SignatureService::Kept(ResponseCache::Entry entry,
+                                                              const SignatureRequest& request,
+                                                              const QByteArray& tag,
+                                                              const std::function<bool()>& wanted)
+{
+    // Compressed once here, for every client that takes it from the cache.
     if (ContentCoding::Compressible(ExportFormatFor(request.format)->mimeType))
         entry.compressed = ContentCoding::Gzip(entry.body);
     if (!wanted())

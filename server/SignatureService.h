@@ -134,6 +134,9 @@ private:
     //! Draw's part for the name seal alone: a 422 when the name gives none.
     std::optional<Drawn> DrawSeal(CSignatureDesign& design, const SignatureRequest& request,
                                   const QByteArray& tag, const std::function<bool()>& wanted);
+    //! A file drawn, compressed where that helps and cached, or nothing once no client waits.
+    std::optional<Drawn> Kept(ResponseCache::Entry entry, const SignatureRequest& request,
+                              const QByteArray& tag, const std::function<bool()>& wanted);
     //! What every answer is given last: compression, the conditional and the
     //! range a client asked for, and the headers that let other origins read it.
     HttpReply Finish(const Request& http, const QByteArray& route, HttpReply reply) const;
