@@ -17,7 +17,7 @@
 #include "ExportDestination.h"
 #include "Imaging.h"
 #include "OwnFontConfiguration.h"
-#include "PdfSigner.h"
+#include "PdfPlacer.h"
 #include "RuntimeFolderNotice.h"
 #include "SizePreset.h"
 
@@ -197,7 +197,7 @@ int RenderOne(CSignatureDesign& design, const CommandLine& line)
 // folder gets that name inside it.
 QString SignedPath(const CommandLine& line)
 {
-    const QString name = PdfSigner::SignedName(line.signPdf);
+    const QString name = PdfPlacer::SignedCopyName(line.signPdf);
     if (line.output.isEmpty())
         return name;
     if (line.output.endsWith(QLatin1Char('/')) || QFileInfo(line.output).isDir())
@@ -219,8 +219,8 @@ int SignDocument(CSignatureDesign& design, const CommandLine& line)
     }
     const ExportDestination destination =
         ExportDestination::Resolve(SignedPath(line), line.design.text, QStringLiteral("pdf"));
-    const PdfSigner::FileOutcome outcome =
-        PdfSigner::SignFile(line.signPdf, destination, overlay.data(), line.place, line.force);
+    const PdfPlacer::FileOutcome outcome =
+        PdfPlacer::PlaceInFile(line.signPdf, destination, overlay.data(), line.place, line.force);
     if (!outcome.result) {
         Print(stderr, QStringLiteral("velqua-sign: %1\n")
                           .arg(CoverageReport::Printable(outcome.result.Error())));

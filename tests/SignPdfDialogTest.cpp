@@ -84,7 +84,7 @@ TEST(SignPdfDialog, TheSignatureIsPlacedWithKeysAndMouseAndWrittenWhereAsked)
                               return output;
                           });
 
-    PdfSigner::Placement chosen;
+    PdfPlacer::Placement chosen;
     QRectF start;
     ModalScript script({[&](QWidget& modal) {
         auto& dialog = *qobject_cast<CSignPdfDialog*>(&modal);

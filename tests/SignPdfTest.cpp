@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -346,6 +347,49 @@ TEST_F(SignPdf, WithoutAnOutputTheCopyGoesBesideTheDocument)
     const ToolRun piped = Sign({"--sign-pdf", input, "--output", "-"});
     EXPECT_EQ(piped.status, 0);
     EXPECT_TRUE(piped.out.startsWith("%PDF-"));
+}
+
+// velqua-sign copied into a folder of its own, with beside it, where it looks
+// for its modules, only the one named: signing needs the placing module
+// alone, and without it says which module it could not load.
+TEST_F(SignPdf, SigningNeedsThePlacingModuleAlone)
+{
+    const QString input = Write("contract.pdf", MakePdf({{"Contract"}}));
+    const struct {
+        const char* module; //!< the module file left beside the program
+        int status;
+        const char* said; //!< how standard error begins, after the program's name; null: empty
+    } cases[] = {
+        {VELQUA_PLACING_MODULE, 0, nullptr},
+        {VELQUA_RENDERING_MODULE, 2,
+         "cannot sign %1: could not load the PDF module: %2/libvelqua-pdf-placing.so"},
+    };
+    for (const auto& c : cases) {
+        const QFileInfo module(QString::fromUtf8(c.module));
+        SCOPED_TRACE(module.fileName().toStdString());
+        QTemporaryDir tree;
+        // As the program finds its own folder: with no link on the way.
+        const QString bin = QDir(tree.path()).canonicalPath() + "/bin";
+        const QString program = bin + "/velqua-sign";
+        const QString modules = bin + "/" VELQUA_MODULE_DIR_FROM_PROGRAM;
+        ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(modules));
+        ASSERT_TRUE(QFile::copy(VELQUA_SIGN_PATH, program));
+        ASSERT_TRUE(QFile::copy(module.filePath(), modules + "/" + module.fileName()));
+
+        const QString output = Path("signed.pdf");
+        QFile::remove(output);
+        const ToolRun run = Start(program, {"--sign-pdf", input, "--output", output});
+        EXPECT_EQ(run.status, c.status) << run.err.constData();
+        const QString err = QString::fromLocal8Bit(run.err);
+        if (c.said) {
+            EXPECT_TRUE(
+                err.startsWith("velqua-sign: " + QString::fromUtf8(c.said).arg(input, modules)))
+                << run.err.constData();
+        } else {
+            EXPECT_EQ(err.toStdString(), "");
+        }
+        EXPECT_EQ(QFile::exists(output), c.status == 0);
+    }
 }
 
 } // namespace

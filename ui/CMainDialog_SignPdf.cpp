@@ -4,8 +4,8 @@
 
 #include "CSignPdfDialog.h"
 #include "ExportDestination.h"
-#include "PdfPages.h"
-#include "PdfSigner.h"
+#include "PdfPageRenderer.h"
+#include "PdfPlacer.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -47,7 +47,7 @@ void CMainDialog::OnSignPdf()
     if (path.isEmpty())
         return;
     QString moduleError;
-    std::unique_ptr<PdfPages> document = PdfPages::Open(path, &moduleError);
+    std::unique_ptr<PdfPageRenderer> document = PdfPageRenderer::Open(path, &moduleError);
     if (!moduleError.isEmpty()) {
         PlainMessage(*this, QMessageBox::Warning,
                      tr("PDF文档没有签入。\n原因：%1").arg(moduleError));
@@ -66,7 +66,7 @@ void CMainDialog::OnSignPdf()
                           m_wndPanel.Design().Signature()->Image().copy(area));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    QString output = m_askSignedPdfPath(*this, PdfSigner::SignedName(path));
+    QString output = m_askSignedPdfPath(*this, PdfPlacer::SignedCopyName(path));
     if (output.isEmpty())
         return;
     // A name typed without its extension is still the PDF asked for.
@@ -77,9 +77,9 @@ void CMainDialog::OnSignPdf()
     imaging::Result drawn = m_wndPanel.Design().WriteOverlayPdf(overlay);
     const ExportDestination destination =
         ExportDestination::Resolve(output, Settings().text, QStringLiteral("pdf"));
-    const PdfSigner::FileOutcome outcome =
-        drawn ? PdfSigner::SignFile(path, destination, overlay.data(), dialog.Placement(), false)
-              : PdfSigner::FileOutcome{drawn, false};
+    const PdfPlacer::FileOutcome outcome =
+        drawn ? PdfPlacer::PlaceInFile(path, destination, overlay.data(), dialog.Placement(), false)
+              : PdfPlacer::FileOutcome{drawn, false};
     if (!outcome.result) {
         PlainMessage(*this, QMessageBox::Warning,
                      tr("PDF文档没有签入。\n原因：%1").arg(outcome.result.Error()));

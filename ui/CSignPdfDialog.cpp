@@ -29,7 +29,7 @@ QDoubleSpinBox* MillimetreBox(QWidget& parent, const QString& name)
 
 } // namespace
 
-CSignPdfDialog::CSignPdfDialog(QWidget& owner, std::unique_ptr<PdfPages> document,
+CSignPdfDialog::CSignPdfDialog(QWidget& owner, std::unique_ptr<PdfPageRenderer> document,
                                const QImage& signature)
     : QDialog(&owner)
     , m_document(std::move(document))
@@ -73,8 +73,8 @@ CSignPdfDialog::CSignPdfDialog(QWidget& owner, std::unique_ptr<PdfPages> documen
         connect(box, &QDoubleSpinBox::valueChanged, this, &CSignPdfDialog::PlaceFromNumbers);
     ShowPage(1);
     // Where a signature usually goes: the lower right, in from the edges.
-    const double width = PdfSigner::Placement::kDefaultWidth;
-    const double margin = PdfSigner::Placement::kCornerMargin;
+    const double width = PdfPlacer::Placement::kDefaultWidth;
+    const double margin = PdfPlacer::Placement::kCornerMargin;
     m_view.SetPlace(QPointF(1e6, 1e6), width);
     m_view.SetPlace(m_view.Place().topLeft() - QPointF(margin, margin), width);
     m_view.setFocus();
@@ -108,9 +108,9 @@ void CSignPdfDialog::PlaceFromNumbers()
     ShowPlace(m_view.Place());
 }
 
-PdfSigner::Placement CSignPdfDialog::Placement() const
+PdfPlacer::Placement CSignPdfDialog::Placement() const
 {
-    PdfSigner::Placement placement;
+    PdfPlacer::Placement placement;
     placement.page = m_spinPage->value();
     placement.at = m_view.Place().topLeft();
     placement.width = m_view.Place().width();

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "CPdfPageView.h"
-#include "PdfPages.h"
-#include "PdfSigner.h"
+#include "PdfPageRenderer.h"
+#include "PdfPlacer.h"
 
 #include <QDialog>
 #include <QImage>
@@ -24,11 +24,12 @@ class CSignPdfDialog final : public QDialog {
 
 public:
     //! document must be open and unlocked; signature is the picture placed.
-    CSignPdfDialog(QWidget& owner, std::unique_ptr<PdfPages> document, const QImage& signature);
+    CSignPdfDialog(QWidget& owner, std::unique_ptr<PdfPageRenderer> document,
+                   const QImage& signature);
     ~CSignPdfDialog() override;
 
     //! The page and place chosen.
-    PdfSigner::Placement Placement() const;
+    PdfPlacer::Placement Placement() const;
 
     CPdfPageView& PageView() { return m_view; }
 
@@ -37,7 +38,7 @@ private:
     void ShowPlace(QRectF place);
     void PlaceFromNumbers();
 
-    std::unique_ptr<PdfPages> m_document;
+    std::unique_ptr<PdfPageRenderer> m_document;
     CPdfPageView m_view;
     QSpinBox* m_spinPage = nullptr;
     QDoubleSpinBox* m_spinX = nullptr;

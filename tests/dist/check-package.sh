@@ -38,8 +38,10 @@ done
 # The fonts and paintings live once, in the programs' private library.
 data=$(grep -c '^/usr/lib/[^/]*/velqua-signature/libvelqua_data\.so$' "$work/files" || true)
 [[ $data -eq 1 ]] || { echo "the package holds $data libraries of fonts and paintings, not 1"; status=1; }
-grep -q '^/usr/lib/[^/]*/velqua-signature/libvelqua-pdf\.so$' "$work/files" ||
-  { echo "the package lacks the PDF signing module beside the library of fonts"; status=1; }
+for module in placing rendering; do
+  grep -q "^/usr/lib/[^/]*/velqua-signature/libvelqua-pdf-$module\\.so\$" "$work/files" ||
+    { echo "the package lacks the PDF $module module beside the library of fonts"; status=1; }
+done
 licences=$(grep -c '^/usr/share/velqua-signature/font-licenses/.*-OFL\.txt$' "$work/files" || true)
 [[ $licences -eq 6 ]] || { echo "the package holds $licences font licences, not 6"; status=1; }
 # Nothing of the build's own: no tests, benchmarks, headers or static libraries.

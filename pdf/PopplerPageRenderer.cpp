@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A document's pages drawn through Poppler: built into the module velqua-pdf,
-// loaded by PdfModule.
-#include "PdfPages.h"
+// A document's pages drawn through Poppler: built as the module
+// velqua-pdf-rendering, loaded by PdfPageRenderer.
+#include "PdfPageRenderer.h"
 
 #include <poppler-qt6.h>
 
 namespace {
 
-class PopplerPages final : public PdfPages {
+class PopplerPageRenderer final : public PdfPageRenderer {
 public:
-    explicit PopplerPages(std::unique_ptr<Poppler::Document> document)
+    explicit PopplerPageRenderer(std::unique_ptr<Poppler::Document> document)
         : m_document(std::move(document))
     {
         m_document->setRenderHint(Poppler::Document::Antialiasing);
@@ -33,10 +33,10 @@ private:
 
 } // namespace
 
-extern "C" PdfPages* velqua_open_pdf_pages(const QString& path)
+extern "C" PdfPageRenderer* velqua_open_pdf_page_renderer(const QString& path)
 {
     std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
     if (!document || document->isLocked() || document->numPages() < 1)
         return nullptr;
-    return new PopplerPages(std::move(document));
+    return new PopplerPageRenderer(std::move(document));
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PdfSigner.h"
+#include "PdfPlacer.h"
 
 #include "ExportDestination.h"
 #include "PdfModule.h"
@@ -30,6 +30,19 @@ bool SameFile(const QString& a, const QString& b)
            sa.st_ino == sb.st_ino;
 }
 
+// The work on the document itself, in the module velqua-pdf-placing
+// (PicturePlacing.cpp), after the checks here; the outcome in *result.
+using PlaceFunction = void (*)(const QByteArray& document, const QByteArray& picture,
+                               const PdfPlacer::Placement& placement, bool force,
+                               QByteArray* placedDocument, PdfPlacer::Placed* placed,
+                               imaging::Result* result);
+
+PdfModule& PlacingModule()
+{
+    static PdfModule module("libvelqua-pdf-placing.so", "velqua_place_picture");
+    return module;
+}
+
 // A document larger than this is refused rather than read into memory.
 constexpr qint64 kLargestDocument = qint64(1) << 30;
 
@@ -52,7 +65,7 @@ Result ReadDocument(const QString& path, QByteArray* data)
 
 } // namespace
 
-QString PdfSigner::SignedName(const QString& path)
+QString PdfPlacer::SignedCopyName(const QString& path)
 {
     const QFileInfo input(path);
     QString name = input.fileName();
@@ -61,10 +74,10 @@ QString PdfSigner::SignedName(const QString& path)
     return input.dir().filePath(name + QLatin1String("-signed.pdf"));
 }
 
-PdfSigner::FileOutcome PdfSigner::SignFile(const QString& path,
-                                           const ExportDestination& destination,
-                                           const QByteArray& signature, const Placement& placement,
-                                           bool force)
+PdfPlacer::FileOutcome PdfPlacer::PlaceInFile(const QString& path,
+                                              const ExportDestination& destination,
+                                              const QByteArray& picture, const Placement& placement,
+                                              bool force)
 {
     if (destination.extension != QLatin1String("pdf")) {
         return {Result::Failure(QStringLiteral("%1 would not be a PDF: give a name ending in .pdf")
@@ -75,8 +88,8 @@ PdfSigner::FileOutcome PdfSigner::SignFile(const QString& path,
     if (Result read = ReadDocument(path, &document); !read)
         return {Result::Failure(QStringLiteral("cannot read %1: %2").arg(path, read.Error())),
                 true};
-    QByteArray signedDocument;
-    if (Result placed = Sign(document, signature, placement, force, &signedDocument); !placed)
+    QByteArray placedDocument;
+    if (Result placed = Place(document, picture, placement, force, &placedDocument); !placed)
         return {Result::Failure(QStringLiteral("cannot sign %1: %2").arg(path, placed.Error())),
                 true};
     // Checked just before writing: the export rules write through a link to
@@ -88,7 +101,7 @@ PdfSigner::FileOutcome PdfSigner::SignFile(const QString& path,
                 true};
     }
     const Result written = destination.Write([&](QIODevice& device) {
-        return device.write(signedDocument) == signedDocument.size()
+        return device.write(placedDocument) == placedDocument.size()
                    ? Result::Ok()
                    : Result::Failure(device.errorString());
     });
@@ -99,17 +112,17 @@ PdfSigner::FileOutcome PdfSigner::SignFile(const QString& path,
     return {Result::Ok(), false};
 }
 
-Result PdfSigner::Sign(const QByteArray& document, const QByteArray& signature,
-                       const Placement& placement, bool force, QByteArray* signedDocument,
-                       Placed* placed)
+Result PdfPlacer::Place(const QByteArray& document, const QByteArray& picture,
+                        const Placement& placement, bool force, QByteArray* placedDocument,
+                        Placed* placed)
 {
     if (!LooksLikePdf(document))
         return Result::Failure(QStringLiteral("it is not a PDF"));
     QString error;
-    const PdfModule::SignFunction sign = PdfModule::Sign(&error);
-    if (!sign)
+    const auto place = reinterpret_cast<PlaceFunction>(PlacingModule().Function(&error));
+    if (!place)
         return Result::Failure(error);
     Result result = Result::Ok();
-    sign(document, signature, placement, force, signedDocument, placed, &result);
+    place(document, picture, placement, force, placedDocument, placed, &result);
     return result;
 }

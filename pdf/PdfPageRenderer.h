@@ -8,14 +8,15 @@
 #include <memory>
 
 //! A PDF document's pages as a reader shows them, drawn by Poppler in the
-//! PDF module (PdfModule.h). The document is only read.
-class PdfPages {
+//! module velqua-pdf-rendering (PdfModule.h), loaded when the first document
+//! is opened. The document is only read.
+class PdfPageRenderer {
 public:
-    virtual ~PdfPages() = default;
+    virtual ~PdfPageRenderer() = default;
 
     //! The document at path, or null when it is no PDF, is locked or has no
     //! page; or when the module cannot be loaded, with the reason in *error.
-    static std::unique_ptr<PdfPages> Open(const QString& path, QString* error);
+    static std::unique_ptr<PdfPageRenderer> Open(const QString& path, QString* error);
 
     //! How many pages the document has, at least one.
     virtual int Count() const = 0;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The part of signing a PDF that reads and writes the document, through
-// qpdf: built as the module velqua-pdf, loaded by PdfModule.
-#include "PdfModule.h"
+// The part of placing a picture on a PDF that reads and writes the document,
+// through qpdf: built as the module velqua-pdf-placing, loaded by PdfPlacer.
+#include "PdfPlacer.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -79,12 +79,12 @@ QTransform SeenToPage(const PageView& view)
     }
 }
 
-QRectF PlaceOnView(const PdfSigner::Placement& placement, const PageView& view, double aspect)
+QRectF PlaceOnView(const PdfPlacer::Placement& placement, const PageView& view, double aspect)
 {
-    using Corner = PdfSigner::Placement::Corner;
+    using Corner = PdfPlacer::Placement::Corner;
     const double width = placement.width * kPointsPerMillimetre;
     const double height = width * aspect;
-    const double margin = PdfSigner::Placement::kCornerMargin * kPointsPerMillimetre;
+    const double margin = PdfPlacer::Placement::kCornerMargin * kPointsPerMillimetre;
     const double right = view.width - margin - width;
     const double bottom = view.height - margin - height;
     switch (placement.corner) {
@@ -142,8 +142,8 @@ void DrawOver(QPDF& pdf, QPDFPageObjectHelper& page, QPDFObjectHandle form,
     page.addPageContents(QPDFObjectHandle::newStream(&pdf, drawing.toStdString()), false);
 }
 
-Result SignOpened(QPDF& pdf, QPDF& signature, const PdfSigner::Placement& placement, bool force,
-                  PdfSigner::Placed* placed)
+Result PlaceOnOpened(QPDF& pdf, QPDF& picture, const PdfPlacer::Placement& placement, bool force,
+                     PdfPlacer::Placed* placed)
 {
     if (pdf.isEncrypted())
         return Result::Failure(QStringLiteral("the PDF is encrypted"));
@@ -158,7 +158,7 @@ Result SignOpened(QPDF& pdf, QPDF& signature, const PdfSigner::Placement& placem
                                    .arg(placement.page)
                                    .arg(pages.size()));
     }
-    std::vector<QPDFPageObjectHelper> own = QPDFPageDocumentHelper(signature).getAllPages();
+    std::vector<QPDFPageObjectHelper> own = QPDFPageDocumentHelper(picture).getAllPages();
     if (own.size() != 1)
         return Result::Failure(QStringLiteral("the signature is not a page of its own"));
     const QPDFObjectHandle::Rectangle box = own[0].getMediaBox().getArrayAsRectangle();
@@ -190,9 +190,9 @@ Result SignOpened(QPDF& pdf, QPDF& signature, const PdfSigner::Placement& placem
     return Result::Ok();
 }
 
-Result Sign(const QByteArray& document, const QByteArray& signature,
-            const PdfSigner::Placement& placement, bool force, QByteArray* signedDocument,
-            PdfSigner::Placed* placed)
+Result Place(const QByteArray& document, const QByteArray& picture,
+             const PdfPlacer::Placement& placement, bool force, QByteArray* placedDocument,
+             PdfPlacer::Placed* placed)
 {
     try {
         QPDF pdf;
@@ -200,14 +200,14 @@ Result Sign(const QByteArray& document, const QByteArray& signature,
         pdf.processMemoryFile("document", document.constData(), size_t(document.size()));
         QPDF own;
         own.setSuppressWarnings(true);
-        own.processMemoryFile("signature", signature.constData(), size_t(signature.size()));
-        if (Result signedPage = SignOpened(pdf, own, placement, force, placed); !signedPage)
-            return signedPage;
+        own.processMemoryFile("signature", picture.constData(), size_t(picture.size()));
+        if (Result onPage = PlaceOnOpened(pdf, own, placement, force, placed); !onPage)
+            return onPage;
         QPDFWriter writer(pdf);
         writer.setOutputMemory();
         writer.write();
         const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-        *signedDocument = QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
+        *placedDocument = QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
                                      qsizetype(buffer->getSize()));
         return Result::Ok();
     } catch (const QPDFExc& error) {
@@ -223,10 +223,10 @@ Result Sign(const QByteArray& document, const QByteArray& signature,
 
 } // namespace
 
-extern "C" void velqua_sign_pdf(const QByteArray& document, const QByteArray& signature,
-                                const PdfSigner::Placement& placement, bool force,
-                                QByteArray* signedDocument, PdfSigner::Placed* placed,
-                                imaging::Result* result)
+extern "C" void velqua_place_picture(const QByteArray& document, const QByteArray& picture,
+                                     const PdfPlacer::Placement& placement, bool force,
+                                     QByteArray* placedDocument, PdfPlacer::Placed* placed,
+                                     imaging::Result* result)
 {
-    *result = Sign(document, signature, placement, force, signedDocument, placed);
+    *result = Place(document, picture, placement, force, placedDocument, placed);
 }
