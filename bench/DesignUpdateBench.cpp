@@ -36,8 +36,8 @@ void BM_DesignUpdate(benchmark::State& state, const QString& text, int preset, c
     dialog.show();
     QCoreApplication::sendPostedEvents(&dialog);
     dialog.GetCommand(kSizeCommands[preset])->trigger();
-    auto& edit = *qobject_cast<QLineEdit*>(dialog.GetDlgItem(IDC_EDIT_NAME));
-    const auto& list = *qobject_cast<CStyleListBox*>(dialog.GetDlgItem(IDC_LIST_STYLE));
+    auto& edit = *dialog.findChild<QLineEdit*>("nameEdit");
+    const auto& list = *dialog.findChild<CStyleListBox*>("styleList");
     // A name the user has just changed: the style list must draw every card anew.
     QString variants[2] = {text, text};
     variants[1].back() = text.back() == u'名' ? QChar(u'字') : QChar(u'名');

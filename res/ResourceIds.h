@@ -1,42 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Numbers of the program's resources, controls and commands. Pictures are
-// looked up by these numbers; controls and menu actions carry them so that
-// code and tests can find them.
+// Numbers of the program's resources and commands. Pictures are looked up
+// by these numbers; menu actions carry theirs so that code and tests can find
+// them.
 
 // Pictures and icon: IDR_MAINFRAME, IDB_CHECKER, IDB_CLASSIC_BACK, IDB_STAMP,
 // IDB_STAMP_WHITE and IDB_ABOUT_BANNER, numbered in res/art/artwork.table.
 #include "ArtworkTable.h"
-
-constexpr int IDR_MAIN_MENU = 139;
-
-// Windows.
-constexpr int IDD_MAIN_DIALOG = 102;
-constexpr int IDD_ABOUT_DIALOG = 103;
-
-// Controls of the main window.
-constexpr int IDC_EDIT_NAME = 1000;
-constexpr int IDC_COMBO_COLOR = 1004;
-constexpr int IDC_BUTTON_PREVIEW = 1005;
-constexpr int IDC_BUTTON_SAVE = 1006;
-constexpr int IDC_STATIC_NAME = 1008;
-constexpr int IDC_STATIC_COLOR = 1011;
-constexpr int IDC_LINK = 1012;
-constexpr int IDC_LIST_STYLE = 1013;
-
-// Controls of the About window.
-constexpr int IDC_ABOUT_OK = 1;
-constexpr int IDC_ABOUT_NOTE = 1000;
-constexpr int IDC_ABOUT_PRODUCT = 1008;
-constexpr int IDC_ABOUT_RIGHTS = 1009;
-constexpr int IDC_ABOUT_VERSION = 1010;
-constexpr int IDC_ABOUT_LINK = 1012;
-
-// Status bar.
-constexpr int ID_STATUS_BAR = 59393;
-constexpr int ID_PANE_SIZE = 101;
-constexpr int ID_PANE_LINK = 102;
 
 // Menu commands.
 constexpr int ID_FILE_PREVIEW = 32787;

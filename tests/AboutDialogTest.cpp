@@ -5,7 +5,6 @@
 
 #include "OpenedUrls.h"
 #include "ProductInfo.h"
-#include "ResourceIds.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -39,14 +38,13 @@ protected:
 TEST_F(AboutDialogTest, ShowsTheProductTheRightsNoticeAndTheWebsite)
 {
     EXPECT_EQ(about.windowTitle(), "关于");
-    EXPECT_EQ(qobject_cast<QLabel*>(about.GetDlgItem(IDC_ABOUT_PRODUCT))->text(),
+    EXPECT_EQ(about.findChild<QLabel*>("productLabel")->text(),
               "岚澈艺术签名设计(VelquaSignatureDesign)");
-    EXPECT_EQ(qobject_cast<QLabel*>(about.GetDlgItem(IDC_ABOUT_RIGHTS))->text(),
-              Utf8(product::kRightsNotice));
-    auto* link = qobject_cast<QLabel*>(about.GetDlgItem(IDC_ABOUT_LINK));
+    EXPECT_EQ(about.findChild<QLabel*>("rightsLabel")->text(), Utf8(product::kRightsNotice));
+    auto* link = about.findChild<QLabel*>("websiteLink");
     EXPECT_TRUE(
         link->text().contains(QStringLiteral("href=\"%1\"").arg(Utf8(product::kWebsiteUrl))));
-    EXPECT_EQ(qobject_cast<QPushButton*>(about.GetDlgItem(IDC_ABOUT_OK))->text(), "确定");
+    EXPECT_EQ(about.findChild<QPushButton*>("okButton")->text(), "确定");
 }
 
 TEST_F(AboutDialogTest, ShowsTheVersionVelquaSignPrints)
@@ -60,19 +58,19 @@ TEST_F(AboutDialogTest, ShowsTheVersionVelquaSignPrints)
     EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d+\\.\\d+$").match(version).hasMatch())
         << version.toStdString();
 
-    const auto* shown = qobject_cast<QLabel*>(about.GetDlgItem(IDC_ABOUT_VERSION));
+    const auto* shown = about.findChild<QLabel*>("versionLabel");
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->text(), "版本 " + version);
     // In the free row beside the button, clear of the note and the button.
     const QRect row = shown->geometry();
-    EXPECT_FALSE(row.intersects(about.GetDlgItem(IDC_ABOUT_OK)->geometry()));
-    EXPECT_FALSE(row.intersects(about.GetDlgItem(IDC_ABOUT_NOTE)->geometry()));
+    EXPECT_FALSE(row.intersects(about.findChild<QWidget*>("okButton")->geometry()));
+    EXPECT_FALSE(row.intersects(about.findChild<QWidget*>("usageNote")->geometry()));
     EXPECT_LE(shown->fontMetrics().horizontalAdvance(shown->text()), row.width());
 }
 
 TEST_F(AboutDialogTest, NoteIsReadOnlyOnTwoLinesTheSecondIndentedByATab)
 {
-    auto* note = qobject_cast<QPlainTextEdit*>(about.GetDlgItem(IDC_ABOUT_NOTE));
+    auto* note = about.findChild<QPlainTextEdit*>("usageNote");
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->isReadOnly());
     EXPECT_EQ(note->lineWrapMode(), QPlainTextEdit::NoWrap);
@@ -86,15 +84,15 @@ TEST_F(AboutDialogTest, PlacesTheBannerAndTheControls)
     const int cw = about.width();
     const int ch = about.height();
     const struct {
-        int nID;
+        const char* name;
         QRect rect;
     } cases[] = {
-        {IDC_ABOUT_PRODUCT, {8, 88, cw - 16, 16}},     {IDC_ABOUT_RIGHTS, {8, 112, cw - 16, 16}},
-        {IDC_ABOUT_LINK, {8, 136, cw - 16, 16}},       {IDC_ABOUT_OK, {cw - 88, ch - 32, 80, 24}},
-        {IDC_ABOUT_NOTE, {8, 160, cw - 16, ch - 200}},
+        {"productLabel", {8, 88, cw - 16, 16}},     {"rightsLabel", {8, 112, cw - 16, 16}},
+        {"websiteLink", {8, 136, cw - 16, 16}},     {"okButton", {cw - 88, ch - 32, 80, 24}},
+        {"usageNote", {8, 160, cw - 16, ch - 200}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(about.GetDlgItem(c.nID)->geometry(), c.rect) << "control " << c.nID;
+        EXPECT_EQ(about.findChild<QWidget*>(c.name)->geometry(), c.rect) << c.name;
 
     const QLabel* banner = nullptr;
     for (const QLabel* label : about.findChildren<QLabel*>()) {
@@ -121,7 +119,7 @@ TEST_F(AboutDialogTest, IsCentredWhenMadeAndKeepsItsPlaceWhenShownAgain)
     EXPECT_LE((about.geometry().center() - owner.geometry().center()).manhattanLength(), 2);
     const QPoint first = about.pos();
 
-    QTest::mouseClick(about.GetDlgItem(IDC_ABOUT_OK), Qt::LeftButton);
+    QTest::mouseClick(about.findChild<QWidget*>("okButton"), Qt::LeftButton);
     EXPECT_FALSE(about.isVisible());
     owner.move(owner.pos() + QPoint(150, 80));
     about.show();
@@ -131,7 +129,7 @@ TEST_F(AboutDialogTest, IsCentredWhenMadeAndKeepsItsPlaceWhenShownAgain)
 TEST_F(AboutDialogTest, LinkOpensTheWebsite)
 {
     OpenedUrls opened({QUrl(Utf8(product::kWebsiteUrl)).scheme()});
-    auto* link = qobject_cast<QLabel*>(about.GetDlgItem(IDC_ABOUT_LINK));
+    auto* link = about.findChild<QLabel*>("websiteLink");
     emit link->linkActivated(Utf8(product::kWebsiteUrl));
     EXPECT_EQ(opened.urls, QList<QUrl>({QUrl(Utf8(product::kWebsiteUrl))}));
 }

@@ -10,7 +10,6 @@
 #include "ShownWindow.h"
 
 #include "PixelProbe.h"
-#include "ResourceIds.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -41,8 +40,8 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg));
     }
 
-    QWidget& Item(int nID) { return *dlg.GetDlgItem(nID); }
-    CStyleListBox& List() { return *qobject_cast<CStyleListBox*>(&Item(IDC_LIST_STYLE)); }
+    QWidget& Item(const char* name) { return *dlg.findChild<QWidget*>(name); }
+    CStyleListBox& List() { return *qobject_cast<CStyleListBox*>(&Item("styleList")); }
 
     CMainDialog dlg;
 };
@@ -67,7 +66,7 @@ bool InTree(QAccessibleInterface& root, const QObject* object)
 }
 
 struct Described {
-    int nID; //!< 0 for the preview panel
+    const char* control; //!< the control's object name; null for the preview panel
     QAccessible::Role role;
     const char* name;
 };
@@ -75,17 +74,17 @@ struct Described {
 TEST_F(AccessibilityTest, EveryControlIsInTheTreeWithItsRoleNameAndDescription)
 {
     const Described controls[] = {
-        {IDC_EDIT_NAME, QAccessible::EditableText, "姓名"},
-        {IDC_COMBO_COLOR, QAccessible::ComboBox, "颜色风格"},
-        {IDC_BUTTON_PREVIEW, QAccessible::PushButton, "预览"},
-        {IDC_BUTTON_SAVE, QAccessible::PushButton, "保存图片"},
-        {IDC_LIST_STYLE, QAccessible::List, "签名样式"},
-        {IDC_LINK, QAccessible::StaticText, "岚澈工作室 出品"},
+        {"nameEdit", QAccessible::EditableText, "姓名"},
+        {"colorStyleBox", QAccessible::ComboBox, "颜色风格"},
+        {"previewButton", QAccessible::PushButton, "预览"},
+        {"saveButton", QAccessible::PushButton, "保存图片"},
+        {"styleList", QAccessible::List, "签名样式"},
+        {"makerLink", QAccessible::StaticText, "岚澈工作室 出品"},
         {0, QAccessible::Client, "签名预览"},
     };
     QAccessibleInterface& window = Of(dlg);
     for (const Described& c : controls) {
-        QWidget& control = c.nID ? Item(c.nID) : *dlg.findChild<CDrawPanel*>();
+        QWidget& control = c.control ? Item(c.control) : *dlg.findChild<CDrawPanel*>();
         SCOPED_TRACE(control.metaObject()->className());
         QAccessibleInterface& iface = Of(control);
         EXPECT_TRUE(InTree(window, &control));
@@ -93,21 +92,21 @@ TEST_F(AccessibilityTest, EveryControlIsInTheTreeWithItsRoleNameAndDescription)
         EXPECT_EQ(control.accessibleName(), QString::fromUtf8(c.name));
         // On Linux Qt gives a combo box its value as its name, and the
         // name through the label that labels it (below).
-        if (c.nID != IDC_COMBO_COLOR) {
+        if (!qobject_cast<QComboBox*>(&control)) {
             EXPECT_EQ(iface.text(QAccessible::Name), QString::fromUtf8(c.name));
         }
         EXPECT_FALSE(iface.text(QAccessible::Description).isEmpty());
     }
-    EXPECT_EQ(Of(Item(IDC_COMBO_COLOR)).text(QAccessible::Value), "古典风格");
+    EXPECT_EQ(Of(Item("colorStyleBox")).text(QAccessible::Value), "古典风格");
 }
 
 TEST_F(AccessibilityTest, EachLabelNamesItsControlAndItsAltKeyFocusesIt)
 {
     const struct {
-        int label;
-        int control;
-    } pairs[] = {{IDC_STATIC_NAME, IDC_EDIT_NAME}, {IDC_STATIC_COLOR, IDC_COMBO_COLOR}};
-    Item(IDC_BUTTON_SAVE).setFocus();
+        const char* label;
+        const char* control;
+    } pairs[] = {{"nameLabel", "nameEdit"}, {"colorStyleLabel", "colorStyleBox"}};
+    Item("saveButton").setFocus();
     for (const auto& pair : pairs) {
         auto& label = *qobject_cast<QLabel*>(&Item(pair.label));
         QWidget& control = Item(pair.control);
@@ -139,24 +138,24 @@ TEST_F(AccessibilityTest, EachCardIsReadWithItsNameAndWhatItCannotDraw)
     EXPECT_TRUE(card(0).state().selected);
     EXPECT_FALSE(card(1).state().selected);
 
-    qobject_cast<QLineEdit*>(&Item(IDC_EDIT_NAME))->setText("王玥");
+    qobject_cast<QLineEdit*>(&Item("nameEdit"))->setText("王玥");
     EXPECT_EQ(card(0).text(QAccessible::Description), "缺字：玥");
     EXPECT_EQ(card(2).text(QAccessible::Description), "能写出整个姓名");
 }
 
 // The Tab stops in the order Tab visits them from the name box, round to it.
-constexpr int kTabOrder[] = {IDC_COMBO_COLOR, IDC_BUTTON_PREVIEW, IDC_BUTTON_SAVE,
-                             IDC_LIST_STYLE,  IDC_LINK,           IDC_EDIT_NAME};
+constexpr const char* kTabOrder[] = {"colorStyleBox", "previewButton", "saveButton",
+                                     "styleList",     "makerLink",     "nameEdit"};
 
 TEST_F(AccessibilityTest, TabFollowsTheLayoutAndTheFocusedControlIsAnnounced)
 {
-    Item(IDC_EDIT_NAME).setFocus();
-    for (const int nID : kTabOrder) {
+    Item("nameEdit").setFocus();
+    for (const char* name : kTabOrder) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), &Item(nID)) << nID;
-        QAccessibleInterface& focused = Of(Item(nID));
-        EXPECT_TRUE(focused.state().focused) << nID;
-        EXPECT_FALSE(focused.text(QAccessible::Name).isEmpty()) << nID;
+        ASSERT_EQ(QApplication::focusWidget(), &Item(name)) << name;
+        QAccessibleInterface& focused = Of(Item(name));
+        EXPECT_TRUE(focused.state().focused) << name;
+        EXPECT_FALSE(focused.text(QAccessible::Name).isEmpty()) << name;
     }
 }
 
@@ -170,11 +169,11 @@ QImage Shown(QWidget& control)
 TEST_F(AccessibilityTest, EveryTabStopShowsItHasTheFocus)
 {
     const QString screenshot = qEnvironmentVariable("VELQUA_SCREENSHOT");
-    Item(IDC_EDIT_NAME).setFocus();
+    Item("nameEdit").setFocus();
     int shot = 0;
-    for (const int nID : kTabOrder) {
-        SCOPED_TRACE(nID);
-        QWidget& control = Item(nID);
+    for (const char* name : kTabOrder) {
+        SCOPED_TRACE(name);
+        QWidget& control = Item(name);
         const QImage unfocused = Shown(control);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_TRUE(control.hasFocus());

@@ -34,7 +34,7 @@ TEST(ApplicationTest, ReportsAnImproperArgumentAndCarriesOn)
         auto* dlg = qobject_cast<CMainDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dlg, nullptr);
         ASSERT_TRUE(ShowAndUpdate(*dlg));
-        auto* list = qobject_cast<QListWidget*>(dlg->GetDlgItem(IDC_LIST_STYLE));
+        auto* list = dlg->findChild<QListWidget*>("styleList");
         ModalScript script({[&](QWidget& box) {
             shown = qobject_cast<QMessageBox*>(&box)->text();
             box.close();

@@ -77,9 +77,9 @@ protected:
         QGuiApplication::clipboard()->clear();
     }
 
-    QLineEdit& Edit() { return *qobject_cast<QLineEdit*>(dlg.GetDlgItem(IDC_EDIT_NAME)); }
-    QComboBox& Combo() { return *qobject_cast<QComboBox*>(dlg.GetDlgItem(IDC_COMBO_COLOR)); }
-    QStatusBar& StatusBar() { return *qobject_cast<QStatusBar*>(dlg.GetDlgItem(ID_STATUS_BAR)); }
+    QLineEdit& Edit() { return *dlg.findChild<QLineEdit*>("nameEdit"); }
+    QComboBox& Combo() { return *dlg.findChild<QComboBox*>("colorStyleBox"); }
+    QStatusBar& StatusBar() { return *dlg.findChild<QStatusBar*>("statusBar"); }
 
     // The picture a save to a PNG file writes now.
     QImage SavedPng()
@@ -214,10 +214,10 @@ TEST_F(DesktopTest, EachAltKeyBelongsToOneMenuButtonOrLabel)
     QStringList texts;
     for (const QAction* popup : dlg.findChild<QMenuBar*>()->actions())
         texts << popup->text();
-    for (const int nID : {IDC_BUTTON_PREVIEW, IDC_BUTTON_SAVE})
-        texts << qobject_cast<QPushButton*>(dlg.GetDlgItem(nID))->text();
-    for (const int nID : {IDC_STATIC_NAME, IDC_STATIC_COLOR})
-        texts << qobject_cast<QLabel*>(dlg.GetDlgItem(nID))->text();
+    for (const char* name : {"previewButton", "saveButton"})
+        texts << dlg.findChild<QPushButton*>(name)->text();
+    for (const char* name : {"nameLabel", "colorStyleLabel"})
+        texts << dlg.findChild<QLabel*>(name)->text();
     QList<QKeySequence> keys;
     for (const QString& text : texts) {
         const QKeySequence key = QKeySequence::mnemonic(text);
@@ -231,8 +231,8 @@ TEST_F(DesktopTest, EachAltKeyBelongsToOneMenuButtonOrLabel)
     // The preview button's key renders the name typed.
     Edit().setFocus();
     Edit().setText("赵六");
-    const QKeySequence preview = QKeySequence::mnemonic(
-        qobject_cast<QPushButton*>(dlg.GetDlgItem(IDC_BUTTON_PREVIEW))->text());
+    const QKeySequence preview =
+        QKeySequence::mnemonic(dlg.findChild<QPushButton*>("previewButton")->text());
     QTest::keyClick(&Edit(), preview[0].key(), preview[0].keyboardModifiers());
     // A mnemonic shows the button pressed for a moment before it clicks.
     EXPECT_TRUE(QTest::qWaitFor([&] { return panel.Design().Settings().text == "赵六"; }));
@@ -383,7 +383,7 @@ TEST_F(DesktopTest, TheStatusBarTellsWhereAPictureWasSaved)
         << shown;
     EXPECT_TRUE(shown.endsWith(".png")) << shown;
     EXPECT_LE(StatusBar().fontMetrics().horizontalAdvance(shown),
-              StatusBar().width() - dlg.GetDlgItem(IDC_LINK)->width());
+              StatusBar().width() - dlg.findChild<QWidget*>("makerLink")->width());
 
     // A save that fails says so in its box, not here.
     StatusBar().clearMessage();
@@ -410,7 +410,7 @@ TEST_F(DesktopTest, TheWindowsPlaceAndTheLastDesignAreKept)
     EXPECT_TRUE(ShowAndUpdate(next));
     EXPECT_EQ(next.geometry(), place);
     const CDrawPanel& nextPanel = *next.findChild<CDrawPanel*>();
-    EXPECT_EQ(qobject_cast<QLineEdit*>(next.GetDlgItem(IDC_EDIT_NAME))->text(), "张三");
+    EXPECT_EQ(next.findChild<QLineEdit*>("nameEdit")->text(), "张三");
     EXPECT_EQ(nextPanel.Design().Settings().text, "张三");
     EXPECT_EQ(nextPanel.Design().Settings().style, 3);
     EXPECT_EQ(nextPanel.Design().Settings().colorStyle, Transparent);
@@ -538,7 +538,7 @@ TEST_F(DesktopTest, ALinkThatCannotBeOpenedShowsItsAddress)
     ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
     const QString website = Utf8(product::kWebsiteUrl);
     const QString microblog = Utf8(product::kMicroblogUrl);
-    auto* statusLink = qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_LINK));
+    auto* statusLink = dlg.findChild<QLabel*>("makerLink");
     const struct {
         const char* source;
         std::function<void()> click;
@@ -551,7 +551,7 @@ TEST_F(DesktopTest, ALinkThatCannotBeOpenedShowsItsAddress)
          [&] {
              dlg.GetCommand(ID_HELP_ABOUT)->trigger();
              auto* about = dlg.findChild<CAboutDialog*>();
-             emit qobject_cast<QLabel*>(about->GetDlgItem(IDC_ABOUT_LINK))->linkActivated(website);
+             emit about->findChild<QLabel*>("websiteLink")->linkActivated(website);
          },
          website},
     };

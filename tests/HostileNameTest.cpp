@@ -10,7 +10,6 @@
 
 #include "CMainDialog.h"
 #include "CSignatureDesign.h"
-#include "ResourceIds.h"
 #include "SizePreset.h"
 
 #include <QCoreApplication>
@@ -170,8 +169,8 @@ TEST(HostileNamesInTheWindow, TheLongestNameReachesThePictureAndEveryCard)
 {
     CMainDialog dialog;
     EXPECT_TRUE(ShowAndUpdate(dialog));
-    auto& edit = *qobject_cast<QLineEdit*>(dialog.GetDlgItem(IDC_EDIT_NAME));
-    auto& list = *qobject_cast<CStyleListBox*>(dialog.GetDlgItem(IDC_LIST_STYLE));
+    auto& edit = *dialog.findChild<QLineEdit*>("nameEdit");
+    auto& list = *dialog.findChild<CStyleListBox*>("styleList");
     CDrawPanel& panel = *dialog.findChild<CDrawPanel*>();
     edit.setText(Filled(u"签名"_s, kLongest + 1000));
     ASSERT_EQ(edit.text().size(), kLongest);

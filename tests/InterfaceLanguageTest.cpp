@@ -88,9 +88,9 @@ protected:
 
     WindowInLocale() { EXPECT_TRUE(ShowAndUpdate(dlg)); }
 
-    template <typename Widget> Widget& Item(int nID)
+    template <typename Widget> Widget& Item(const char* name)
     {
-        return *qobject_cast<Widget*>(dlg.GetDlgItem(nID));
+        return *dlg.findChild<Widget*>(name);
     }
 
     QStringList MenuTitles() const
@@ -103,7 +103,7 @@ protected:
 
     QStringList ComboTexts()
     {
-        auto& combo = Item<QComboBox>(IDC_COMBO_COLOR);
+        auto& combo = Item<QComboBox>("colorStyleBox");
         QStringList texts;
         for (int i = 0; i < combo.count(); ++i)
             texts << combo.itemText(i);
@@ -116,9 +116,9 @@ protected:
         return *dlg.findChild<CAboutDialog*>();
     }
 
-    template <typename Widget> static QString Text(const CAboutDialog& about, int nID)
+    template <typename Widget> static QString Text(const CAboutDialog& about, const char* name)
     {
-        return qobject_cast<Widget*>(about.GetDlgItem(nID))->text();
+        return about.findChild<Widget*>(name)->text();
     }
 
     // What Qt's own dialogs call their Yes button.
@@ -225,25 +225,25 @@ TEST_F(EnglishWindow, MenusButtonsLabelsAndMessagesAreEnglish)
     EXPECT_EQ(dlg.GetCommand(ID_SIZE_SMALL)->toolTip(),
               "600 × 300 pixels; at 96 dpi it prints 15.9 × 7.9 cm");
 
-    EXPECT_EQ(Item<QLabel>(IDC_STATIC_NAME).text(), "&Name:");
-    EXPECT_EQ(Item<QLabel>(IDC_STATIC_COLOR).text(), "C&olor style:");
-    EXPECT_EQ(Item<QPushButton>(IDC_BUTTON_PREVIEW).text(), "&Preview");
-    EXPECT_EQ(Item<QPushButton>(IDC_BUTTON_SAVE).text(), "&Save Picture");
+    EXPECT_EQ(Item<QLabel>("nameLabel").text(), "&Name:");
+    EXPECT_EQ(Item<QLabel>("colorStyleLabel").text(), "C&olor style:");
+    EXPECT_EQ(Item<QPushButton>("previewButton").text(), "&Preview");
+    EXPECT_EQ(Item<QPushButton>("saveButton").text(), "&Save Picture");
     EXPECT_EQ(ComboTexts(),
               QStringList({"Classic", "Black on White", "White on Black", "Transparent"}));
-    EXPECT_TRUE(Item<QLabel>(IDC_LINK).text().contains(">Made by Velqua Studio</a>"));
+    EXPECT_TRUE(Item<QLabel>("makerLink").text().contains(">Made by Velqua Studio</a>"));
     EXPECT_EQ(dlg.GetPaneText(0), "Picture size: 1200 × 600");
     EXPECT_EQ(SaveDialogFilters().first(2),
               QStringList({"PNG picture (*.png)", "JPG picture (*.jpg)"}));
 
     // The design still starts as the product does, with its Chinese default name.
-    EXPECT_EQ(Item<QLineEdit>(IDC_EDIT_NAME).text(), "艺术签名");
+    EXPECT_EQ(Item<QLineEdit>("nameEdit").text(), "艺术签名");
 
     // The cards keep the Chinese names and gloss them.
-    auto& list = Item<CStyleListBox>(IDC_LIST_STYLE);
+    auto& list = Item<CStyleListBox>("styleList");
     EXPECT_EQ(list.item(3)->text(), "草书签");
     EXPECT_EQ(list.item(3)->toolTip(), "草书签 — cursive script");
-    Item<QLineEdit>(IDC_EDIT_NAME).setText("玥珺昇喆堃赟");
+    Item<QLineEdit>("nameEdit").setText("玥珺昇喆堃赟");
     EXPECT_EQ(dlg.GetCoverageText(),
               "Missing: 玥, 珺… (6 in all) · Drawn whole by: 篆体签, 行书签");
     EXPECT_EQ(list.item(0)->toolTip(),
@@ -255,15 +255,15 @@ TEST_F(EnglishWindow, MenusButtonsLabelsAndMessagesAreEnglish)
     EXPECT_EQ(cards->child(2)->text(QAccessible::Description), "Draws the whole name");
     EXPECT_EQ(cards->child(0)->text(QAccessible::Description), "Missing: 玥, 珺, 昇, 喆, 堃, 赟");
     EXPECT_EQ(cards->text(QAccessible::Name), "Signature styles");
-    EXPECT_EQ(Item<QComboBox>(IDC_COMBO_COLOR).accessibleName(), "Color style");
+    EXPECT_EQ(Item<QComboBox>("colorStyleBox").accessibleName(), "Color style");
 
     CAboutDialog& about = About();
     EXPECT_EQ(about.windowTitle(), "About");
-    EXPECT_EQ(Text<QLabel>(about, IDC_ABOUT_PRODUCT), "Velqua Signature Design");
-    EXPECT_EQ(Text<QPushButton>(about, IDC_ABOUT_OK), "OK");
-    EXPECT_TRUE(Text<QLabel>(about, IDC_ABOUT_VERSION).startsWith("Version "));
-    EXPECT_TRUE(LabelFits(*qobject_cast<QLabel*>(about.GetDlgItem(IDC_ABOUT_VERSION))));
-    EXPECT_EQ(qobject_cast<QPlainTextEdit*>(about.GetDlgItem(IDC_ABOUT_NOTE))->toPlainText(),
+    EXPECT_EQ(Text<QLabel>(about, "productLabel"), "Velqua Signature Design");
+    EXPECT_EQ(Text<QPushButton>(about, "okButton"), "OK");
+    EXPECT_TRUE(Text<QLabel>(about, "versionLabel").startsWith("Version "));
+    EXPECT_TRUE(LabelFits(*about.findChild<QLabel*>("versionLabel")));
+    EXPECT_EQ(about.findChild<QPlainTextEdit*>("usageNote")->toPlainText(),
               "Usage:\n\tA few styles lack some characters; switch to another style.");
 
     EXPECT_EQ(MessageBoxYes(), "&Yes");
@@ -275,12 +275,12 @@ TEST_F(EnglishWindow, EveryTextHasRoomInItsControl)
         SCOPED_TRACE(width);
         dlg.resize(width, 600);
         QCoreApplication::processEvents(); // the status bar lays itself out later
-        for (const int nID : {IDC_STATIC_NAME, IDC_STATIC_COLOR})
-            EXPECT_TRUE(LabelFits(Item<QLabel>(nID)));
-        for (const int nID : {IDC_BUTTON_PREVIEW, IDC_BUTTON_SAVE})
-            EXPECT_TRUE(ButtonFits(Item<QPushButton>(nID)));
-        EXPECT_TRUE(ComboFits(Item<QComboBox>(IDC_COMBO_COLOR)));
-        EXPECT_TRUE(LabelFits(Item<QLabel>(IDC_LINK)));
+        for (const char* name : {"nameLabel", "colorStyleLabel"})
+            EXPECT_TRUE(LabelFits(Item<QLabel>(name))) << name;
+        for (const char* name : {"previewButton", "saveButton"})
+            EXPECT_TRUE(ButtonFits(Item<QPushButton>(name))) << name;
+        EXPECT_TRUE(ComboFits(Item<QComboBox>("colorStyleBox")));
+        EXPECT_TRUE(LabelFits(Item<QLabel>("makerLink")));
         for (const QLabel* pane : dlg.findChild<QStatusBar*>()->findChildren<QLabel*>()) {
             if (pane->text() == dlg.GetPaneText(0)) {
                 EXPECT_TRUE(LabelFits(*pane));
@@ -288,13 +288,13 @@ TEST_F(EnglishWindow, EveryTextHasRoomInItsControl)
         }
         // Neighbours in the top row never overlap, and the name box keeps room to type.
         const QWidget* row[] = {
-            dlg.GetDlgItem(IDC_STATIC_NAME),    dlg.GetDlgItem(IDC_EDIT_NAME),
-            dlg.GetDlgItem(IDC_STATIC_COLOR),   dlg.GetDlgItem(IDC_COMBO_COLOR),
-            dlg.GetDlgItem(IDC_BUTTON_PREVIEW), dlg.GetDlgItem(IDC_BUTTON_SAVE)};
+            dlg.findChild<QWidget*>("nameLabel"),       dlg.findChild<QWidget*>("nameEdit"),
+            dlg.findChild<QWidget*>("colorStyleLabel"), dlg.findChild<QWidget*>("colorStyleBox"),
+            dlg.findChild<QWidget*>("previewButton"),   dlg.findChild<QWidget*>("saveButton")};
         for (size_t i = 1; i < std::size(row); ++i)
             EXPECT_LE(row[i - 1]->geometry().right(), row[i]->x()) << i;
         EXPECT_LE(row[std::size(row) - 1]->geometry().right(), width);
-        EXPECT_GE(dlg.GetDlgItem(IDC_EDIT_NAME)->width(), 120);
+        EXPECT_GE(dlg.findChild<QWidget*>("nameEdit")->width(), 120);
 
         // Every pop-up title in the menu bar, none pushed into an overflow button.
         const QMenuBar& bar = *dlg.findChild<QMenuBar*>();
@@ -307,10 +307,10 @@ TEST_F(EnglishWindow, EveryTextHasRoomInItsControl)
 
     CAboutDialog& about = About();
     QCoreApplication::processEvents();
-    for (const int nID : {IDC_ABOUT_PRODUCT, IDC_ABOUT_RIGHTS, IDC_ABOUT_LINK})
-        EXPECT_TRUE(LabelFits(*qobject_cast<QLabel*>(about.GetDlgItem(nID)))) << nID;
-    EXPECT_TRUE(ButtonFits(*qobject_cast<QPushButton*>(about.GetDlgItem(IDC_ABOUT_OK))));
-    auto* note = qobject_cast<QPlainTextEdit*>(about.GetDlgItem(IDC_ABOUT_NOTE));
+    for (const char* name : {"productLabel", "rightsLabel", "websiteLink"})
+        EXPECT_TRUE(LabelFits(*about.findChild<QLabel*>(name))) << name;
+    EXPECT_TRUE(ButtonFits(*about.findChild<QPushButton*>("okButton")));
+    auto* note = about.findChild<QPlainTextEdit*>("usageNote");
     EXPECT_EQ(note->horizontalScrollBar()->maximum(), 0) << "the note's lines are not cut";
 }
 
@@ -329,20 +329,20 @@ TEST_F(ChineseWindow, TextsAreTheChineseTheyAreWrittenIn)
                                          "帮助(&H)"}));
     EXPECT_EQ(dlg.GetCommand(ID_FILE_EXIT)->text(), "退出(&X)");
     EXPECT_EQ(dlg.GetCommand(ID_SIZE_SMALL + Medium)->text(), "中等图片");
-    EXPECT_EQ(Item<QLabel>(IDC_STATIC_NAME).text(), "输入姓名(&N)：");
-    EXPECT_EQ(Item<QLabel>(IDC_STATIC_COLOR).text(), "颜色风格(&O)：");
-    EXPECT_EQ(Item<QPushButton>(IDC_BUTTON_PREVIEW).text(), "预览(&P)");
-    EXPECT_EQ(Item<QPushButton>(IDC_BUTTON_SAVE).text(), "保存图片(&S)");
+    EXPECT_EQ(Item<QLabel>("nameLabel").text(), "输入姓名(&N)：");
+    EXPECT_EQ(Item<QLabel>("colorStyleLabel").text(), "颜色风格(&O)：");
+    EXPECT_EQ(Item<QPushButton>("previewButton").text(), "预览(&P)");
+    EXPECT_EQ(Item<QPushButton>("saveButton").text(), "保存图片(&S)");
     EXPECT_EQ(ComboTexts(), QStringList({"古典风格", "白底黑字", "黑底白字", "透明背景"}));
     EXPECT_EQ(dlg.GetPaneText(0), "图片尺寸：1200 X 600");
     EXPECT_EQ(SaveDialogFilters().first(2), QStringList({"PNG图片(*.png)", "JPG图片(*.jpg)"}));
     // No gloss: a card's tooltip speaks only of missing characters.
-    EXPECT_EQ(Item<CStyleListBox>(IDC_LIST_STYLE).item(3)->toolTip(), "");
+    EXPECT_EQ(Item<CStyleListBox>("styleList").item(3)->toolTip(), "");
 
     CAboutDialog& about = About();
     EXPECT_EQ(about.windowTitle(), "关于");
-    EXPECT_EQ(Text<QLabel>(about, IDC_ABOUT_PRODUCT), "岚澈艺术签名设计(VelquaSignatureDesign)");
-    EXPECT_EQ(Text<QPushButton>(about, IDC_ABOUT_OK), "确定");
+    EXPECT_EQ(Text<QLabel>(about, "productLabel"), "岚澈艺术签名设计(VelquaSignatureDesign)");
+    EXPECT_EQ(Text<QPushButton>(about, "okButton"), "确定");
 
     // Qt's own dialogs speak Chinese too.
     EXPECT_EQ(MessageBoxYes(), "是(&Y)");
@@ -366,9 +366,9 @@ TEST_F(ChineseWindow, ChineseIsDrawnInSimplifiedFormsInEveryLocale)
 {
     const QString chinese = Utf8("输入姓名颜色风格预览保存图片签名样式草书签");
     const QStringList simplified = {InterfaceLanguage::SimplifiedChineseFamily()};
-    for (const int nID : {IDC_STATIC_NAME, IDC_EDIT_NAME, IDC_COMBO_COLOR, IDC_BUTTON_SAVE,
-                          IDC_LIST_STYLE, IDC_LINK}) {
-        EXPECT_EQ(Faces(chinese, dlg.GetDlgItem(nID)->font()), simplified) << nID;
+    for (const char* name :
+         {"nameLabel", "nameEdit", "colorStyleBox", "saveButton", "styleList", "makerLink"}) {
+        EXPECT_EQ(Faces(chinese, Item<QWidget>(name).font()), simplified) << name;
     }
     EXPECT_EQ(Faces(chinese, dlg.findChild<QMenuBar*>()->font()), simplified);
 }
@@ -378,23 +378,23 @@ TEST_F(ChineseWindow, TheLayoutIsTheClassicOne)
     dlg.resize(640, 480);
     const int cx = dlg.width();
     // The labels are widened only as far as their mnemonics need.
-    const int nameLabel = dlg.GetDlgItem(IDC_STATIC_NAME)->width();
-    const int colorLabel = dlg.GetDlgItem(IDC_STATIC_COLOR)->width();
-    EXPECT_TRUE(LabelFits(Item<QLabel>(IDC_STATIC_NAME)));
-    EXPECT_TRUE(LabelFits(Item<QLabel>(IDC_STATIC_COLOR)));
+    const int nameLabel = dlg.findChild<QWidget*>("nameLabel")->width();
+    const int colorLabel = dlg.findChild<QWidget*>("colorStyleLabel")->width();
+    EXPECT_TRUE(LabelFits(Item<QLabel>("nameLabel")));
+    EXPECT_TRUE(LabelFits(Item<QLabel>("colorStyleLabel")));
     const struct {
-        int nID;
+        const char* name;
         QRect rect;
     } cases[] = {
-        {IDC_BUTTON_SAVE, {cx - 108, 6, 100, 24}},
-        {IDC_BUTTON_PREVIEW, {cx - 216, 6, 100, 24}},
-        {IDC_STATIC_COLOR, {cx - 314 - colorLabel, 8, colorLabel, 20}},
-        {IDC_STATIC_NAME, {8, 8, nameLabel, 20}},
-        {IDC_EDIT_NAME, {8 + nameLabel, 8, 310 - nameLabel - colorLabel, 20}},
+        {"saveButton", {cx - 108, 6, 100, 24}},
+        {"previewButton", {cx - 216, 6, 100, 24}},
+        {"colorStyleLabel", {cx - 314 - colorLabel, 8, colorLabel, 20}},
+        {"nameLabel", {8, 8, nameLabel, 20}},
+        {"nameEdit", {8 + nameLabel, 8, 310 - nameLabel - colorLabel, 20}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(dlg.GetDlgItem(c.nID)->geometry(), c.rect) << c.nID;
-    const QRect combo = dlg.GetDlgItem(IDC_COMBO_COLOR)->geometry();
+        EXPECT_EQ(Item<QWidget>(c.name).geometry(), c.rect) << c.name;
+    const QRect combo = dlg.findChild<QWidget*>("colorStyleBox")->geometry();
     EXPECT_EQ(QRect(combo.x(), combo.y(), combo.width(), 1), QRect(cx - 314, 8, 90, 1));
 }
 

@@ -66,9 +66,9 @@ protected:
         EXPECT_TRUE(ShowAndUpdate(dlg));
     }
 
-    QLineEdit& Edit() { return *qobject_cast<QLineEdit*>(dlg.GetDlgItem(IDC_EDIT_NAME)); }
-    QComboBox& Combo() { return *qobject_cast<QComboBox*>(dlg.GetDlgItem(IDC_COMBO_COLOR)); }
-    CStyleListBox& List() { return *qobject_cast<CStyleListBox*>(dlg.GetDlgItem(IDC_LIST_STYLE)); }
+    QLineEdit& Edit() { return *dlg.findChild<QLineEdit*>("nameEdit"); }
+    QComboBox& Combo() { return *dlg.findChild<QComboBox*>("colorStyleBox"); }
+    CStyleListBox& List() { return *dlg.findChild<CStyleListBox*>("styleList"); }
     QWidget& Client() { return *Edit().parentWidget(); }
 
     QMenu& Popup(int popup) const
@@ -110,7 +110,7 @@ TEST_F(MainDialogTest, RendersOnlyAfterTheFirstPaint)
     CMainDialog fresh;
     fresh.show();
     CDrawPanel& freshPanel = *fresh.findChild<CDrawPanel*>();
-    const auto& cards = *qobject_cast<CStyleListBox*>(fresh.GetDlgItem(IDC_LIST_STYLE));
+    const auto& cards = *fresh.findChild<CStyleListBox*>("styleList");
     QCoreApplication::sendPostedEvents(&fresh, CMainDialog::WM_UPDATE_DESIGN);
     EXPECT_FALSE(freshPanel.Design().RenderDeferred()) << "updated before the window was painted";
 
@@ -443,7 +443,7 @@ TEST(MainDialogCatalogue, TheStyleMenuFollowsACatalogueWithAFontMissing)
 {
     CMainDialog dlg(FontsWithout({2}));
     EXPECT_TRUE(ShowAndUpdate(dlg));
-    auto& list = *qobject_cast<CStyleListBox*>(dlg.GetDlgItem(IDC_LIST_STYLE));
+    auto& list = *dlg.findChild<CStyleListBox*>("styleList");
     const CDrawPanel& panel = *dlg.findChild<CDrawPanel*>();
     QMenu& styles = *dlg.findChild<QMenuBar*>()->actions().at(1)->menu();
 
@@ -471,7 +471,7 @@ TEST(MainDialogCatalogue, TheStatusBarNamesTheStylesLeftOutAndWhy)
     const auto messageAtStart = [](std::span<const res::EmbeddedFont> fonts) {
         CMainDialog dlg(fonts);
         EXPECT_TRUE(ShowAndUpdate(dlg));
-        return qobject_cast<QStatusBar*>(dlg.GetDlgItem(ID_STATUS_BAR))->currentMessage();
+        return dlg.findChild<QStatusBar*>("statusBar")->currentMessage();
     };
     EXPECT_EQ(messageAtStart(res::EmbeddedFonts()), "");
     EXPECT_EQ(messageAtStart(FontsWithout({2})),
@@ -544,7 +544,7 @@ TEST_F(MainDialogTest, EnterAndThePreviewCommandUpdateAtOnceWhileTyping)
     const std::function<void()> updates[] = {
         [this] { QTest::keyClick(&Edit(), Qt::Key_Return); },
         [this] { dlg.GetCommand(ID_FILE_PREVIEW)->trigger(); },
-        [this] { QTest::mouseClick(dlg.GetDlgItem(IDC_BUTTON_PREVIEW), Qt::LeftButton); },
+        [this] { QTest::mouseClick(dlg.findChild<QWidget*>("previewButton"), Qt::LeftButton); },
     };
     Edit().setFocus();
     for (const auto& update : updates) {
@@ -630,7 +630,7 @@ TEST_F(MainDialogTest, CoverageMessageHasAPlaceOfItsOwnAndIsCutToFit)
         dlg.resize(width, 480);
         QCoreApplication::processEvents(); // the status bar lays itself out later
         EXPECT_TRUE(message.isVisible());
-        const QWidget* link = dlg.GetDlgItem(IDC_LINK);
+        const QWidget* link = dlg.findChild<QWidget*>("makerLink");
         for (const QWidget* other : {sizePane, link}) {
             EXPECT_TRUE(other->isVisible());
             EXPECT_FALSE(other->geometry().intersects(message.geometry()));
@@ -756,7 +756,7 @@ TEST_F(MainDialogTest, SpacesAloneDrawTheDefaultAndANameTooLongIsSaidInTheStatus
 
 TEST_F(MainDialogTest, EnterNeverPressesAButton)
 {
-    auto* save = dlg.GetDlgItem(IDC_BUTTON_SAVE);
+    auto* save = dlg.findChild<QWidget*>("saveButton");
     Edit().setText("李四");
     QTest::keyClick(save, Qt::Key_Return);
     EXPECT_TRUE(proposals.isEmpty());
@@ -788,27 +788,28 @@ TEST_F(MainDialogTest, LaysOutTheControlsInTheClientArea)
         dlg.resize(width, 600);
         ASSERT_EQ(Client().geometry(), QRect(0, menu.height(), width, 600 - menu.height()));
         const int cx = Client().width();
-        const QWidget& bar = *dlg.GetDlgItem(ID_STATUS_BAR);
+        const QWidget& bar = *dlg.findChild<QWidget*>("statusBar");
         EXPECT_EQ(bar.geometry(), QRect(0, Client().height() - bar.height(), cx, bar.height()));
         const int h = bar.y();
         // The labels are 60 pixels wide unless their text and mnemonic need
         // more, which the name box gives up.
-        const int nameLabel = dlg.GetDlgItem(IDC_STATIC_NAME)->width();
-        const int colorLabel = dlg.GetDlgItem(IDC_STATIC_COLOR)->width();
+        const int nameLabel = dlg.findChild<QWidget*>("nameLabel")->width();
+        const int colorLabel = dlg.findChild<QWidget*>("colorStyleLabel")->width();
         EXPECT_GE(nameLabel, 60);
         EXPECT_GE(colorLabel, 60);
         const struct {
             const QWidget* control;
             QRect rect;
         } cases[] = {
-            {dlg.GetDlgItem(IDC_BUTTON_SAVE), {cx - 108, 6, 100, 24}},
-            {dlg.GetDlgItem(IDC_BUTTON_PREVIEW), {cx - 216, 6, 100, 24}},
-            {dlg.GetDlgItem(IDC_STATIC_COLOR), {cx - 314 - colorLabel, 8, colorLabel, 20}},
-            {dlg.GetDlgItem(IDC_STATIC_NAME), {8, 8, nameLabel, 20}},
-            {dlg.GetDlgItem(IDC_EDIT_NAME),
+            {dlg.findChild<QWidget*>("saveButton"), {cx - 108, 6, 100, 24}},
+            {dlg.findChild<QWidget*>("previewButton"), {cx - 216, 6, 100, 24}},
+            {dlg.findChild<QWidget*>("colorStyleLabel"),
+             {cx - 314 - colorLabel, 8, colorLabel, 20}},
+            {dlg.findChild<QWidget*>("nameLabel"), {8, 8, nameLabel, 20}},
+            {dlg.findChild<QWidget*>("nameEdit"),
              {8 + nameLabel, 8, cx - 330 - colorLabel - nameLabel, 20}},
             {&panel, {0, 36, cx - 185, h - 36}},
-            {dlg.GetDlgItem(IDC_LIST_STYLE), {cx - 180, 36, 180, h - 36}},
+            {dlg.findChild<QWidget*>("styleList"), {cx - 180, 36, 180, h - 36}},
         };
         for (const auto& c : cases)
             EXPECT_EQ(c.control->geometry(), c.rect) << c.control->metaObject()->className();
@@ -816,7 +817,7 @@ TEST_F(MainDialogTest, LaysOutTheControlsInTheClientArea)
         EXPECT_EQ(Combo().width(), 90);
         EXPECT_LE(Combo().geometry().bottom(), 36);
 
-        const QWidget& link = *dlg.GetDlgItem(IDC_LINK);
+        const QWidget& link = *dlg.findChild<QWidget*>("makerLink");
         EXPECT_EQ(link.parentWidget(), &bar);
         EXPECT_EQ(link.x(), bar.width() - 180);
         EXPECT_EQ(link.width(), 170);
@@ -831,8 +832,8 @@ TEST_F(MainDialogTest, AtTheNarrowestTheEditIs190AndThePanel455Wide)
     dlg.resize(300, 200);
     EXPECT_EQ(dlg.size(), QSize(640, 480));
     EXPECT_EQ(Client().width(), 640);
-    const int labelsBeyond = dlg.GetDlgItem(IDC_STATIC_NAME)->width() - 60 +
-                             dlg.GetDlgItem(IDC_STATIC_COLOR)->width() - 60;
+    const int labelsBeyond = dlg.findChild<QWidget*>("nameLabel")->width() - 60 +
+                             dlg.findChild<QWidget*>("colorStyleLabel")->width() - 60;
     EXPECT_EQ(Edit().width(), 190 - labelsBeyond);
     EXPECT_GE(Edit().width(), 120) << "room to type";
     EXPECT_EQ(panel.width(), 455);
@@ -856,7 +857,7 @@ TEST_F(MainDialogTest, SavingAChangedNameUpdatesTheDesignFirst)
     savePath = dir.filePath("signature.png");
     const QImage before = panel.Design().Signature()->Image().copy();
     Edit().setText("王五");
-    QTest::mouseClick(dlg.GetDlgItem(IDC_BUTTON_SAVE), Qt::LeftButton);
+    QTest::mouseClick(dlg.findChild<QWidget*>("saveButton"), Qt::LeftButton);
 
     EXPECT_EQ(textWhenAsked, "王五");
     EXPECT_EQ(proposals, QStringList({ProposedFileName("王五")}));
@@ -1030,7 +1031,7 @@ protected:
 
 TEST_F(SaveDialogTest, ChangingTheTypeKeepsANameWithADotWhole)
 {
-    qobject_cast<QLineEdit*>(window.GetDlgItem(IDC_EDIT_NAME))->setText("Dr. Wang");
+    window.findChild<QLineEdit*>("nameEdit")->setText("Dr. Wang");
     QStringList names;
     ModalScript script({[&](QWidget& dialog) {
         ASSERT_NE(qobject_cast<QFileDialog*>(&dialog), nullptr);
@@ -1109,7 +1110,7 @@ TEST_F(MainDialogTest, WebCommandsAndTheLinkOpenTheMakersPages)
     OpenedUrls opened({website.scheme(), microblog.scheme()});
     dlg.GetCommand(ID_HELP_WEBSITE)->trigger();
     dlg.GetCommand(ID_HELP_MICROBLOG)->trigger();
-    emit qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_LINK))->linkActivated(website.toString());
+    emit dlg.findChild<QLabel*>("makerLink")->linkActivated(website.toString());
     EXPECT_EQ(opened.urls, QList<QUrl>({website, microblog, website}));
 }
 

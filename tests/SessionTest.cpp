@@ -71,7 +71,7 @@ protected:
         m_dialog.grab();
     }
 
-    QLineEdit& Edit() { return *qobject_cast<QLineEdit*>(m_dialog.GetDlgItem(IDC_EDIT_NAME)); }
+    QLineEdit& Edit() { return *m_dialog.findChild<QLineEdit*>("nameEdit"); }
 
     CMainDialog m_dialog;
     QString m_savePath;

@@ -58,6 +58,20 @@ CAboutDialog::CAboutDialog()
     m_editNote->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_editNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_editNote->setTabStopDistance(m_editNote->fontMetrics().averageCharWidth() * kTabStopChars);
+
+    // Named for whoever looks the controls up from outside: tests, style
+    // sheets, accessibility inspectors.
+    const struct {
+        QObject* control;
+        const char* name;
+    } named[] = {
+        {m_buttonOk, "okButton"},          {m_banner, "banner"},
+        {m_staticProduct, "productLabel"}, {m_staticRights, "rightsLabel"},
+        {m_staticVersion, "versionLabel"}, {m_ctrlLink, "websiteLink"},
+        {m_editNote, "usageNote"},
+    };
+    for (const auto& control : named)
+        control.control->setObjectName(QLatin1String(control.name));
 }
 
 CAboutDialog::~CAboutDialog() = default;
@@ -68,26 +82,6 @@ void CAboutDialog::Create(QWidget& parent)
     setParent(&parent, windowFlags());
     OnInitDialog();
     m_bCreated = true;
-}
-
-QWidget* CAboutDialog::GetDlgItem(int nID) const
-{
-    switch (nID) {
-    case IDC_ABOUT_OK:
-        return m_buttonOk;
-    case IDC_ABOUT_NOTE:
-        return m_editNote;
-    case IDC_ABOUT_PRODUCT:
-        return m_staticProduct;
-    case IDC_ABOUT_RIGHTS:
-        return m_staticRights;
-    case IDC_ABOUT_VERSION:
-        return m_staticVersion;
-    case IDC_ABOUT_LINK:
-        return m_ctrlLink;
-    default:
-        return nullptr;
-    }
 }
 
 void CAboutDialog::OnInitDialog()

@@ -31,9 +31,6 @@ public:
     //! Whether Create() has run.
     bool IsCreated() const { return m_bCreated; }
 
-    //! The control with this number, or null.
-    QWidget* GetDlgItem(int nID) const;
-
 private:
     void OnInitDialog();
     void LayoutControls();

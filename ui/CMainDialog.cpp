@@ -6,7 +6,6 @@
 #include "LinkOpener.h"
 #include "NameSeal.h"
 #include "ProductInfo.h"
-#include "ResourceIds.h"
 #include "Resources.h"
 #include "WindowSettings.h"
 
@@ -199,32 +198,6 @@ void CMainDialog::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     LayoutControls();
-}
-
-QWidget* CMainDialog::GetDlgItem(int nID)
-{
-    switch (nID) {
-    case IDC_EDIT_NAME:
-        return m_editName;
-    case IDC_COMBO_COLOR:
-        return m_comboColor;
-    case IDC_BUTTON_PREVIEW:
-        return m_buttonPreview;
-    case IDC_BUTTON_SAVE:
-        return m_buttonSave;
-    case IDC_STATIC_NAME:
-        return m_staticName;
-    case IDC_STATIC_COLOR:
-        return m_staticColor;
-    case IDC_LINK:
-        return &m_ctrlLink;
-    case IDC_LIST_STYLE:
-        return &m_listStyle;
-    case ID_STATUS_BAR:
-        return &m_wndStatusBar;
-    default:
-        return nullptr;
-    }
 }
 
 QAction* CMainDialog::GetCommand(int nID) const

@@ -71,8 +71,6 @@ public:
     //! Places every control for the current client size.
     void LayoutControls();
 
-    //! The control or status bar with this number, or null.
-    QWidget* GetDlgItem(int nID);
     //! The menu command with this number, or null.
     QAction* GetCommand(int nID) const;
     //! The text of status pane 0 (picture size) or 1 (under the link).
