@@ -227,26 +227,4 @@ Result SaveOverName(const QString& path, const WriteFunction& write)
     });
 }
 
-Result SaveImageToNewFile(const Bitmap& bitmap, const QString& path, const QUuid& clsid,
-                          const EncoderParameters& parameters)
-{
-    const ImageCodecInfo* encoder = EncoderFor(clsid);
-    return encoder ? SaveToNewFile(path, Encoding(bitmap, *encoder, parameters)) : NoEncoder();
-}
-
-Result WriteImageThrough(const Bitmap& bitmap, const QString& path, const QUuid& clsid,
-                         const EncoderParameters& parameters)
-{
-    const ImageCodecInfo* encoder = EncoderFor(clsid);
-    return encoder ? WriteThrough(path, Encoding(bitmap, *encoder, parameters)) : NoEncoder();
-}
-
-Result WriteImageToDescriptor(const Bitmap& bitmap, int descriptor, const QUuid& clsid,
-                              const EncoderParameters& parameters)
-{
-    const ImageCodecInfo* encoder = EncoderFor(clsid);
-    return encoder ? WriteToDescriptor(descriptor, Encoding(bitmap, *encoder, parameters))
-                   : NoEncoder();
-}
-
 } // namespace imaging

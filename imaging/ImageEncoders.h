@@ -58,22 +58,6 @@ Result SaveToNewFile(const QString& path, const WriteFunction& write);
 //! touched. A failure midway, or an exception, removes the file begun.
 Result SaveOverName(const QString& path, const WriteFunction& write);
 
-//! Encodes bitmap into a new file at path: fails with the system's reason
-//! when something is there by then, so that nothing is ever replaced. A
-//! failure midway removes the file begun.
-Result SaveImageToNewFile(const Bitmap& bitmap, const QString& path, const QUuid& clsid,
-                          const EncoderParameters& parameters);
-
-//! Encodes bitmap and writes it straight into path, opened as a shell's ">"
-//! opens it: no file beside it, nothing renamed. For devices, pipes and
-//! sockets, which cannot be replaced; a failure midway leaves what was written.
-Result WriteImageThrough(const Bitmap& bitmap, const QString& path, const QUuid& clsid,
-                         const EncoderParameters& parameters);
-
-//! The same into an open descriptor, such as standard output; it stays open.
-Result WriteImageToDescriptor(const Bitmap& bitmap, int descriptor, const QUuid& clsid,
-                              const EncoderParameters& parameters);
-
 //! One installed encoder.
 class ImageCodecInfo final {
 public:
