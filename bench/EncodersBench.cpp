@@ -127,9 +127,8 @@ void Encode(benchmark::State& state, const imaging::ImageCodecInfo& encoder, Sce
 
 void QtPng(benchmark::State& state, Scene scene)
 {
-    static const imaging::ImageCodecInfo qtPng(QUuid(), QStringLiteral("PNG"),
-                                               QStringLiteral("image/png"), QStringLiteral("*.PNG"),
-                                               &EncodeQtPng);
+    static const imaging::ImageCodecInfo qtPng(QStringLiteral("PNG"), QStringLiteral("image/png"),
+                                               QStringLiteral("*.PNG"), &EncodeQtPng);
     Encode(state, qtPng, scene, Input::AsDrawn, Role::Baseline);
 }
 

@@ -70,14 +70,13 @@ DeliverBitmap(const imaging::Bitmap* picture, const QString& extension, int dpi,
     if (!picture)
         return imaging::Result::Failure(QStringLiteral("out of memory"));
     const QString mimeType = MimeTypeForExtension(extension);
-    QUuid clsid;
-    const int encoderIndex = FindEncoderClsid(mimeType, &clsid);
-    if (encoderIndex < 0)
+    const imaging::ImageCodecInfo* encoder = EncoderForMimeType(mimeType);
+    if (!encoder)
         return imaging::Result::Failure(
             QStringLiteral("no encoder is installed for %1").arg(mimeType));
-    const imaging::ImageCodecInfo& encoder = imaging::GetImageEncoders()[size_t(encoderIndex)];
     const imaging::EncoderParameters parameters{.quality = 100, .dotsPerInch = dpi};
-    return deliver([&](QIODevice& device) { return encoder.Encode(*picture, device, parameters); });
+    return deliver(
+        [&](QIODevice& device) { return encoder->Encode(*picture, device, parameters); });
 }
 
 std::unique_ptr<imaging::Bitmap> OnWhite(const imaging::Bitmap& picture)

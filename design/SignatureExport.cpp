@@ -124,15 +124,11 @@ QString MimeTypeForExtension(const QString& extension)
     return format ? QString::fromLatin1(format->mimeType) : QString();
 }
 
-int FindEncoderClsid(const QString& mimeType, QUuid* clsid)
+const imaging::ImageCodecInfo* EncoderForMimeType(const QString& mimeType)
 {
-    const auto encoders = imaging::GetImageEncoders();
-    for (size_t i = 0; i < encoders.size(); ++i) {
-        if (encoders[i].mimeType == mimeType) {
-            if (clsid)
-                *clsid = encoders[i].clsid;
-            return int(i);
-        }
+    for (const imaging::ImageCodecInfo& encoder : imaging::GetImageEncoders()) {
+        if (encoder.mimeType == mimeType)
+            return &encoder;
     }
-    return -1;
+    return nullptr;
 }

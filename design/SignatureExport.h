@@ -3,7 +3,10 @@
 
 #include <QString>
 #include <QStringList>
-#include <QUuid>
+
+namespace imaging {
+class ImageCodecInfo;
+}
 
 //! The file name the save dialog, the command line and a batch propose for a
 //! signature text: "签名设计_" and the text in Unicode's composed form (NFC),
@@ -45,6 +48,5 @@ QString WithExtension(const QString& fileName, const QString& extension);
 //! The MIME type of an accepted extension ("image/png" for "png"); empty for any other.
 QString MimeTypeForExtension(const QString& extension);
 
-//! Index of the first installed encoder whose MIME type equals mimeType
-//! exactly, its class identifier copied to clsid; -1 when there is none.
-int FindEncoderClsid(const QString& mimeType, QUuid* clsid);
+//! The first installed encoder whose MIME type equals mimeType exactly; null when there is none.
+const imaging::ImageCodecInfo* EncoderForMimeType(const QString& mimeType);

@@ -11,7 +11,6 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -49,20 +48,6 @@ protected:
 };
 
 constexpr QIODevice::OpenMode kUnbufferedWrite = QIODevice::WriteOnly | QIODevice::Unbuffered;
-
-const ImageCodecInfo* EncoderFor(const QUuid& clsid)
-{
-    const auto encoders = GetImageEncoders();
-    const auto encoder =
-        std::find_if(encoders.begin(), encoders.end(),
-                     [&](const ImageCodecInfo& info) { return info.clsid == clsid; });
-    return encoder == encoders.end() ? nullptr : &*encoder;
-}
-
-Result NoEncoder()
-{
-    return Result::Failure(QStringLiteral("no encoder is installed for this picture type"));
-}
 
 // A stream cannot take back what it was given: a failure midway is
 // reported, and what was written stays written.
@@ -123,18 +108,11 @@ Result WriteBeside(const QString& path, const WriteFunction& write,
     return Result::Ok();
 }
 
-WriteFunction Encoding(const Bitmap& bitmap, const ImageCodecInfo& encoder,
-                       const EncoderParameters& parameters)
-{
-    return [&](QIODevice& device) { return encoder.Encode(bitmap, device, parameters); };
-}
-
 } // namespace
 
-ImageCodecInfo::ImageCodecInfo(QUuid clsid, QString formatName, QString mimeType,
-                               QString filenameExtension, EncodeFunction encode)
-    : clsid(clsid)
-    , formatName(std::move(formatName))
+ImageCodecInfo::ImageCodecInfo(QString formatName, QString mimeType, QString filenameExtension,
+                               EncodeFunction encode)
+    : formatName(std::move(formatName))
     , mimeType(std::move(mimeType))
     , filenameExtension(std::move(filenameExtension))
     , m_encode(encode)
@@ -155,14 +133,12 @@ Result ImageCodecInfo::Encode(const Bitmap& bitmap, QIODevice& device,
 std::span<const ImageCodecInfo> GetImageEncoders()
 {
     static const ImageCodecInfo encoders[] = {
-        {QUuid("{557cf406-1a04-11d3-9a73-0000f81ef32e}"), QStringLiteral("PNG"),
-         QStringLiteral("image/png"), QStringLiteral("*.PNG"), &EncodePng},
-        {QUuid("{557cf401-1a04-11d3-9a73-0000f81ef32e}"), QStringLiteral("JPEG"),
-         QStringLiteral("image/jpeg"), QStringLiteral("*.JPG;*.JPEG;*.JPE;*.JFIF"), &EncodeJpeg},
-        {QUuid("{557cf402-1a04-11d3-9a73-0000f81ef32e}"), QStringLiteral("GIF"),
-         QStringLiteral("image/gif"), QStringLiteral("*.GIF"), &EncodeGif},
-        {QUuid("{557cf400-1a04-11d3-9a73-0000f81ef32e}"), QStringLiteral("BMP"),
-         QStringLiteral("image/bmp"), QStringLiteral("*.BMP;*.DIB;*.RLE"), &EncodeBmp},
+        {QStringLiteral("PNG"), QStringLiteral("image/png"), QStringLiteral("*.PNG"), &EncodePng},
+        {QStringLiteral("JPEG"), QStringLiteral("image/jpeg"),
+         QStringLiteral("*.JPG;*.JPEG;*.JPE;*.JFIF"), &EncodeJpeg},
+        {QStringLiteral("GIF"), QStringLiteral("image/gif"), QStringLiteral("*.GIF"), &EncodeGif},
+        {QStringLiteral("BMP"), QStringLiteral("image/bmp"), QStringLiteral("*.BMP;*.DIB;*.RLE"),
+         &EncodeBmp},
     };
     return encoders;
 }
@@ -195,13 +171,6 @@ Result WriteToDescriptor(int descriptor, const WriteFunction& write)
     if (!stream.open(descriptor, kUnbufferedWrite, QFileDevice::DontCloseHandle))
         return Result::Failure(stream.errorString());
     return WriteInto(stream, write);
-}
-
-Result SaveImageToFile(const Bitmap& bitmap, const QString& path, const QUuid& clsid,
-                       const EncoderParameters& parameters)
-{
-    const ImageCodecInfo* encoder = EncoderFor(clsid);
-    return encoder ? SaveToFile(path, Encoding(bitmap, *encoder, parameters)) : NoEncoder();
 }
 
 Result SaveToNewFile(const QString& path, const WriteFunction& write)

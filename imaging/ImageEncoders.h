@@ -4,7 +4,6 @@
 #include "Result.h"
 
 #include <QString>
-#include <QUuid>
 
 #include <functional>
 #include <span>
@@ -61,7 +60,7 @@ Result SaveOverName(const QString& path, const WriteFunction& write);
 //! One installed encoder.
 class ImageCodecInfo final {
 public:
-    ImageCodecInfo(QUuid clsid, QString formatName, QString mimeType, QString filenameExtension,
+    ImageCodecInfo(QString formatName, QString mimeType, QString filenameExtension,
                    EncodeFunction encode);
 
     //! Writes bitmap to device in this format; fails at once, naming the
@@ -69,7 +68,6 @@ public:
     Result Encode(const Bitmap& bitmap, QIODevice& device,
                   const EncoderParameters& parameters) const;
 
-    QUuid clsid;
     QString formatName;
     QString mimeType;
     QString filenameExtension;
@@ -80,11 +78,5 @@ private:
 
 //! The installed encoders, in a fixed order: PNG, JPEG, GIF, BMP.
 std::span<const ImageCodecInfo> GetImageEncoders();
-
-//! Encodes bitmap with the encoder clsid and writes it to path. The file
-//! appears whole or not at all: it is written beside the target and renamed
-//! over it, so a failed save leaves any file already there untouched.
-Result SaveImageToFile(const Bitmap& bitmap, const QString& path, const QUuid& clsid,
-                       const EncoderParameters& parameters);
 
 } // namespace imaging

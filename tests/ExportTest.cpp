@@ -5,6 +5,7 @@
 #include "PixelProbe.h"
 
 #include "CSignatureDesign.h"
+#include "ImageEncoders.h"
 #include "SignatureExport.h"
 
 #include <QDir>
@@ -56,15 +57,11 @@ TEST(ExportPath, ExtensionRuleSettlesFormatAndPath)
 TEST(ExportPath, EncoderLookupByExactMimeType)
 {
     const char* types[] = {"image/png", "image/jpeg", "image/gif", "image/bmp"};
-    for (int i = 0; i < 4; ++i) {
-        QUuid clsid;
-        EXPECT_EQ(FindEncoderClsid(types[i], &clsid), i) << types[i];
-        EXPECT_FALSE(clsid.isNull());
-    }
-    QUuid untouched;
-    EXPECT_EQ(FindEncoderClsid("image/tiff", &untouched), -1);
-    EXPECT_EQ(FindEncoderClsid("IMAGE/PNG", &untouched), -1);
-    EXPECT_TRUE(untouched.isNull());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(EncoderForMimeType(types[i]), &imaging::GetImageEncoders()[size_t(i)])
+            << types[i];
+    EXPECT_EQ(EncoderForMimeType("image/tiff"), nullptr);
+    EXPECT_EQ(EncoderForMimeType("IMAGE/PNG"), nullptr);
     EXPECT_EQ(MimeTypeForExtension("jpg"), "image/jpeg");
     EXPECT_EQ(MimeTypeForExtension("bmp"), "image/bmp");
     EXPECT_EQ(MimeTypeForExtension("svg"), "image/svg+xml");

@@ -350,18 +350,26 @@ TEST(ImageEncoders, RefusePicturesTooWideForTheFormat)
     }
 }
 
-TEST(SaveImageToFile, FailsIntoAMissingFolderAndWritesNothing)
+// A picture encoded into a file as the export saves one: whole or not at all.
+imaging::Result SaveEncoded(const Bitmap& bitmap, const QString& path, const char* mimeType)
+{
+    return imaging::SaveToFile(path, [&](QIODevice& device) {
+        return Codec(mimeType).Encode(bitmap, device, imaging::EncoderParameters{});
+    });
+}
+
+TEST(SaveToFile, FailsIntoAMissingFolderAndWritesNothing)
 {
     QTemporaryDir dir;
     const auto picture = Noise(8, 8);
-    const imaging::Result result = imaging::SaveImageToFile(
-        *picture, dir.filePath(QStringLiteral("missing/name.png")), Codec("image/png").clsid, {});
+    const imaging::Result result =
+        SaveEncoded(*picture, dir.filePath(QStringLiteral("missing/name.png")), "image/png");
     EXPECT_FALSE(result);
     EXPECT_FALSE(result.Error().isEmpty());
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
-TEST(SaveImageToFile, ReplacesAFileOnlyWithAWholePicture)
+TEST(SaveToFile, ReplacesAFileOnlyWithAWholePicture)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("name.jpg"));
@@ -371,9 +379,8 @@ TEST(SaveImageToFile, ReplacesAFileOnlyWithAWholePicture)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(old);
     }
-    const QUuid jpeg = Codec("image/jpeg").clsid;
     const auto tooWide = Bitmap::Create(70000, 1, Bitmap::Format::Rgb32);
-    const imaging::Result failed = imaging::SaveImageToFile(*tooWide, path, jpeg, {});
+    const imaging::Result failed = SaveEncoded(*tooWide, path, "image/jpeg");
     EXPECT_FALSE(failed);
     EXPECT_FALSE(failed.Error().isEmpty());
     QFile file(path);
@@ -383,7 +390,7 @@ TEST(SaveImageToFile, ReplacesAFileOnlyWithAWholePicture)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList(QStringLiteral("name.jpg")));
 
     const auto picture = Noise(60, 30, Bitmap::Format::Rgb32);
-    ASSERT_TRUE(imaging::SaveImageToFile(*picture, path, jpeg, {}));
+    ASSERT_TRUE(SaveEncoded(*picture, path, "image/jpeg"));
     EXPECT_EQ(QImage(path, "jpeg").size(), QSize(60, 30));
 }
 

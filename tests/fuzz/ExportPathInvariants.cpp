@@ -158,7 +158,7 @@ QString CheckSettledPath(const QString& path)
     if (format == nullptr)
         return QStringLiteral("no export format .%1").arg(settled.extension);
     if (format->kind == ExportFormat::Kind::Picture &&
-        FindEncoderClsid(MimeTypeForExtension(settled.extension), nullptr) < 0)
+        !EncoderForMimeType(MimeTypeForExtension(settled.extension)))
         return QStringLiteral("no encoder for .%1").arg(settled.extension);
     return {};
 }
