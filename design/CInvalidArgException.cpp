@@ -2,6 +2,6 @@
 #include "CInvalidArgException.h"
 
 CInvalidArgException::CInvalidArgException()
-    : std::invalid_argument(UserMessage())
+    : std::invalid_argument("Encountered an improper argument.")
 {
 }

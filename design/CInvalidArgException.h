@@ -3,11 +3,11 @@
 
 #include <stdexcept>
 
-//! Raised when a style index is outside the catalogue. The application
-//! catches it around every event handler, tells the user and carries on.
+//! Raised when a style index is outside the catalogue. The window catches it
+//! around every event handler, tells the user in the interface's language
+//! (GuardedHandler.h) and carries on; what() is the English text that
+//! velqua-sign prints.
 class CInvalidArgException final : public std::invalid_argument {
 public:
     CInvalidArgException();
-    //! The text shown to the user.
-    static const char* UserMessage() { return "Encountered an improper argument."; }
 };

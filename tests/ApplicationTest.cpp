@@ -24,7 +24,8 @@
 namespace {
 
 // The running program, with nothing chosen in the style list, is asked for a
-// preview: the stock box tells of it, and the window goes on to render and close.
+// preview: the stock box tells of it in the window's language, and the window
+// goes on to render and close.
 TEST(ApplicationTest, ReportsAnImproperArgumentAndCarriesOn)
 {
     auto& app = *static_cast<CVelquaSignatureApp*>(QCoreApplication::instance());
@@ -47,7 +48,10 @@ TEST(ApplicationTest, ReportsAnImproperArgumentAndCarriesOn)
         dlg->GetCommand(ID_FILE_EXIT)->trigger();
     });
     app.InitInstance();
-    EXPECT_EQ(shown, "Encountered an improper argument.");
+    // CTest runs this under C, which gets Chinese, and en_US.
+    EXPECT_EQ(shown, QLocale::system().language() == QLocale::English
+                         ? QString("Encountered an improper argument.")
+                         : QString("遇到了不恰当的参数。"));
     EXPECT_TRUE(renderedAfter);
 }
 

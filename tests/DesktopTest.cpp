@@ -505,7 +505,7 @@ TEST_F(DesktopTest, ADragThatThrowsIsToldAndTheWindowGoesOn)
              panel.Design().m_pSignature.reset();
              SetDesign(panel.Design(), &DesignSettings::style, -1);
          },
-         "Encountered an improper argument."},
+         Utf8("遇到了不恰当的参数。")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -501,7 +501,7 @@ TEST_F(MainDialogTest, AnImproperArgumentFromAMenuCommandIsToldAndTheWindowCarri
     }});
     dlg.GetCommand(ID_FILE_PREVIEW)->trigger();
     EXPECT_TRUE(script.Finished());
-    EXPECT_EQ(shown, QStringList({"Encountered an improper argument.", dlg.windowTitle()}));
+    EXPECT_EQ(shown, QStringList({Utf8("遇到了不恰当的参数。"), dlg.windowTitle()}));
     EXPECT_EQ(probe::Difference(panel.Design().Signature()->Image(), last), QRect());
 
     dlg.GetCommand(ID_STYLE_FIRST + 1)->trigger();

@@ -46,7 +46,9 @@ void RunGuarded(QWidget* owner, const std::function<void()>& handler)
     try {
         handler();
     } catch (const CInvalidArgException&) {
-        Report(owner, QString::fromUtf8(CInvalidArgException::UserMessage()));
+        // The window speaks the interface's language; the exception's own
+        // text is velqua-sign's, in English.
+        Report(owner, QCoreApplication::translate("GuardedHandler", "遇到了不恰当的参数。"));
     } catch (const std::exception& error) {
         Report(owner, QCoreApplication::translate("GuardedHandler",
                                                   "操作没有完成，出现了意外的错误。\n原因：%1")

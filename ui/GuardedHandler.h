@@ -8,9 +8,10 @@ class QWidget;
 
 //! Runs a handler of owner's window. What it throws stops here, at the
 //! handler's entry: Qt does not let an exception cross its event loop. A style
-//! number outside the catalogue is told in the stock box "Encountered an
-//! improper argument."; any other standard exception, running out of memory
-//! among them, in a box that names the reason. Either way the program carries on.
+//! number outside the catalogue is told in the stock box "遇到了不恰当的参数。"
+//! ("Encountered an improper argument." in English); any other standard
+//! exception, running out of memory among them, in a box that names the
+//! reason. Either way the program carries on.
 void RunGuarded(QWidget& owner, const std::function<void()>& handler);
 
 //! The same where no window may be there to speak over, as for an event sent

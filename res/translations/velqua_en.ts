@@ -490,6 +490,10 @@ on the page, the arrow keys move it and plus and minus resize it.</translation>
         <translation>not enough memory</translation>
     </message>
     <message>
+        <source>遇到了不恰当的参数。</source>
+        <translation>Encountered an improper argument.</translation>
+    </message>
+    <message>
         <source>操作没有完成，出现了意外的错误。
 原因：%1</source>
         <translation>The action was not completed: an unexpected error occurred.
