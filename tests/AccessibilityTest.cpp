@@ -10,6 +10,7 @@
 #include "ShownWindow.h"
 
 #include "PixelProbe.h"
+#include "ResourceIds.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -63,6 +64,22 @@ bool InTree(QAccessibleInterface& root, const QObject* object)
             return true;
     }
     return false;
+}
+
+// The main window is the program's frame, and is announced as a window; the
+// About window, which the program opens over it, stays a dialog.
+TEST_F(AccessibilityTest, TheWindowIsAnnouncedAsAWindowAndTheAboutBoxAsADialog)
+{
+    QAccessibleInterface& window = Of(dlg);
+    EXPECT_EQ(window.role(), QAccessible::Window);
+    EXPECT_EQ(window.text(QAccessible::Name), dlg.windowTitle());
+    EXPECT_TRUE(InTree(window, &Item("nameEdit")));
+
+    dlg.GetCommand(ID_HELP_ABOUT)->trigger();
+    auto* about = dlg.findChild<CAboutDialog*>();
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(Of(*about).role(), QAccessible::Dialog);
+    EXPECT_EQ(Of(*about).text(QAccessible::Name), about->windowTitle());
 }
 
 struct Described {

@@ -9,6 +9,7 @@
 #include "Resources.h"
 #include "WindowSettings.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <QSignalBlocker>
 #include <QUrl>
 
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -30,6 +32,16 @@ constexpr QSize kMinimumSize(640, 480);
 // Long enough that a name typed at speed updates the design once, short
 // enough that the preview seems to follow the typing.
 constexpr int kTypingPauseMilliseconds = 300;
+
+// Qt tells screen readers a QDialog is a dialog, something the program asks
+// and waits on. This one is the program's own window, its frame, which they
+// announce as a window.
+QAccessibleInterface* FrameInterface(const QString& className, QObject* object)
+{
+    if (className != QLatin1String(CMainDialog::staticMetaObject.className()))
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
 
 } // namespace
 
@@ -48,6 +60,8 @@ CMainDialog::CMainDialog(std::shared_ptr<const StyleCatalogue> catalogue, QWidge
     , m_wndPanel(std::move(catalogue))
     , m_askSavePath(AskSavePathWithDialog)
 {
+    static std::once_flag frameRole;
+    std::call_once(frameRole, [] { QAccessible::installFactory(FrameInterface); });
     setWindowTitle(QCoreApplication::translate("product", product::kProductName));
     setMinimumSize(kMinimumSize);
     resize(kMinimumSize);
