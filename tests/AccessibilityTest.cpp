@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 // Failures show texts as texts.
 void PrintTo(const QString& text, std::ostream* os)
 {
@@ -97,7 +99,7 @@ TEST_F(AccessibilityTest, EveryControlIsInTheTreeWithItsRoleNameAndDescription)
         {"saveButton", QAccessible::PushButton, "保存图片"},
         {"styleList", QAccessible::List, "签名样式"},
         {"makerLink", QAccessible::StaticText, "岚澈工作室 出品"},
-        {0, QAccessible::Client, "签名预览"},
+        {nullptr, QAccessible::Client, "签名预览：艺术签名，合文签，古典风格，1200 × 600 像素"},
     };
     QAccessibleInterface& window = Of(dlg);
     for (const Described& c : controls) {
@@ -115,6 +117,43 @@ TEST_F(AccessibilityTest, EveryControlIsInTheTreeWithItsRoleNameAndDescription)
         EXPECT_FALSE(iface.text(QAccessible::Description).isEmpty());
     }
     EXPECT_EQ(Of(Item("colorStyleBox")).text(QAccessible::Value), "古典风格");
+}
+
+// The preview is a picture: its name says what the picture shows, and
+// follows each change of the design.
+TEST_F(AccessibilityTest, ThePreviewIsNamedAfterTheDesignItShows)
+{
+    QAccessibleInterface& preview = Of(*dlg.findChild<CDrawPanel*>());
+    auto& edit = *qobject_cast<QLineEdit*>(&Item("nameEdit"));
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        const char* name;
+    } steps[] = {
+        {"a name typed",
+         [&] {
+             edit.setText("王玥");
+             QTest::keyClick(&edit, Qt::Key_Return);
+         },
+         "签名预览：王玥，合文签，古典风格，1200 × 600 像素"},
+        {"a style chosen", [&] { dlg.GetCommand(ID_STYLE_FIRST + 3)->trigger(); },
+         "签名预览：王玥，草书签，古典风格，1200 × 600 像素"},
+        {"a colour style chosen", [&] { dlg.GetCommand(ID_COLOR_FIRST + 2)->trigger(); },
+         "签名预览：王玥，草书签，黑底白字，1200 × 600 像素"},
+        {"a size chosen", [&] { dlg.GetCommand(ID_SIZE_SMALL)->trigger(); },
+         "签名预览：王玥，草书签，黑底白字，600 × 300 像素"},
+        {"a name with a place marker",
+         [&] {
+             edit.setText("%4 %1");
+             QTest::keyClick(&edit, Qt::Key_Return);
+         },
+         "签名预览：%4 %1，草书签，黑底白字，600 × 300 像素"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.make();
+        EXPECT_EQ(preview.text(QAccessible::Name), QString::fromUtf8(step.name));
+    }
 }
 
 TEST_F(AccessibilityTest, EachLabelNamesItsControlAndItsAltKeyFocusesIt)

@@ -238,6 +238,8 @@ TEST_F(EnglishWindow, MenusButtonsLabelsAndMessagesAreEnglish)
 
     // The design still starts as the product does, with its Chinese default name.
     EXPECT_EQ(Item<QLineEdit>("nameEdit").text(), "艺术签名");
+    EXPECT_EQ(Item<CDrawPanel>("preview").accessibleName(),
+              "Signature preview: 艺术签名, 合文签, Classic, 1200 × 600 pixels");
 
     // The cards keep the Chinese names and gloss them.
     auto& list = Item<CStyleListBox>("styleList");

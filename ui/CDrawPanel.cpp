@@ -6,6 +6,7 @@
 #include "ResourceIds.h"
 #include "Resources.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 namespace {
@@ -82,6 +83,22 @@ QRect CDrawPanel::FitPicture(QSize client, QSize picture)
     }
     const QRect fit((cw - w) / 2, (ch - h) / 2, w, h);
     return fit.isEmpty() ? QRect() : fit;
+}
+
+void CDrawPanel::NameAfterDesign()
+{
+    const DesignSettings& settings = m_design.Settings();
+    // No style is chosen while the style list has no selection.
+    const QString style = settings.style >= 0 && settings.style < m_design.m_nStyleCount
+                              ? m_design.StyleAt(settings.style).strName
+                              : QString();
+    const ColorStyleInfo* colors = ColorStyleRow(settings.colorStyle);
+    const QString colorStyle =
+        colors ? QCoreApplication::translate("ColorStyle", colors->name) : QString();
+    // In one call: a name holding "%4" stays as it is.
+    setAccessibleName(tr("签名预览：%1，%2，%3，%4 × %5 像素")
+                          .arg(settings.text, style, colorStyle, QString::number(m_design.Width()),
+                               QString::number(m_design.Height())));
 }
 
 void CDrawPanel::SignatureRendered()

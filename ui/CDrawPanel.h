@@ -49,6 +49,11 @@ public:
     //! into the back buffer.
     int PictureScaleCount() const { return m_nScaleCount; }
 
+    //! Names the panel for screen readers after the design it holds: the
+    //! name, its style, the colour style and the picture's size. To be called
+    //! whenever the design changes: a picture alone tells them nothing.
+    void NameAfterDesign();
+
     // The client size the back buffer was built for; 0 before the first build.
     int m_nClientWidth = 0;
     int m_nClientHeight = 0;

@@ -244,6 +244,7 @@ void CMainDialog::UpdateDesign()
     settings.style = SelectedStyle();
     settings.colorStyle = m_comboColor->currentIndex();
     SetSettings(settings);
+    m_wndPanel.NameAfterDesign();
     CheckMenuItems();
     CSignatureDesign& design = m_wndPanel.Design();
     m_paneSize.setText(SizeText(design.Width(), design.Height()));

@@ -23,6 +23,13 @@
     </message>
 </context>
 <context>
+    <name>CDrawPanel</name>
+    <message>
+        <source>签名预览：%1，%2，%3，%4 × %5 像素</source>
+        <translation>Signature preview: %1, %2, %3, %4 × %5 pixels</translation>
+    </message>
+</context>
+<context>
     <name>CMainDialog</name>
     <message>
         <source>岚澈工作室 出品</source>
