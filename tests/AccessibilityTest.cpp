@@ -156,6 +156,35 @@ TEST_F(AccessibilityTest, ThePreviewIsNamedAfterTheDesignItShows)
     }
 }
 
+// The status bar's panes are named; what each shows is its description, in
+// full where the pane itself is too narrow for it.
+TEST_F(AccessibilityTest, EveryStatusBarPaneIsNamedAndDescribedByWhatItShows)
+{
+    dlg.resize(640, 480);
+    qobject_cast<QLineEdit*>(&Item("nameEdit"))->setText("玥珺昇喆堃赟");
+    QCoreApplication::processEvents(); // the status bar lays itself out later
+    const auto& coverage = *qobject_cast<QLabel*>(&Item("coveragePane"));
+    ASSERT_NE(coverage.text(), dlg.GetCoverageText()) << "the message is cut in the pane";
+
+    const struct {
+        const char* pane;
+        const char* name;
+        QString description;
+    } panes[] = {
+        {"sizePane", "图片尺寸", "图片尺寸：1200 X 600"},
+        {"coveragePane", "姓名提示", dlg.GetCoverageText()},
+        {"linkPane", "出品链接", ""},
+    };
+    QAccessibleInterface& window = Of(dlg);
+    for (const auto& pane : panes) {
+        SCOPED_TRACE(pane.pane);
+        QWidget& widget = Item(pane.pane);
+        EXPECT_TRUE(InTree(window, &widget));
+        EXPECT_EQ(Of(widget).text(QAccessible::Name), QString::fromUtf8(pane.name));
+        EXPECT_EQ(Of(widget).text(QAccessible::Description), pane.description);
+    }
+}
+
 TEST_F(AccessibilityTest, EachLabelNamesItsControlAndItsAltKeyFocusesIt)
 {
     const struct {

@@ -258,6 +258,14 @@ TEST_F(EnglishWindow, MenusButtonsLabelsAndMessagesAreEnglish)
     EXPECT_EQ(cards->child(0)->text(QAccessible::Description), "Missing: 玥, 珺, 昇, 喆, 堃, 赟");
     EXPECT_EQ(cards->text(QAccessible::Name), "Signature styles");
     EXPECT_EQ(Item<QComboBox>("colorStyleBox").accessibleName(), "Color style");
+    const struct {
+        const char* pane;
+        const char* name;
+    } panes[] = {{"sizePane", "Picture size"},
+                 {"coveragePane", "Notes on the name"},
+                 {"linkPane", "Maker's link"}};
+    for (const auto& pane : panes)
+        EXPECT_EQ(Item<QLabel>(pane.pane).accessibleName(), pane.name) << pane.pane;
 
     CAboutDialog& about = About();
     EXPECT_EQ(about.windowTitle(), "About");

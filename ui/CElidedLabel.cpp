@@ -15,6 +15,7 @@ void CElidedLabel::SetFullText(const QString& text)
     if (text == m_strFull)
         return;
     m_strFull = text;
+    setAccessibleDescription(text);
     Elide();
 }
 

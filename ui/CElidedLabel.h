@@ -5,7 +5,8 @@
 #include <QString>
 
 //! A one-line label that shows as much of its text as its width allows,
-//! ending in an ellipsis, and the whole text as its tooltip when cut.
+//! ending in an ellipsis, and the whole text as its tooltip when cut. Screen
+//! readers get the whole text as its accessible description.
 //!
 //! Unlike a plain label it never asks for the width of its text, so a long
 //! message cannot push its neighbours in a status bar aside.

@@ -248,6 +248,7 @@ void CMainDialog::UpdateDesign()
     CheckMenuItems();
     CSignatureDesign& design = m_wndPanel.Design();
     m_paneSize.setText(SizeText(design.Width(), design.Height()));
+    m_paneSize.setAccessibleDescription(m_paneSize.text());
     m_listStyle.SetFillFamily(FillFamily());
     m_listStyle.SetInk(settings.ink.Chosen());
     m_listStyle.SetSeal(settings.stamp == Stamp::Name

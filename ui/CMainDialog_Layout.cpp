@@ -81,6 +81,11 @@ void CMainDialog::CreateStatusBar()
     m_paneLink.setFixedWidth(kLinkPaneWidth);
     m_wndStatusBar.addPermanentWidget(&m_paneLink);
     m_wndStatusBar.show();
+    // A screen reader would read a pane by its text alone, and nothing of an
+    // empty one: each is named, and says what it shows in its description.
+    m_paneSize.setAccessibleName(tr("图片尺寸"));
+    m_paneCoverage.setAccessibleName(tr("姓名提示"));
+    m_paneLink.setAccessibleName(tr("出品链接"));
 
     m_ctrlLink.setParent(&m_wndStatusBar);
     m_ctrlLink.raise();

@@ -323,6 +323,18 @@ Reason: %1</translation>
         <source>在浏览器中打开岚澈工作室的网站</source>
         <translation>Opens Velqua Studio&apos;s website in the browser</translation>
     </message>
+    <message>
+        <source>图片尺寸</source>
+        <translation>Picture size</translation>
+    </message>
+    <message>
+        <source>姓名提示</source>
+        <translation>Notes on the name</translation>
+    </message>
+    <message>
+        <source>出品链接</source>
+        <translation>Maker&apos;s link</translation>
+    </message>
 </context>
 <context>
     <name>CPdfPageView</name>
