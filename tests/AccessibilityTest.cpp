@@ -13,12 +13,16 @@
 #include "ResourceIds.h"
 
 #include <QAccessible>
+#include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
+#include <QSet>
+#include <QStyleOptionMenuItem>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -226,6 +230,72 @@ TEST_F(AccessibilityTest, EachCardIsReadWithItsNameAndWhatItCannotDraw)
     qobject_cast<QLineEdit*>(&Item("nameEdit"))->setText("王玥");
     EXPECT_EQ(card(0).text(QAccessible::Description), "缺字：玥");
     EXPECT_EQ(card(2).text(QAccessible::Description), "能写出整个姓名");
+}
+
+// How a menu has its item drawn and exported: a radio mark for one choice of
+// several, a check box for a setting of its own.
+QStyleOptionMenuItem::CheckType MarkedAs(const QAction& command)
+{
+    struct Menu : QMenu {
+        using QMenu::initStyleOption;
+    };
+    const auto& menu = *qobject_cast<const QMenu*>(command.parent());
+    QStyleOptionMenuItem option;
+    (menu.*&Menu::initStyleOption)(&option, &command);
+    return option.checkType;
+}
+
+QList<int> Commands(int first, int last)
+{
+    QList<int> commands;
+    for (int nID = first; nID <= last; ++nID)
+        commands << nID;
+    return commands;
+}
+
+TEST_F(AccessibilityTest, EachChoiceOfSeveralInTheMenusIsAGroupOfRadioItems)
+{
+    const struct {
+        const char* choice;
+        QList<int> commands;
+    } choices[] = {
+        {"style", Commands(ID_STYLE_FIRST, ID_STYLE_LAST)},
+        {"colour style", Commands(ID_COLOR_FIRST, ID_COLOR_LAST)},
+        {"stamp", {ID_COLOR_STAMP, ID_COLOR_NAME_SEAL, ID_COLOR_NO_STAMP}},
+        {"seal cut", {ID_SEAL_ZHUWEN, ID_SEAL_BAIWEN}},
+        {"ink", Commands(ID_INK_NAMED_FIRST, ID_INK_NAMED_LAST) << ID_INK_STYLE << ID_INK_OTHER},
+        {"size", Commands(ID_SIZE_SMALL, ID_SIZE_LARGE)},
+        {"print resolution", Commands(ID_DPI_FIRST, ID_DPI_LAST)},
+    };
+    for (const auto& c : choices) {
+        SCOPED_TRACE(c.choice);
+        const QActionGroup* group = dlg.GetCommand(c.commands.first())->actionGroup();
+        ASSERT_NE(group, nullptr);
+        EXPECT_TRUE(group->isExclusive());
+        QSet<QAction*> commands;
+        for (const int nID : c.commands)
+            commands << dlg.GetCommand(nID);
+        const QList<QAction*> grouped = group->actions();
+        EXPECT_EQ(QSet<QAction*>(grouped.begin(), grouped.end()), commands);
+        int checked = 0;
+        for (QAction* command : grouped) {
+            EXPECT_EQ(MarkedAs(*command), QStyleOptionMenuItem::Exclusive)
+                << command->text().toStdString();
+            checked += command->isChecked() ? 1 : 0;
+        }
+        EXPECT_EQ(checked, 1);
+    }
+    // A setting on or off stays a check box.
+    for (const int nID : {ID_FILE_TRIM, ID_STYLE_FILL_MISSING}) {
+        EXPECT_EQ(dlg.GetCommand(nID)->actionGroup(), nullptr) << nID;
+        EXPECT_EQ(MarkedAs(*dlg.GetCommand(nID)), QStyleOptionMenuItem::NonExclusive) << nID;
+    }
+
+    // Choosing in a group moves its one mark.
+    dlg.GetCommand(ID_INK_NAMED_FIRST)->trigger();
+    EXPECT_EQ(dlg.GetCommand(ID_INK_NAMED_FIRST)->actionGroup()->checkedAction(),
+              dlg.GetCommand(ID_INK_NAMED_FIRST));
+    EXPECT_FALSE(dlg.GetCommand(ID_INK_STYLE)->isChecked());
 }
 
 // The Tab stops in the order Tab visits them from the name box, round to it.

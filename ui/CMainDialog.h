@@ -104,6 +104,7 @@ private:
     void LoadMenu();
     QMenu* AddPopup(const QString& title);
     QAction* AddCommand(QMenu& popup, int nID, const QString& text);
+    void MakeChoice(const QList<int>& commands);
     void ConnectCommands();
     int StyleCommand(int index) const;
     void CheckMenuItems();

@@ -15,15 +15,18 @@
 void CMainDialog::LoadInkMenu()
 {
     m_popupInk = m_popupColor->addMenu(tr("墨色(&I)"));
-    AddCommand(*m_popupInk, ID_INK_STYLE, tr("风格本色"))->setCheckable(true);
+    QList<int> choice = {ID_INK_STYLE};
+    AddCommand(*m_popupInk, ID_INK_STYLE, tr("风格本色"));
     const QList<InkColor::Named>& inks = InkColor::NamedInks();
     for (int i = 0; i < int(inks.size()); ++i) {
-        AddCommand(*m_popupInk, ID_INK_NAMED_FIRST + i,
-                   QCoreApplication::translate("InkColor", inks[i].name))
-            ->setCheckable(true);
+        choice << ID_INK_NAMED_FIRST + i;
+        AddCommand(*m_popupInk, choice.last(),
+                   QCoreApplication::translate("InkColor", inks[i].name));
     }
     m_popupInk->addSeparator();
-    AddCommand(*m_popupInk, ID_INK_OTHER, tr("其他颜色…"))->setCheckable(true);
+    choice << ID_INK_OTHER;
+    AddCommand(*m_popupInk, ID_INK_OTHER, tr("其他颜色…"));
+    MakeChoice(choice);
 }
 
 void CMainDialog::ConnectInkCommands()

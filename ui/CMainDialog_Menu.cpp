@@ -7,6 +7,7 @@
 #include "ResourceIds.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMenu>
@@ -83,44 +84,54 @@ void CMainDialog::LoadMenu()
     // One command for each style that loaded, named as the catalogue names it
     // (the same in every language) and numbered by its place among the six.
     m_popupStyle = AddPopup(tr("签名样式(&Y)"));
+    QList<int> styles;
     for (int index = 0; index < m_wndPanel.Design().m_nStyleCount; ++index) {
-        AddCommand(*m_popupStyle, StyleCommand(index), m_wndPanel.Design().StyleAt(index).strName)
-            ->setCheckable(true);
+        styles << StyleCommand(index);
+        AddCommand(*m_popupStyle, styles.last(), m_wndPanel.Design().StyleAt(index).strName);
     }
+    MakeChoice(styles);
     m_popupStyle->addSeparator();
     AddCommand(*m_popupStyle, ID_STYLE_FILL_MISSING, tr("缺字补全(&B)"))->setCheckable(true);
 
     m_popupColor = AddPopup(tr("颜色风格(&C)"));
+    QList<int> colorStyles;
     for (int colorStyle = 0; colorStyle < kColorStyleCount; ++colorStyle) {
-        AddCommand(*m_popupColor, ID_COLOR_FIRST + colorStyle,
-                   QCoreApplication::translate("ColorStyle", ColorStyleRow(colorStyle)->name))
-            ->setCheckable(true);
+        colorStyles << ID_COLOR_FIRST + colorStyle;
+        AddCommand(*m_popupColor, colorStyles.last(),
+                   QCoreApplication::translate("ColorStyle", ColorStyleRow(colorStyle)->name));
     }
+    MakeChoice(colorStyles);
     m_popupColor->addSeparator();
     for (const MenuItem& item : kStampItems) {
         if (item.text)
-            AddCommand(*m_popupColor, item.nID, tr(item.text))->setCheckable(true);
+            AddCommand(*m_popupColor, item.nID, tr(item.text));
         else
             m_popupColor->addSeparator();
     }
+    MakeChoice(QList<int>(std::begin(kStampCommands), std::end(kStampCommands)));
+    MakeChoice(QList<int>(std::begin(kCutCommands), std::end(kCutCommands)));
     m_popupColor->addSeparator();
     LoadInkMenu();
 
     m_popupSize = AddPopup(tr("图片尺寸(&T)"));
+    QList<int> sizes;
     for (int preset = 0; preset < kSizePresetCount; ++preset) {
-        AddCommand(*m_popupSize, ID_SIZE_SMALL + preset,
-                   QCoreApplication::translate("SizePreset", SizePresetRow(preset)->menuText))
-            ->setCheckable(true);
+        sizes << ID_SIZE_SMALL + preset;
+        AddCommand(*m_popupSize, sizes.last(),
+                   QCoreApplication::translate("SizePreset", SizePresetRow(preset)->menuText));
     }
+    MakeChoice(sizes);
     // Each size tells what it measures on paper at the chosen resolution.
     m_popupSize->setToolTipsVisible(true);
     m_popupSize->addSeparator();
     m_popupDpi = m_popupSize->addMenu(tr("打印分辨率"));
+    QList<int> resolutions;
     for (int i = 0; i < int(std::size(kPrintResolutions)); ++i) {
-        AddCommand(*m_popupDpi, ID_DPI_FIRST + i,
-                   QStringLiteral("%1 dpi").arg(kPrintResolutions[i]))
-            ->setCheckable(true);
+        resolutions << ID_DPI_FIRST + i;
+        AddCommand(*m_popupDpi, resolutions.last(),
+                   QStringLiteral("%1 dpi").arg(kPrintResolutions[i]));
     }
+    MakeChoice(resolutions);
 
     QMenu* help = AddPopup(tr("帮助(&H)"));
     for (const MenuItem& item : kHelpItems) {
@@ -142,6 +153,18 @@ QAction* CMainDialog::AddCommand(QMenu& popup, int nID, const QString& text)
     action->setData(nID);
     m_commands.insert(nID, action);
     return action;
+}
+
+void CMainDialog::MakeChoice(const QList<int>& commands)
+{
+    // One choice of several: radio items, which screen readers and the menu's
+    // marks tell from the check boxes of a setting that is on or off.
+    auto* choice = new QActionGroup(&m_menu);
+    for (const int nID : commands) {
+        QAction* command = GetCommand(nID);
+        command->setCheckable(true);
+        choice->addAction(command);
+    }
 }
 
 void CMainDialog::ConnectCommands()
