@@ -51,7 +51,7 @@ QStringList InkNames()
     return names;
 }
 
-// In the order of PdfSigner::Placement::Corner after None.
+// In the order of PdfPlacer::Placement::Corner after None.
 const QStringList& CornerNames()
 {
     static const QStringList names = {QStringLiteral("left-top"), QStringLiteral("right-top"),
@@ -61,11 +61,11 @@ const QStringList& CornerNames()
 }
 
 // "X,Y" in millimetres, or a corner's name.
-bool ReadPlace(const QString& value, PdfSigner::Placement& place)
+bool ReadPlace(const QString& value, PdfPlacer::Placement& place)
 {
     const QString given = value.trimmed().toLower();
     if (const qsizetype corner = CornerNames().indexOf(given); corner >= 0) {
-        place.corner = PdfSigner::Placement::Corner(corner + 1);
+        place.corner = PdfPlacer::Placement::Corner(corner + 1);
         return true;
     }
     const QStringList parts = given.split(QLatin1Char(','));
@@ -73,7 +73,7 @@ bool ReadPlace(const QString& value, PdfSigner::Placement& place)
     if (parts.size() != 2)
         return false;
     place.at = QPointF(parts[0].trimmed().toDouble(&xOk), parts[1].trimmed().toDouble(&yOk));
-    place.corner = PdfSigner::Placement::Corner::None;
+    place.corner = PdfPlacer::Placement::Corner::None;
     return xOk && yOk && std::isfinite(place.at.x()) && std::isfinite(place.at.y());
 }
 
@@ -159,11 +159,11 @@ const QList<OptionText>& Options()
              text("Where the signature's top-left corner goes, in mm from the page's "
                   "top-left corner, or a corner: %1, %2 mm in (default %3).")
                  .arg(CornerNames().join(QStringLiteral(", ")))
-                 .arg(PdfSigner::Placement::kCornerMargin)
+                 .arg(PdfPlacer::Placement::kCornerMargin)
                  .arg(CornerNames().last())},
             {"width", "W",
              text("The signature's width on the page in mm (default %1).")
-                 .arg(PdfSigner::Placement::kDefaultWidth)},
+                 .arg(PdfPlacer::Placement::kDefaultWidth)},
             {"force", nullptr,
              text("Sign a PDF that carries a digital signature, which the change breaks.")},
             {"list-styles", nullptr,
@@ -487,7 +487,7 @@ bool ReadSigning(const QCommandLineParser& parser, CommandLine& line, QString* e
             return false;
         }
     } else {
-        line.place.corner = PdfSigner::Placement::Corner::RightBottom;
+        line.place.corner = PdfPlacer::Placement::Corner::RightBottom;
     }
     if (parser.isSet(QStringLiteral("width"))) {
         const QString value = parser.value(QStringLiteral("width"));

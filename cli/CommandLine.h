@@ -3,7 +3,7 @@
 
 #include "DesignSettings.h"
 #include "NameSeal.h"
-#include "PdfSigner.h"
+#include "PdfPlacer.h"
 #include "PrintResolution.h"
 #include "SizePreset.h"
 
@@ -45,7 +45,7 @@ struct CommandLine {
     int sealSide = kSealSide;   //!< Render: the side of the seal alone, in pixels
     QString urlKeyFile;         //!< SignUrl: the file holding velqua-server's key
     QString signPdf;            //!< SignPdf: the document signed; never written
-    PdfSigner::Placement place; //!< SignPdf: the page and where on it
+    PdfPlacer::Placement place; //!< SignPdf: the page and where on it
     bool force = false;         //!< SignPdf: sign a document that carries a digital signature
 
     //! Parses arguments (without the program name). styleNames is the
