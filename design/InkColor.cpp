@@ -16,9 +16,9 @@ const QList<InkColor::Named>& InkColor::NamedInks()
     // A blue-black that reads as ink rather than black on paper, the royal
     // blue of fountain pens and the vermilion of seals and corrections.
     static const QList<Named> inks = {
-        {"blue-black", QT_TRANSLATE_NOOP("InkColor", "蓝黑"), 0xFF1B2A4A},
-        {"blue", QT_TRANSLATE_NOOP("InkColor", "蓝"), 0xFF1F3FB4},
-        {"vermilion", QT_TRANSLATE_NOOP("InkColor", "朱红"), 0xFFE34234},
+        {"blue-black", QT_TRANSLATE_NOOP("InkColor", "蓝黑(&B)"), 0xFF1B2A4A},
+        {"blue", QT_TRANSLATE_NOOP("InkColor", "蓝(&L)"), 0xFF1F3FB4},
+        {"vermilion", QT_TRANSLATE_NOOP("InkColor", "朱红(&V)"), 0xFFE34234},
     };
     return inks;
 }

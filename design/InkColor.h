@@ -14,7 +14,7 @@ public:
     //! One of the inks offered by name.
     struct Named {
         const char* key;  //!< command-line and settings name, ASCII
-        const char* name; //!< menu text, UTF-8
+        const char* name; //!< menu text with its mnemonic, UTF-8
         QRgb color;       //!< opaque ARGB
     };
 

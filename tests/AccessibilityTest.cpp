@@ -298,6 +298,35 @@ TEST_F(AccessibilityTest, EachChoiceOfSeveralInTheMenusIsAGroupOfRadioItems)
     EXPECT_FALSE(dlg.GetCommand(ID_INK_STYLE)->isChecked());
 }
 
+// The ink pop-up, opened, takes a key for each of its items, as the other
+// menus do; the keys are all different.
+TEST_F(AccessibilityTest, EachInkHasAKeyOfItsOwnThatChoosesIt)
+{
+    auto& inks = *qobject_cast<QMenu*>(dlg.GetCommand(ID_INK_STYLE)->parent());
+    QList<QKeySequence> keys;
+    for (const QAction* item : inks.actions()) {
+        if (item->isSeparator())
+            continue;
+        const QKeySequence key = QKeySequence::mnemonic(item->text());
+        EXPECT_FALSE(key.isEmpty()) << item->text().toStdString();
+        EXPECT_FALSE(keys.contains(key)) << item->text().toStdString();
+        keys << key;
+    }
+
+    const CDrawPanel& panel = *dlg.findChild<CDrawPanel*>();
+    const QList<InkColor::Named>& named = InkColor::NamedInks();
+    for (int i = 0; i < int(named.size()); ++i) {
+        const QKeySequence key =
+            QKeySequence::mnemonic(dlg.GetCommand(ID_INK_NAMED_FIRST + i)->text());
+        SCOPED_TRACE(key.toString().toStdString());
+        inks.popup(dlg.mapToGlobal(QPoint(0, 0)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&inks));
+        QTest::keyClick(&inks, key[0].key());
+        EXPECT_FALSE(inks.isVisible());
+        EXPECT_EQ(panel.m_ink.Chosen(), named[i].color);
+    }
+}
+
 // The Tab stops in the order Tab visits them from the name box, round to it.
 constexpr const char* kTabOrder[] = {"colorStyleBox", "previewButton", "saveButton",
                                      "styleList",     "makerLink",     "nameEdit"};

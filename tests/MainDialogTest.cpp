@@ -351,7 +351,8 @@ TEST_F(MainDialogTest, PrintCommandsAreCheckMarksThatReachTheDesign)
 TEST_F(MainDialogTest, TheInkIsChosenInTheColourMenuShownAndRemembered)
 {
     QMenu& inks = *Popup(2).actions().last()->menu();
-    EXPECT_EQ(Items(inks), QStringList({"风格本色", "蓝黑", "蓝", "朱红", "-", "其他颜色…"}));
+    EXPECT_EQ(Items(inks), QStringList({"风格本色(&S)", "蓝黑(&B)", "蓝(&L)", "朱红(&V)", "-",
+                                        "其他颜色(&O)…"}));
     const auto checkedInks = [&] {
         QStringList texts;
         for (const QAction* item : inks.actions())
@@ -359,7 +360,7 @@ TEST_F(MainDialogTest, TheInkIsChosenInTheColourMenuShownAndRemembered)
                 texts.append(item->text());
         return texts;
     };
-    EXPECT_EQ(checkedInks(), QStringList({"风格本色"}));
+    EXPECT_EQ(checkedInks(), QStringList({"风格本色(&S)"}));
     EXPECT_TRUE(panel.Design().Settings().ink.IsStyleOwn());
 
     // On white, where nothing but the name is dark.
@@ -367,7 +368,7 @@ TEST_F(MainDialogTest, TheInkIsChosenInTheColourMenuShownAndRemembered)
     constexpr QRgb kBlue = 0xFF1F3FB4;
     const auto exactly = [](QRgb color) { return [color](QRgb p) { return p == color; }; };
     dlg.GetCommand(ID_INK_NAMED_FIRST + 1)->trigger();
-    EXPECT_EQ(checkedInks(), QStringList({"蓝"}));
+    EXPECT_EQ(checkedInks(), QStringList({"蓝(&L)"}));
     EXPECT_EQ(panel.Design().Settings().ink.Chosen(), kBlue);
     EXPECT_GT(probe::Count(panel.BackBuffer(), exactly(kBlue)), 100) << "the preview";
     EXPECT_GT(probe::Count(panel.Design().Signature()->Image(), exactly(kBlue)), 1000)
@@ -386,11 +387,11 @@ TEST_F(MainDialogTest, TheInkIsChosenInTheColourMenuShownAndRemembered)
                             colours.accept();
                         }});
     dlg.GetCommand(ID_INK_OTHER)->trigger();
-    EXPECT_EQ(checkedInks(), QStringList({"蓝"}));
+    EXPECT_EQ(checkedInks(), QStringList({"蓝(&L)"}));
     EXPECT_EQ(panel.Design().Settings().ink.Chosen(), kBlue);
     dlg.GetCommand(ID_INK_OTHER)->trigger();
     EXPECT_TRUE(script.Finished());
-    EXPECT_EQ(checkedInks(), QStringList({"其他颜色…"}));
+    EXPECT_EQ(checkedInks(), QStringList({"其他颜色(&O)…"}));
     EXPECT_EQ(dlg.GetCommand(ID_INK_OTHER)->toolTip(), "#2e8b57");
     EXPECT_GT(probe::Count(panel.Design().Signature()->Image(), exactly(kSeaGreen)), 1000);
 
@@ -402,9 +403,9 @@ TEST_F(MainDialogTest, TheInkIsChosenInTheColourMenuShownAndRemembered)
         EXPECT_TRUE(next.GetCommand(ID_INK_OTHER)->isChecked());
     }
     dlg.GetCommand(ID_INK_STYLE)->trigger();
-    EXPECT_EQ(checkedInks(), QStringList({"风格本色"}));
+    EXPECT_EQ(checkedInks(), QStringList({"风格本色(&S)"}));
     EXPECT_TRUE(WindowSettings::LastDesign({CSignatureDesign::StyleNames()}).ink.IsStyleOwn());
-    EXPECT_GT(probe::Count(panel.Design().Signature()->Image(), probe::DarkInk), 1000);
+    EXPECT_GT(probe::Count(panel.Signature()->Image(), probe::DarkInk), 1000);
 }
 
 TEST_F(MainDialogTest, TheSaveDialogOffersVectorFilesAfterThePictures)

@@ -16,7 +16,7 @@ void CMainDialog::LoadInkMenu()
 {
     m_popupInk = m_popupColor->addMenu(tr("墨色(&I)"));
     QList<int> choice = {ID_INK_STYLE};
-    AddCommand(*m_popupInk, ID_INK_STYLE, tr("风格本色"));
+    AddCommand(*m_popupInk, ID_INK_STYLE, tr("风格本色(&S)"));
     const QList<InkColor::Named>& inks = InkColor::NamedInks();
     for (int i = 0; i < int(inks.size()); ++i) {
         choice << ID_INK_NAMED_FIRST + i;
@@ -25,7 +25,7 @@ void CMainDialog::LoadInkMenu()
     }
     m_popupInk->addSeparator();
     choice << ID_INK_OTHER;
-    AddCommand(*m_popupInk, ID_INK_OTHER, tr("其他颜色…"));
+    AddCommand(*m_popupInk, ID_INK_OTHER, tr("其他颜色(&O)…"));
     MakeChoice(choice);
 }
 

@@ -170,12 +170,12 @@ Reason: %1</translation>
         <translation>&amp;Ink</translation>
     </message>
     <message>
-        <source>风格本色</source>
-        <translation>The Style&apos;s Own</translation>
+        <source>风格本色(&amp;S)</source>
+        <translation>The &amp;Style&apos;s Own</translation>
     </message>
     <message>
-        <source>其他颜色…</source>
-        <translation>Other Color…</translation>
+        <source>其他颜色(&amp;O)…</source>
+        <translation>&amp;Other Color…</translation>
     </message>
     <message>
         <source>墨色</source>
@@ -522,16 +522,16 @@ Reason: %1</translation>
 <context>
     <name>InkColor</name>
     <message>
-        <source>蓝黑</source>
-        <translation>Blue-Black</translation>
+        <source>蓝黑(&amp;B)</source>
+        <translation>&amp;Blue-Black</translation>
     </message>
     <message>
-        <source>蓝</source>
-        <translation>Blue</translation>
+        <source>蓝(&amp;L)</source>
+        <translation>B&amp;lue</translation>
     </message>
     <message>
-        <source>朱红</source>
-        <translation>Vermilion</translation>
+        <source>朱红(&amp;V)</source>
+        <translation>&amp;Vermilion</translation>
     </message>
 </context>
 <context>
