@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CVelquaSignatureApp.h"
 
+#include "ApplicationAccessible.h"
 #include "CMainDialog.h"
 #include "GuardedHandler.h"
 
@@ -19,6 +20,7 @@ CVelquaSignatureApp::CVelquaSignatureApp(int& argc, char** argv)
     // whatever name the program was started by.
     setOrganizationName(QStringLiteral("Velqua"));
     setApplicationName(QStringLiteral("VelquaSignatureDesign"));
+    ApplicationAccessible::Install();
 }
 
 CVelquaSignatureApp::~CVelquaSignatureApp() = default;

@@ -10,6 +10,8 @@
 #include "ResourceIds.h"
 #include "ShownWindow.h"
 
+#include <QAccessible>
+#include <QAccessibleApplication>
 #include <QAction>
 #include <QListWidget>
 #include <QLocale>
@@ -89,6 +91,26 @@ TEST(ApplicationTest, ReportsAnUnexpectedErrorFromAnyEventAndCarriesOn)
         EXPECT_TRUE(text.endsWith("the disk <b>melted</b>")) << text.toStdString();
     EXPECT_EQ(formats, QList<Qt::TextFormat>({Qt::PlainText, Qt::PlainText}));
     EXPECT_TRUE(carriedOn);
+}
+
+// Screen readers, and any program reading the accessibility tree, meet the
+// application by its name: nothing of it tells the folder the program lies in,
+// which Qt would give as its description.
+TEST(ApplicationTest, ItsAccessibleTextsTellNothingOfWhereTheProgramLies)
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    ASSERT_TRUE(QAccessibleApplication().text(QAccessible::Description).contains(folder))
+        << "Qt's own account of the application";
+
+    QAccessibleInterface* app = QAccessible::queryAccessibleInterface(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->role(), QAccessible::Application);
+    EXPECT_EQ(app->text(QAccessible::Name), "VelquaSignatureDesign");
+    for (const QAccessible::Text text :
+         {QAccessible::Name, QAccessible::Description, QAccessible::Value, QAccessible::Help,
+          QAccessible::Accelerator, QAccessible::DebugDescription, QAccessible::UserText}) {
+        EXPECT_FALSE(app->text(text).contains(folder)) << text;
+    }
 }
 
 TEST(ApplicationTest, RunsTheMainWindowUntilItClosesThenStopsImaging)
