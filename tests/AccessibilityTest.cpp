@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window as a screen reader and a keyboard user meet it: every
-// control named and described in the accessibility tree, the labels tied to
-// their controls, the cards read with their marks, the Tab order of the
-// layout and a focus that shows on every stop. With VELQUA_SCREENSHOT set to
-// a file name, the window with each stop focused is saved beside it
-// (name-1.png, …) for a look by eye; under xvfb-run with QT_QPA_PLATFORM=xcb
-// the captures come from a real X server.
+// The main window as a screen reader and a keyboard user meet it: a window,
+// not a dialog; every control named and described in the accessibility tree,
+// the preview named after its design and the status bar's panes after what
+// they are; the labels tied to their controls, the cards read with their
+// marks, the menus' choices as radio items and the inks with keys of their
+// own; the Tab order of the layout and a focus that shows on every stop.
+// With VELQUA_SCREENSHOT set to a file name, the window with each stop
+// focused is saved beside it (name-1.png, …) for a look by eye; under
+// xvfb-run with QT_QPA_PLATFORM=xcb the captures come from a real X server.
 #include "CMainDialog.h"
 #include "ShownWindow.h"
 
