@@ -151,7 +151,7 @@ QList<Row> MakeRows()
          "its own.",
          [](const Context&) {
              QList<Value> values = {
-                 {InkColor::StyleKey(), Window(QT_TRANSLATE_NOOP("CMainDialog", "风格本色"))}};
+                 {InkColor::StyleKey(), Window(QT_TRANSLATE_NOOP("CMainDialog", "风格本色(&S)"))}};
              for (const InkColor::Named& named : InkColor::NamedInks())
                  values.append({QString::fromLatin1(named.key),
                                 {QStringLiteral("InkColor"), QString::fromUtf8(named.name)}});

@@ -325,7 +325,7 @@ TEST_F(AccessibilityTest, EachInkHasAKeyOfItsOwnThatChoosesIt)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&inks));
         QTest::keyClick(&inks, key[0].key());
         EXPECT_FALSE(inks.isVisible());
-        EXPECT_EQ(panel.m_ink.Chosen(), named[i].color);
+        EXPECT_EQ(panel.Design().Settings().ink.Chosen(), named[i].color);
     }
 }
 

@@ -405,7 +405,7 @@ TEST_F(MainDialogTest, TheInkIsChosenInTheColourMenuShownAndRemembered)
     dlg.GetCommand(ID_INK_STYLE)->trigger();
     EXPECT_EQ(checkedInks(), QStringList({"风格本色(&S)"}));
     EXPECT_TRUE(WindowSettings::LastDesign({CSignatureDesign::StyleNames()}).ink.IsStyleOwn());
-    EXPECT_GT(probe::Count(panel.Signature()->Image(), probe::DarkInk), 1000);
+    EXPECT_GT(probe::Count(panel.Design().Signature()->Image(), probe::DarkInk), 1000);
 }
 
 TEST_F(MainDialogTest, TheSaveDialogOffersVectorFilesAfterThePictures)

@@ -97,9 +97,9 @@ function textBox(parameter, { describedBy }) {
 // in the browser's colour picker.
 function colorGroup(parameter, options) {
   const group = radioGroup(parameter, options);
-  const other = radio(parameter.name, "", tr("其他颜色…"));
+  const other = radio(parameter.name, "", tr("其他颜色(&O)…"));
   const picker = element("input", { type: "color" });
-  picker.setAttribute("aria-label", tr("其他颜色…"));
+  picker.setAttribute("aria-label", tr("其他颜色(&O)…"));
   picker.addEventListener("change", () => {
     other.input.checked = true;
   });

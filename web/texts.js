@@ -24,7 +24,7 @@ export const kWindowEnglish = new Map([
   ["保存图片(&S)", "&Save Picture"],
   ["复制图片(&C)", "&Copy Picture"],
   ["姓名印章(&N)", "&Name Seal"],
-  ["其他颜色…", "Other Color…"],
+  ["其他颜色(&O)…", "&Other Color…"],
   ["已复制图片", "Picture copied"],
   ["图片没有复制。\n原因：%1", "The picture was not copied.\nReason: %1"],
   ["每种样式写出的姓名；选中的样式用于签名图片",
