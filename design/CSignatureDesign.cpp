@@ -77,26 +77,27 @@ const imaging::Bitmap* CSignatureDesign::OwnArtPicture(int id, bool sealed)
     return art.picture.get();
 }
 
+const SizePresetInfo* CSignatureDesign::SizeRow() const
+{
+    return SizePresetRow(m_settings.sizePreset);
+}
+
 int CSignatureDesign::Width() const
 {
-    const SizePresetInfo* row = SizePresetRow(m_settings.sizePreset);
-    return row ? row->width : 0;
+    return SizeRow() ? SizeRow()->width : 0;
 }
 
 int CSignatureDesign::Height() const
 {
-    const SizePresetInfo* row = SizePresetRow(m_settings.sizePreset);
-    return row ? row->height : 0;
+    return SizeRow() ? SizeRow()->height : 0;
 }
 
 int CSignatureDesign::FontSize() const
 {
-    const SizePresetInfo* row = SizePresetRow(m_settings.sizePreset);
-    return row ? row->fontSizePoints : 0;
+    return SizeRow() ? SizeRow()->fontSizePoints : 0;
 }
 
 int CSignatureDesign::StampSide() const
 {
-    const SizePresetInfo* row = SizePresetRow(m_settings.sizePreset);
-    return row ? row->stampSize : 0;
+    return SizeRow() ? SizeRow()->stampSize : 0;
 }

@@ -226,6 +226,8 @@ private:
         bool sealed = true;
         std::shared_ptr<const imaging::Bitmap> picture; //!< shared with the catalogue
     };
+    //! The size table's row of the size chosen; null for a number not in the table.
+    const SizePresetInfo* SizeRow() const;
     imaging::TextFaces Faces(const tagFontStyleEx& style) const;
     //! Where the name seal goes, and what the text then keeps clear of.
     struct SealPlace {

@@ -2,6 +2,7 @@
 #include "CAboutDialog.h"
 
 #include "LinkOpener.h"
+#include "ObjectNames.h"
 #include "ProductInfo.h"
 #include "ResourceIds.h"
 #include "Resources.h"
@@ -59,19 +60,15 @@ CAboutDialog::CAboutDialog()
     m_editNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_editNote->setTabStopDistance(m_editNote->fontMetrics().averageCharWidth() * kTabStopChars);
 
-    // Named for whoever looks the controls up from outside: tests, style
-    // sheets, accessibility inspectors.
-    const struct {
-        QObject* control;
-        const char* name;
-    } named[] = {
-        {m_buttonOk, "okButton"},          {m_banner, "banner"},
-        {m_staticProduct, "productLabel"}, {m_staticRights, "rightsLabel"},
-        {m_staticVersion, "versionLabel"}, {m_ctrlLink, "websiteLink"},
+    NameObjects({
+        {m_buttonOk, "okButton"},
+        {m_banner, "banner"},
+        {m_staticProduct, "productLabel"},
+        {m_staticRights, "rightsLabel"},
+        {m_staticVersion, "versionLabel"},
+        {m_ctrlLink, "websiteLink"},
         {m_editNote, "usageNote"},
-    };
-    for (const auto& control : named)
-        control.control->setObjectName(QLatin1String(control.name));
+    });
 }
 
 CAboutDialog::~CAboutDialog() = default;

@@ -2,6 +2,7 @@
 // The controls, the status bar and where they go.
 #include "CMainDialog.h"
 
+#include "ObjectNames.h"
 #include "StaticControl.h"
 
 #include <QComboBox>
@@ -49,22 +50,21 @@ void CMainDialog::CreateControls()
     m_buttonPreview = NewButton(m_wndClient, tr("预览(&P)"));
     m_buttonSave = NewButton(m_wndClient, tr("保存图片(&S)"));
 
-    // Named for whoever looks the controls up from outside: tests, style
-    // sheets, accessibility inspectors.
-    const struct {
-        QObject* control;
-        const char* name;
-    } named[] = {
-        {m_staticName, "nameLabel"},        {m_editName, "nameEdit"},
-        {m_staticColor, "colorStyleLabel"}, {m_comboColor, "colorStyleBox"},
-        {m_buttonPreview, "previewButton"}, {m_buttonSave, "saveButton"},
-        {&m_listStyle, "styleList"},        {&m_ctrlLink, "makerLink"},
-        {&m_wndPanel, "preview"},           {&m_wndStatusBar, "statusBar"},
-        {&m_paneSize, "sizePane"},          {&m_paneCoverage, "coveragePane"},
+    NameObjects({
+        {m_staticName, "nameLabel"},
+        {m_editName, "nameEdit"},
+        {m_staticColor, "colorStyleLabel"},
+        {m_comboColor, "colorStyleBox"},
+        {m_buttonPreview, "previewButton"},
+        {m_buttonSave, "saveButton"},
+        {&m_listStyle, "styleList"},
+        {&m_ctrlLink, "makerLink"},
+        {&m_wndPanel, "preview"},
+        {&m_wndStatusBar, "statusBar"},
+        {&m_paneSize, "sizePane"},
+        {&m_paneCoverage, "coveragePane"},
         {&m_paneLink, "linkPane"},
-    };
-    for (const auto& control : named)
-        control.control->setObjectName(QLatin1String(control.name));
+    });
 }
 
 void CMainDialog::CreateStatusBar()
