@@ -127,6 +127,10 @@ const QList<OptionText>& Options()
              text("What is pressed beside the name: maker (its stamp, the default), name (a "
                   "seal cut from the name) or none.")},
             {"no-stamp", nullptr, text("The same as --stamp none.")},
+            {"composition", "KIND",
+             text("How the name is set: plain (type, the default), designed (spaced by its "
+                  "ink, the surname larger, the line rising) or flowing (designed, the "
+                  "characters running on, with a closing stroke).")},
             {"seal-cut", "CUT",
              text("How the name seal is cut: zhuwen (red strokes, the default) or baiwen (white "
                   "strokes in red).")},
@@ -274,13 +278,13 @@ const QList<ModeRule>& ModeRules()
         {Mode::Batch,
          "batch",
          {"output-dir", "design", "style", "color", "ink", "size", "format", "overwrite",
-          "skip-existing", "fill-missing", "strict", "dpi", "trim", "no-stamp", "stamp",
-          "seal-cut"},
+          "skip-existing", "fill-missing", "strict", "dpi", "trim", "no-stamp", "stamp", "seal-cut",
+          "composition"},
          "%1 does not fit --batch: a batch takes its names from FILE and writes into --output-dir"},
         {Mode::SignPdf,
          "sign-pdf",
          {"design", "text", "style", "color", "ink", "size", "output", "page", "at", "width",
-          "force", "fill-missing", "strict", "no-stamp", "stamp", "seal-cut"},
+          "force", "fill-missing", "strict", "no-stamp", "stamp", "seal-cut", "composition"},
          "%1 does not fit --sign-pdf, which writes one signed PDF"},
         {Mode::ListStyles,
          "list-styles",
@@ -298,12 +302,13 @@ const QList<ModeRule>& ModeRules()
         {Mode::SignUrl,
          "sign-url",
          {"design", "text", "style", "color", "ink", "size", "format", "fill-missing", "strict",
-          "dpi", "trim", "no-stamp", "stamp", "seal-cut", "download"},
+          "dpi", "trim", "no-stamp", "stamp", "seal-cut", "composition", "download"},
          "%1 does not fit --sign-url, which prints a link to the picture rather than drawing it"},
         {Mode::Render,
          nullptr,
          {"design", "text", "style", "color", "ink", "size", "output", "format", "fill-missing",
-          "strict", "dpi", "trim", "no-stamp", "stamp", "seal-cut", "seal-only", "seal-side"},
+          "strict", "dpi", "trim", "no-stamp", "stamp", "seal-cut", "composition", "seal-only",
+          "seal-side"},
          "%1 applies only to a batch (--batch)"},
     };
     return rules;
@@ -363,9 +368,16 @@ struct DesignOption {
 };
 
 constexpr DesignOption kDesignOptions[] = {
-    {"style", "style"}, {"color", "color"},       {"ink", "ink"},
-    {"size", "size"},   {"dpi", "dpi"},           {"trim", "trim", true},
-    {"stamp", "stamp"}, {"seal-cut", "seal_cut"}, {"fill-missing", "fill", true},
+    {"style", "style"},
+    {"color", "color"},
+    {"ink", "ink"},
+    {"size", "size"},
+    {"dpi", "dpi"},
+    {"trim", "trim", true},
+    {"stamp", "stamp"},
+    {"seal-cut", "seal_cut"},
+    {"fill-missing", "fill", true},
+    {"composition", "composition"},
 };
 
 // The design: --design's query first, then the options, which add to it. An

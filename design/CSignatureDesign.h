@@ -7,6 +7,7 @@
 #include "FontFamily.h"
 #include "ImageEncoders.h"
 #include "Result.h"
+#include "SignatureComposition.h"
 #include "StringFormat.h"
 #include "StyleCatalogue.h"
 
@@ -139,6 +140,14 @@ public:
     //! False for a design RenderSignature would refuse.
     bool CanRender() const;
 
+    //! Where the last picture drawn (full or scaled) put each character, or
+    //! each word of an alphabet, in the full picture's coordinates, when a
+    //! composition set the name; empty for plain type.
+    const QList<imaging::SignatureComposition::Unit>& ComposedUnits() const
+    {
+        return m_composedUnits;
+    }
+
     //! The colour the name is drawn in: the ink, or the colour style's own
     //! text colour. Only for a colour style in the table.
     QRgb TextColor() const;
@@ -237,6 +246,10 @@ private:
     SealPlace PlaceSeal(QPaintDevice* device) const;
     //! What the text keeps clear of: see TextKeepOut.
     QList<QRectF> KeepOut() const;
+    //! The name as the composition chosen sets it on device, clear of keepOut;
+    //! none for the plain composition, which is drawn as text.
+    std::optional<imaging::SignatureComposition>
+    Composed(QPaintDevice* device, const QList<QRectF>& keepOut, QString* cutOff = nullptr) const;
 
     void CheckDesign();
     void DrawPicture();
@@ -245,6 +258,7 @@ private:
 
     QString m_strCutOff;
     QRectF m_sealRect;
+    QList<imaging::SignatureComposition::Unit> m_composedUnits;
     std::optional<UnderlayArt> UnderlayArtwork() const;
     bool ArtCoversPicture();
     void DrawUnderlay(imaging::Graphics& graphics, bool scaled);

@@ -272,11 +272,15 @@ imaging::Result CSignatureDesign::DrawVector(imaging::VectorDocument& document, 
     // The same layout as the picture's, measured for the picture, so that the
     // outlines lie where its text does.
     const SealPlace seal = PlaceSeal(&m_pSignature->Image());
-    document.FillPath(imaging::SignatureTextOutline(
-                          m_settings.text, Faces(StyleAt(m_settings.style)), float(FontSize()),
-                          TextRectangle(m_settings.colorStyle, Width(), Height()), m_pFormat,
-                          &m_pSignature->Image(), seal.keepOut),
-                      TextColor());
+    if (const auto composed = Composed(&m_pSignature->Image(), seal.keepOut)) {
+        for (const QPainterPath& part : composed->Ink())
+            document.FillPath(part, TextColor());
+    } else
+        document.FillPath(imaging::SignatureTextOutline(
+                              m_settings.text, Faces(StyleAt(m_settings.style)), float(FontSize()),
+                              TextRectangle(m_settings.colorStyle, Width(), Height()), m_pFormat,
+                              &m_pSignature->Image(), seal.keepOut),
+                          TextColor());
     if (!seal.rect.isEmpty()) {
         const NameSeal::Ink ink =
             NameSealFor(m_settings.text).Outline(seal.rect, m_settings.sealCut);

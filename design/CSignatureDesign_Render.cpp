@@ -10,6 +10,8 @@
 #include "ResourceIds.h"
 #include "SignatureText.h"
 
+#include <QPaintDevice>
+
 namespace {
 
 constexpr int kStampMargin = 10;
@@ -99,15 +101,42 @@ void CSignatureDesign::DrawDesign(imaging::Bitmap& picture, bool scaled)
     const SealPlace seal = PlaceSeal(&picture.Image());
     m_sealRect = seal.rect;
     DrawUnderlay(graphics, scaled);
-    m_strCutOff = graphics.DrawSignatureText(
-        m_settings.text, Faces(style), float(FontSize()),
-        TextRectangle(m_settings.colorStyle, Width(), Height()), m_pFormat, brush, seal.keepOut);
+    const auto composed = Composed(&picture.Image(), seal.keepOut, &m_strCutOff);
+    m_composedUnits = composed ? composed->Units() : QList<imaging::SignatureComposition::Unit>();
+    if (composed) {
+        for (const QPainterPath& part : composed->Ink())
+            graphics.FillPath(brush, part);
+    } else
+        m_strCutOff =
+            graphics.DrawSignatureText(m_settings.text, Faces(style), float(FontSize()),
+                                       TextRectangle(m_settings.colorStyle, Width(), Height()),
+                                       m_pFormat, brush, seal.keepOut);
     if (!seal.rect.isEmpty()) {
         const NameSeal::Ink ink =
             NameSealFor(m_settings.text).Outline(seal.rect, m_settings.sealCut);
         graphics.FillPath(imaging::SolidBrush(NameSeal::kRed), ink.red);
         graphics.FillPath(imaging::SolidBrush(NameSeal::kPale), ink.pale);
     }
+}
+
+std::optional<imaging::SignatureComposition>
+CSignatureDesign::Composed(QPaintDevice* device, const QList<QRectF>& keepOut,
+                           QString* cutOff) const
+{
+    if (m_settings.composition == Composition::Plain)
+        return std::nullopt;
+    const tagFontStyleEx& style = StyleAt(m_settings.style);
+    const QString text = imaging::DrawableText(m_settings.text);
+    const QRectF rect = TextRectangle(m_settings.colorStyle, Width(), Height());
+    // The lines and the size are the plain text's: the composition only moves,
+    // sizes and joins what it set.
+    const imaging::SignatureText laid(text, Faces(style), float(FontSize()), rect, m_pFormat,
+                                      device, keepOut);
+    if (cutOff)
+        *cutOff = laid.CutOff();
+    return imaging::SignatureComposition(
+        laid, CompositionShapeFor(m_settings.composition, style.strName, text), rect, keepOut,
+        laid.EmSizePoints() * device->logicalDpiY() / 72.0);
 }
 
 // The fill face always gives missing characters their places, so that

@@ -106,7 +106,8 @@ CSignatureDesign::SealPlace CSignatureDesign::PlaceSeal(QPaintDevice* device) co
     const qreal room = std::max(kSealRoom * side, 3.0);
     const QRectF bounds =
         rect.intersected(QRectF(0, 0, Width(), Height())).adjusted(room, room, -room, -room);
-    const QList<QRectF> ink = InkOfLines(laid);
+    const auto composed = Composed(device, keepOut);
+    const QList<QRectF> ink = composed ? composed->LineInk() : InkOfLines(laid);
 
     // Beside the end of the last line, its foot on the line's; else under that end.
     if (!ink.isEmpty()) {

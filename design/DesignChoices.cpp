@@ -46,6 +46,13 @@ const QStringList& DesignChoices::SealCutNames()
     return cuts;
 }
 
+const QStringList& DesignChoices::CompositionNames()
+{
+    static const QStringList compositions = {QStringLiteral("plain"), QStringLiteral("designed"),
+                                             QStringLiteral("flowing")};
+    return compositions;
+}
+
 std::optional<int> DesignChoices::Choose(const QString& given, const QStringList& names,
                                          Qt::CaseSensitivity sensitivity)
 {

@@ -21,6 +21,8 @@ public:
     static const QStringList& StampNames();
     //! How a name seal is cut, in the order of SealCut.
     static const QStringList& SealCutNames();
+    //! How the name is set, in the order of Composition.
+    static const QStringList& CompositionNames();
 
     //! A choice given as its index or its name; spaces around it do not count.
     static std::optional<int> Choose(const QString& given, const QStringList& names,

@@ -93,6 +93,15 @@ QList<Value> StampValues()
     return values;
 }
 
+QList<Value> CompositionValues()
+{
+    static const char* const labels[] = {QT_TRANSLATE_NOOP("CMainDialog", "平排(&P)"),
+                                         QT_TRANSLATE_NOOP("CMainDialog", "签名式(&D)"),
+                                         QT_TRANSLATE_NOOP("CMainDialog", "连笔式(&F)")};
+    return Values(DesignChoices::CompositionNames(), QStringLiteral("CMainDialog"),
+                  [](int i) { return QString::fromUtf8(labels[i]); });
+}
+
 QStringList InkKeys()
 {
     QStringList keys = {InkColor::StyleKey()};
@@ -132,6 +141,22 @@ QList<Row> MakeRows()
          },
          [](const DesignSettings& settings, const Context& context) {
              return NameOf(settings.style, context.styleNames);
+         }},
+        {"composition", Kind::Choice, Window(QT_TRANSLATE_NOOP("CMainDialog", "构图")),
+         "How the name is set: plain type, designed (spaced by its ink, the surname larger, "
+         "rising) or flowing (designed, its characters running on).",
+         [](const Context&) { return CompositionValues(); },
+         [](DesignSettings& settings, const QString& value, const Context&) {
+             int composition = 0;
+             const Message refused =
+                 ReadChoice(composition, value, DesignChoices::CompositionNames(), "composition",
+                            Qt::CaseInsensitive);
+             if (!refused)
+                 settings.composition = Composition(composition);
+             return refused;
+         },
+         [](const DesignSettings& settings, const Context&) {
+             return DesignChoices::CompositionNames()[int(settings.composition)];
          }},
         {"color", Kind::Choice, Window(QT_TRANSLATE_NOOP("CMainDialog", "颜色风格(&C)")),
          "The colour style: the picture's ground and the text's own colour.",

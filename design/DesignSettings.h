@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ColorStyle.h"
+#include "Composition.h"
 #include "InkColor.h"
 #include "PrintResolution.h"
 #include "SizePreset.h"
@@ -27,6 +28,7 @@ struct DesignSettings {
     Stamp stamp = Stamp::Maker;            //!< what is pressed beside the signature
     SealCut sealCut = SealCut::Zhuwen;     //!< how a name seal is cut
     bool fillMissing = false;              //!< characters the style lacks come from the fill face
+    Composition composition = Composition::Plain; //!< how the name is set
 
     friend bool operator==(const DesignSettings&, const DesignSettings&) = default;
 };

@@ -6,6 +6,8 @@
 #include "StringFormat.h"
 
 #include <QPaintDevice>
+#include <QRawFont>
+#include <QTextBoundaryFinder>
 #include <QTextCharFormat>
 
 #include <algorithm>
@@ -168,6 +170,58 @@ QList<QGlyphRun> SignatureText::InkedGlyphRuns() const
         add(line, from, end - from);
     }
     return runs;
+}
+
+QList<SignatureText::SetCharacter> SignatureText::SetCharacters() const
+{
+    // Hidden characters (missing ones not filled) keep their places without ink.
+    const auto hidden = [this](qsizetype at) {
+        for (const QTextLayout::FormatRange& range : m_layout->formats()) {
+            if (at >= range.start && at < range.start + range.length &&
+                range.format.hasProperty(QTextFormat::ForegroundBrush) &&
+                range.format.foreground().color().alpha() == 0)
+                return true;
+        }
+        return false;
+    };
+    QList<SetCharacter> characters;
+    const QPointF origin = Origin();
+    const QString& text = m_layout->text();
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    for (int i = 0; i < m_layout->lineCount(); ++i) {
+        const QTextLine line = m_layout->lineAt(i);
+        if (!line.rect().translated(origin).intersects(m_rect))
+            continue;
+        const qsizetype end = line.textStart() + line.textLength();
+        clusters.setPosition(line.textStart());
+        for (qsizetype start = line.textStart(); start < end;) {
+            const qsizetype next = std::min(clusters.toNextBoundary(), end);
+            if (next <= start)
+                break;
+            SetCharacter character{start, next - start, i, {}, {}};
+            const qreal from = line.cursorToX(int(start));
+            const qreal to = line.cursorToX(int(next));
+            character.place =
+                QRectF(std::min(from, to), line.y(), std::abs(to - from), line.height())
+                    .translated(origin);
+            if (!text.at(start).isSpace() && !hidden(start)) {
+                character.outline.setFillRule(Qt::WindingFill);
+                for (const QGlyphRun& run : line.glyphRuns(int(start), int(next - start))) {
+                    const QRawFont font = run.rawFont();
+                    const QList<quint32> glyphs = run.glyphIndexes();
+                    const QList<QPointF> positions = run.positions();
+                    for (qsizetype g = 0; g < glyphs.size(); ++g) {
+                        QPainterPath glyph = font.pathForGlyph(glyphs[g]);
+                        glyph.translate(origin + positions[g]);
+                        character.outline.addPath(glyph);
+                    }
+                }
+            }
+            characters.append(character);
+            start = next;
+        }
+    }
+    return characters;
 }
 
 QPainterPath SignatureText::Area() const

@@ -76,6 +76,19 @@ public:
     //! that reach the rectangle, less the places kept for missing characters
     //! the fill does not draw.
     QList<QGlyphRun> InkedGlyphRuns() const;
+    //! One character (grapheme cluster) as it is set.
+    struct SetCharacter {
+        qsizetype start = 0; //!< where it starts in the text laid out
+        qsizetype length = 0;
+        int line = 0;
+        QRectF place;         //!< its advance: as wide as it moves the pen, as tall as its line
+        QPainterPath outline; //!< its glyphs' ink; empty for white space and unfilled places
+    };
+    //! The characters of the lines that reach the rectangle, in text order,
+    //! positioned from Origin() as InkedGlyphRuns() draws them.
+    QList<SetCharacter> SetCharacters() const;
+    //! The text laid out: what was given, less the end that did not fit.
+    QStringView LaidText() const { return QStringView(m_text).left(m_drawn); }
     //! What the text may be drawn on: the rectangle without the parts kept out.
     QPainterPath Area() const;
     //! The end of the text that did not fit even at the least size, and is
