@@ -112,8 +112,10 @@ void CSignatureDesign::DrawDesign(imaging::Bitmap& picture, bool scaled)
                                        TextRectangle(m_settings.colorStyle, Width(), Height()),
                                        m_pFormat, brush, seal.keepOut);
     if (!seal.rect.isEmpty()) {
+        // A scaled copy gets the seal cut for its own pixels.
+        const qreal pixels = scaled ? qreal(picture.Width()) / Width() : 1;
         const NameSeal::Ink ink =
-            NameSealFor(m_settings.text).Outline(seal.rect, m_settings.sealCut);
+            NameSealFor(m_settings.text).Outline(seal.rect, m_settings.sealCut, pixels);
         graphics.FillPath(imaging::SolidBrush(NameSeal::kRed), ink.red);
         graphics.FillPath(imaging::SolidBrush(NameSeal::kPale), ink.pale);
     }

@@ -17,6 +17,15 @@ namespace {
 
 // A seal is about this share of the text's line height.
 constexpr qreal kSealShare = 0.6;
+// Nor is it smaller than this many pixels while the text's rectangle has room
+// for it: the cells of a four-character seal are about a third of its side,
+// and a Han character cut under some 30 pixels runs its strokes together. At
+// the small picture's size the share alone would give 63.
+constexpr qreal kLeastSealSide = 90;
+// How much smaller, in pixels, each next try beside the text is.
+constexpr qreal kSealStep = 4;
+// A seal in the corner may take the name down to this share of its size to be legible.
+constexpr float kMostShrink = 0.8f;
 // Room between the seal and the ink or edge it is beside, a share of its side.
 constexpr qreal kSealRoom = 0.2;
 
@@ -102,29 +111,48 @@ CSignatureDesign::SealPlace CSignatureDesign::PlaceSeal(QPaintDevice* device) co
     QTextLayout& layout = laid.Layout();
     const qreal lineHeight =
         layout.lineCount() > 0 ? layout.lineAt(layout.lineCount() - 1).height() : rect.height() / 4;
-    const qreal side = kSealShare * lineHeight;
-    const qreal room = std::max(kSealRoom * side, 3.0);
-    const QRectF bounds =
-        rect.intersected(QRectF(0, 0, Width(), Height())).adjusted(room, room, -room, -room);
+    const QRectF paper = rect.intersected(QRectF(0, 0, Width(), Height()));
+    const qreal share = kSealShare * lineHeight;
+    const qreal fits = std::min(paper.width(), paper.height()) / (1 + 2 * kSealRoom);
+    const qreal least = std::max(share, std::min(kLeastSealSide, fits));
+    const auto roomFor = [](qreal side) { return std::max(kSealRoom * side, 3.0); };
+    const auto within = [&](qreal room) { return paper.adjusted(room, room, -room, -room); };
     const auto composed = Composed(device, keepOut);
     const QList<QRectF> ink = composed ? composed->LineInk() : InkOfLines(laid);
 
-    // Beside the end of the last line, its foot on the line's; else under that end.
+    // Beside the end of the last line, its foot on the line's; else under that
+    // end. Rather a little under the least side there than a seal in the
+    // corner that makes the whole name smaller.
     if (!ink.isEmpty()) {
         const QRectF last = ink.last();
-        const QRectF candidates[] = {
-            QRectF(last.right() + room, last.bottom() - side, side, side),
-            QRectF(last.right() - side, last.bottom() + room, side, side),
-        };
-        for (const QRectF& seal : candidates) {
-            if (Clear(seal, bounds, keepOut, ink, room))
-                return {seal, keepOut};
+        for (qreal side = least; side >= share; side -= kSealStep) {
+            const qreal room = roomFor(side);
+            const QRectF candidates[] = {
+                QRectF(last.right() + room, last.bottom() - side, side, side),
+                QRectF(last.right() - side, last.bottom() + room, side, side),
+            };
+            for (const QRectF& seal : candidates) {
+                if (Clear(seal, within(room), keepOut, ink, room))
+                    return {seal, keepOut};
+            }
         }
     }
     // No room beside the text: the seal takes the lower right corner and the
-    // text makes room for it.
-    const QRectF seal = Corner(bounds, keepOut, side, room);
-    return {seal, keepOut + QList<QRectF>{seal.adjusted(-room, -room, room, room)}};
+    // text makes room for it; at the least side, unless the name would lose
+    // more of its size to it than the seal gains, else at the line's share.
+    const auto corner = [&](qreal side) {
+        const qreal room = roomFor(side);
+        const QRectF seal = Corner(within(room), keepOut, side, room);
+        return SealPlace{seal, keepOut + QList<QRectF>{seal.adjusted(-room, -room, room, room)}};
+    };
+    const SealPlace legible = corner(least);
+    if (least > share) {
+        const imaging::SignatureText around(text, Faces(style), float(FontSize()), rect, m_pFormat,
+                                            device, legible.keepOut);
+        if (around.EmSizePoints() < kMostShrink * laid.EmSizePoints())
+            return corner(share);
+    }
+    return legible;
 }
 
 std::unique_ptr<imaging::Bitmap> CSignatureDesign::RenderSeal(int size) const

@@ -427,6 +427,32 @@ TEST_F(NameSealTest, TheSealLooksCarvedNotPrinted)
     }
 }
 
+// Pressed beside a name at the small picture, the seal is large enough to be
+// read; the style cards' much smaller seal keeps only what they can show.
+TEST_F(NameSealTest, SmallSealsStayLegible)
+{
+    for (const char* name : {"王玥", "欧阳娜娜", "李雨桐"}) {
+        RenderedBy(*s_design, QString::fromUtf8(name), BlackOnWhite, Small, 0);
+        const QRectF seal = s_design->SealRect();
+        EXPECT_GE(seal.width(), 90) << name;
+        EXPECT_EQ(seal.width(), seal.height()) << name;
+    }
+    const auto drawn = [](const QString& name, int side) {
+        QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const NameSeal::Ink ink =
+            s_design->NameSealFor(name).Outline(QRectF(0, 0, side, side), SealCut::Zhuwen);
+        painter.fillPath(ink.red, QColor(NameSeal::kRed));
+        painter.fillPath(ink.pale, QColor(NameSeal::kPale));
+        return picture;
+    };
+    EXPECT_EQ(drawn(QStringLiteral("王小明"), 15), drawn(QStringLiteral("王"), 15))
+        << "a card's seal carries the surname alone";
+    EXPECT_NE(drawn(QStringLiteral("王小明"), 90), drawn(QStringLiteral("王"), 90));
+}
+
 TEST_F(NameSealTest, VectorFilesCarryTheSealAsOutlines)
 {
     QTemporaryDir dir;

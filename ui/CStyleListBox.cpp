@@ -344,7 +344,7 @@ void CStyleListBox::RenderItem(const StyleItem& style, ItemCache& cache, bool se
     imaging::Graphics graphics(*cache.pBitmap);
     DrawCard(graphics, style, selected, size);
     if (!m_strSample.isEmpty())
-        DrawSample(graphics, style, selected, size);
+        DrawSample(graphics, style, selected, size, dpr);
 }
 
 void CStyleListBox::DrawCard(imaging::Graphics& graphics, const StyleItem& style, bool selected,
@@ -390,7 +390,7 @@ QRect CStyleListBox::BadgeRect(QSize item, const QString& badge) const
 }
 
 void CStyleListBox::DrawSample(imaging::Graphics& graphics, const StyleItem& style, bool selected,
-                               QSize size) const
+                               QSize size, qreal dpr) const
 {
     if (style.pFamily == nullptr)
         return;
@@ -405,7 +405,8 @@ void CStyleListBox::DrawSample(imaging::Graphics& graphics, const StyleItem& sty
                                keepOut);
     if (seal.isEmpty())
         return;
-    const NameSeal::Ink ink = m_seal->Outline(seal, m_sealCut);
+    // Cut for the card's pixels: at this size the seal keeps what stays legible.
+    const NameSeal::Ink ink = m_seal->Outline(seal, m_sealCut, dpr);
     graphics.FillPath(imaging::SolidBrush(NameSeal::kRed), ink.red);
     graphics.FillPath(imaging::SolidBrush(NameSeal::kPale), ink.pale);
 }

@@ -123,8 +123,8 @@ private:
     void DrawCaption(imaging::Graphics& graphics, const StyleItem& style, QSize size) const;
     QRect BadgeRect(QSize item, const QString& badge) const;
     qreal CaptionAdvance(const QString& text) const;
-    void DrawSample(imaging::Graphics& graphics, const StyleItem& style, bool selected,
-                    QSize size) const;
+    void DrawSample(imaging::Graphics& graphics, const StyleItem& style, bool selected, QSize size,
+                    qreal dpr) const;
     //! Where a card of the given size presses the seal; empty without one.
     QRectF SealRect(QSize item) const;
 
