@@ -188,11 +188,10 @@ QPainterPath SealCarving::Chips(qreal depth) const
         const qreal half = Between(state, 14, 34) / kSide;
         const qreal deep = Between(state, 0.5, 1) * depth;
         const qreal turn = Between(state, -0.4, 0.4) * half;
-        chips.addPolygon(QPolygonF({OnSide(side, along - half, -kStep),
-                                    OnSide(side, along - half / 2, deep * 0.7),
-                                    OnSide(side, along + turn, deep),
-                                    OnSide(side, along + half * 0.6, deep * 0.4),
-                                    OnSide(side, along + half, -kStep)}));
+        chips.addPolygon(QPolygonF(
+            {OnSide(side, along - half, -kStep), OnSide(side, along - half / 2, deep * 0.7),
+             OnSide(side, along + turn, deep), OnSide(side, along + half * 0.6, deep * 0.4),
+             OnSide(side, along + half, -kStep)}));
         chips.closeSubpath();
     }
     return chips;
@@ -213,10 +212,9 @@ QPainterPath SealCarving::Breaks(qreal frame, bool round) const
         const qreal half = std::max(Between(state, 14, 24), 1.2 * m_pixel) / kSide;
         const qreal skew = Between(state, -0.4, 0.4) * half;
         const qreal through = frame + 2 * kStep + (round ? kSide / 75 : 0);
-        breaks.addPolygon(QPolygonF({OnSide(side, along - half, -kStep),
-                                     OnSide(side, along - half + skew, through),
-                                     OnSide(side, along + half + skew / 2, through),
-                                     OnSide(side, along + half, -kStep)}));
+        breaks.addPolygon(QPolygonF(
+            {OnSide(side, along - half, -kStep), OnSide(side, along - half + skew, through),
+             OnSide(side, along + half + skew / 2, through), OnSide(side, along + half, -kStep)}));
         breaks.closeSubpath();
     }
     return breaks;
