@@ -12,17 +12,29 @@ constexpr QRgb kOpaqueWhite = 0xFFFFFFFF;
 // and line height that lines are measured by.
 constexpr double kClearance = 0.02;
 
+// The free paper of the classic scroll where the name goes: its average over
+// the text band, measured once from the scroll painted at the medium size
+// (relative luminance 0.73; its fibres and clouds range from 0.49 to 0.87).
+constexpr QRgb kScrollPaper = 0xFFE9DDC1;
+
 // The window shows the names in its language, translated in the context
 // "ColorStyle"; the command line takes and prints them as they are.
+//
+// A transparent picture has no ground of its own, and may be laid on white or
+// on black. Every colour reaches √21 ≈ 4.6:1 against one of the two (the
+// ratios against white and against black multiply to 21), so "unreadable on
+// both" never happens, and "unreadable on either" would fault every dark ink,
+// the style's own black first. Its ink is read against white: the page such a
+// picture is mostly laid on, and the ground its exports without alpha get.
 constexpr ColorStyleInfo kColorStyles[kColorStyleCount] = {
     {QT_TRANSLATE_NOOP("ColorStyle", "古典风格"), kOpaqueBlack, Underlay::ClassicBackground,
-     kOpaqueWhite, true, true},
+     kOpaqueWhite, true, true, kScrollPaper},
     {QT_TRANSLATE_NOOP("ColorStyle", "白底黑字"), kOpaqueBlack, Underlay::Stamp, kOpaqueWhite,
-     false, false},
+     false, false, kOpaqueWhite},
     {QT_TRANSLATE_NOOP("ColorStyle", "黑底白字"), kOpaqueWhite, Underlay::WhiteStamp, kOpaqueBlack,
-     false, false},
+     false, false, kOpaqueBlack},
     {QT_TRANSLATE_NOOP("ColorStyle", "透明背景"), kOpaqueBlack, Underlay::Stamp, kOpaqueWhite, true,
-     true},
+     true, kOpaqueWhite},
 };
 
 } // namespace

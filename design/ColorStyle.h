@@ -30,6 +30,8 @@ struct ColorStyleInfo {
     QRgb flattenColor;       //!< background of exports without alpha
     bool checkerboardBehind; //!< the preview shows the checkerboard behind the picture
     bool pngKeepsAlpha;      //!< a PNG export keeps the picture's transparency
+    //! The colour the name is read against, opaque: what InkContrast measures the ink on.
+    QRgb inkGround;
 };
 
 //! The row of a colour style, or null for a number outside 0 to 3.

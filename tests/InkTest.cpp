@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The ink: the name written in the chosen colour in every colour style and
-// size, in the picture and in the SVG and PDF files, the stamp in its own.
+// size, in the picture and in the SVG and PDF files, the stamp in its own;
+// and whether it can be read on its ground and beside a name seal.
 #include "DesignEdit.h"
 #include "DesignRender.h"
 #include "PixelProbe.h"
@@ -8,6 +9,8 @@
 #include "CSignatureDesign.h"
 #include "ColorStyle.h"
 #include "InkColor.h"
+#include "InkContrast.h"
+#include "NameSeal.h"
 #include "SizePreset.h"
 
 #include <QImageReader>
@@ -157,6 +160,145 @@ TEST_F(Ink, SvgAndPdfFilesCarryTheInkExactly)
             EXPECT_GT(solid, 3000);
         }
     }
+}
+
+TEST(InkContrast, RatioAndDifferenceFollowTheirDefinitions)
+{
+    const struct {
+        QRgb a;
+        QRgb b;
+        double ratio;
+    } ratios[] = {
+        {0xFF000000, 0xFFFFFFFF, 21.0},
+        {0xFF808080, 0xFF808080, 1.0},
+        // WCAG's own examples: the lightest greys that pass 4.5:1 on white, and one short of it.
+        {0xFF767676, 0xFFFFFFFF, 4.54},
+        {0xFF777777, 0xFFFFFFFF, 4.48},
+    };
+    for (const auto& c : ratios) {
+        EXPECT_NEAR(InkContrast::ContrastRatio(c.a, c.b), c.ratio, 0.005) << std::hex << c.a;
+        EXPECT_EQ(InkContrast::ContrastRatio(c.a, c.b), InkContrast::ContrastRatio(c.b, c.a));
+    }
+    // Pairs of the test data Sharma, Wu and Dalal publish with CIEDE2000:
+    // each crosses one of the formula's turns (blue's hue rotation, a grey,
+    // a hue difference past 180°, a light pair).
+    const struct {
+        InkContrast::Lab x;
+        InkContrast::Lab y;
+        double difference;
+    } pairs[] = {
+        {{50.0, 2.6772, -79.7751}, {50.0, 0.0, -82.7485}, 2.0425},
+        {{50.0, 0.0, 0.0}, {50.0, -1.0, 2.0}, 2.3669},
+        {{50.0, 2.5, 0.0}, {73.0, 25.0, -18.0}, 27.1492},
+        {{50.0, 2.5, 0.0}, {50.0, 0.0, -2.5}, 4.3065},
+        {{50.0, 2.49, -0.001}, {50.0, -2.49, 0.0011}, 7.2195},
+        {{60.2574, -34.0099, 36.2677}, {60.4626, -34.1751, 39.4387}, 1.2644},
+    };
+    for (const auto& c : pairs) {
+        EXPECT_NEAR(InkContrast::Difference(c.x, c.y), c.difference, 1e-4) << c.difference;
+        EXPECT_NEAR(InkContrast::Difference(c.y, c.x), c.difference, 1e-4) << c.difference;
+    }
+    // sRGB white and black are L* 100 and 0 with no colour.
+    const InkContrast::Lab white = InkContrast::ToLab(0xFFFFFFFF);
+    EXPECT_NEAR(white.l, 100, 1e-3);
+    EXPECT_NEAR(std::hypot(white.a, white.b), 0, 1e-3);
+    EXPECT_NEAR(InkContrast::ToLab(0xFF000000).l, 0, 1e-9);
+}
+
+DesignSettings Design(int colorStyle, QRgb ink, Stamp stamp = Stamp::Maker)
+{
+    DesignSettings settings;
+    settings.colorStyle = colorStyle;
+    settings.ink = InkColor(ink);
+    settings.stamp = stamp;
+    return settings;
+}
+
+// Every colour style's own ink reads on its ground, beside its stamp or a
+// name seal; every named ink reads on every style but 黑底白字, where the
+// dark ones nearly vanish; vermilion is told beside a name seal alone.
+TEST(InkContrast, EachInkIsJudgedOnItsColourStyleAndBesideTheSeal)
+{
+    for (int colorStyle = 0; colorStyle < kColorStyleCount; ++colorStyle) {
+        SCOPED_TRACE(ColorStyleName(colorStyle).toStdString());
+        for (const Stamp stamp : {Stamp::Maker, Stamp::Name, Stamp::None}) {
+            DesignSettings own;
+            own.colorStyle = colorStyle;
+            own.stamp = stamp;
+            const InkContrast contrast(own);
+            EXPECT_TRUE(contrast.Readable()) << contrast.Message().toStdString();
+            EXPECT_EQ(contrast.Ink(), ColorStyleRow(colorStyle)->textColor);
+            EXPECT_TRUE(contrast.Message().isEmpty());
+        }
+        for (const InkColor::Named& ink : InkColor::NamedInks()) {
+            const bool dark = ink.color != kVermilion;
+            const InkContrast contrast(Design(colorStyle, ink.color));
+            EXPECT_EQ(contrast.LowContrast(), dark && colorStyle == WhiteOnBlack) << ink.key;
+            EXPECT_FALSE(contrast.LikeSeal()) << ink.key;
+            EXPECT_EQ(InkContrast(Design(colorStyle, ink.color, Stamp::Name)).LikeSeal(), !dark)
+                << ink.key;
+        }
+    }
+    const struct {
+        int colorStyle;
+        QRgb ink;
+        Stamp stamp;
+        bool low;
+        bool likeSeal;
+        const char* ratio;
+    } cases[] = {
+        {BlackOnWhite, 0xFFFFFFFF, Stamp::Maker, true, false, "1.0"},
+        {Transparent, 0xFFFFFFFF, Stamp::None, true, false, "1.0"},
+        {WhiteOnBlack, 0xFF1B2A4A, Stamp::Maker, true, false, "1.4"},
+        {WhiteOnBlack, 0xFF1F3FB4, Stamp::Name, true, false, "2.4"},
+        {Classic, 0xFFFFFFFF, Stamp::Maker, true, false, "1.3"},
+        {Classic, 0xFFE34234, Stamp::Name, false, true, "3.0"},
+        {BlackOnWhite, NameSeal::kRed, Stamp::Name, false, true, "5.9"},
+        {BlackOnWhite, NameSeal::kRed, Stamp::Maker, false, false, "5.9"},
+        // A red far enough from the seal's, and a dark ink on the white ground the seal lies on.
+        {WhiteOnBlack, 0xFFFF8000, Stamp::Name, false, false, "8.3"},
+        {Transparent, 0xFF000000, Stamp::Name, false, false, "21.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << ColorStyleName(c.colorStyle).toStdString() << " " << std::hex << c.ink);
+        const InkContrast contrast(Design(c.colorStyle, c.ink, c.stamp));
+        EXPECT_EQ(contrast.LowContrast(), c.low);
+        EXPECT_EQ(contrast.LikeSeal(), c.likeSeal);
+        EXPECT_EQ(contrast.RatioText(), c.ratio);
+        EXPECT_EQ(contrast.Message().contains("contrast"), c.low);
+        EXPECT_EQ(contrast.Message().contains("seal"), c.likeSeal);
+    }
+}
+
+// The classic scroll's ground in the table is its paper as painted: the
+// pixels the ink leaves alone in the band the name is laid out in.
+TEST_F(Ink, TheClassicGroundIsThePaperTheNameLiesOn)
+{
+    SetDesign(*s_design, &DesignSettings::stamp, Stamp::None);
+    SetDesign(*s_design, &DesignSettings::ink, InkColor(0xFF000000));
+    const QImage black = RenderedBy(*s_design, "艺术签名", Classic, Medium, 4);
+    SetDesign(*s_design, &DesignSettings::ink, InkColor(0xFFFFFFFF));
+    const QImage white = RenderedBy(*s_design, "艺术签名", Classic, Medium, 4);
+    SetDesign(*s_design, &DesignSettings::stamp, Stamp::Maker);
+    const QRect band = TextRectangle(Classic, black.width(), black.height()).toRect();
+    const QList<QRectF> keepOut = TextKeepOut(Classic, black.width(), black.height(), false);
+    double luminance = 0;
+    int paper = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        for (int x = band.left(); x <= band.right(); ++x) {
+            const QRgb pixel = black.pixel(x, y);
+            const bool margin = std::any_of(keepOut.cbegin(), keepOut.cend(),
+                                            [&](const QRectF& r) { return r.contains(x, y); });
+            if (margin || pixel != white.pixel(x, y))
+                continue;
+            luminance += InkContrast::RelativeLuminance(pixel);
+            ++paper;
+        }
+    }
+    ASSERT_GT(paper, band.width() * band.height() / 2);
+    const double ground = InkContrast::RelativeLuminance(ColorStyleRow(Classic)->inkGround);
+    EXPECT_NEAR(luminance / paper, ground, 0.02);
 }
 
 } // namespace
