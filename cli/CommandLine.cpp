@@ -8,6 +8,7 @@
 #include "ExitStatus.h"
 #include "ExportDestination.h"
 #include "ExportFormat.h"
+#include "InkContrast.h"
 #include "PrintResolution.h"
 #include "SignatureExport.h"
 
@@ -146,8 +147,9 @@ const QList<OptionText>& Options()
              text("Draw the characters the style lacks in the %1 face.")
                  .arg(CSignatureDesign::FillStyleName())},
             {"strict", nullptr,
-             text("Write nothing for a name with characters the style lacks or too long "
-                  "to fit whole (status 3), nor for an empty --text (status 2).")},
+             text("Write nothing for a name with characters the style lacks, too long "
+                  "to fit whole or in an ink hard to read (status 3), nor for an empty "
+                  "--text (status 2).")},
             {"batch", "FILE",
              text("Draw every name of FILE, one a line (- reads standard input).")},
             {"output-dir", "DIR", text("The folder a batch writes into; made when missing.")},
@@ -669,12 +671,16 @@ QString CommandLine::Usage()
         "--fill-missing draws them in the %5 face instead. A name too long to fit\n"
         "whole even at the least size ends with the last line that fits, and the rest\n"
         "is named too. --strict writes nothing for such a name: exit status %6, or in\n"
-        "a batch the name counts as failed.");
+        "a batch the name counts as failed.\n"
+        "\n"
+        "An ink whose contrast with the colour style's ground is under %7:1, or a red\n"
+        "like the name seal's beside it, is named on standard error too; with\n"
+        "--strict nothing is written, a batch included: exit status %6.");
     parser.setApplicationDescription(
         description.arg(CommandLine::SizeNames().join(QStringLiteral(", ")),
                         Numbers(CommandLine::SizeNames().size()), Alternatives(Formats(), -1),
                         ProposedFileName(QStringLiteral("a")), CSignatureDesign::FillStyleName(),
-                        QString::number(kExitNotWhole)));
+                        QString::number(kExitNotWhole), QString::number(InkContrast::kLeastRatio)));
     // Qt's first line names only [options]; the synopsis shows what goes with what.
     const QString generated = parser.helpText();
     return QStringLiteral(

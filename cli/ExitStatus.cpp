@@ -9,7 +9,7 @@ constexpr ExitStatus kStatuses[] = {
     {kExitDone, "done"},
     {kExitWriteFailed, "a write failed"},
     {kExitBadInput, "bad input"},
-    {kExitNotWhole, "characters missing or the name cut, with --strict"},
+    {kExitNotWhole, "characters missing, the name cut or its ink hard to read, with --strict"},
     {kExitStoppedBySignal + SIGHUP, "a batch stopped by SIGHUP"},
     {kExitStoppedBySignal + SIGINT, "a batch stopped by SIGINT"},
     {kExitStoppedBySignal + SIGTERM, "a batch stopped by SIGTERM"},

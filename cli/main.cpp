@@ -16,6 +16,7 @@
 #include "ColorStyle.h"
 #include "ExportDestination.h"
 #include "Imaging.h"
+#include "InkContrast.h"
 #include "OwnFontConfiguration.h"
 #include "PdfPlacer.h"
 #include "RuntimeFolderNotice.h"
@@ -123,6 +124,18 @@ int PrintSignedLink(const CSignatureDesign& design, const CommandLine& line)
     return 0;
 }
 
+// Says when the name's ink would be hard to read; the status to stop with
+// when --strict refuses it. The ink is the whole batch's, so a batch is
+// refused whole, before anything is written.
+std::optional<int> InkRefused(const DesignSettings& settings, const CommandLine& line)
+{
+    const InkContrast contrast(settings);
+    if (contrast.Readable())
+        return std::nullopt;
+    Print(stderr, QStringLiteral("velqua-sign: %1: %2\n").arg(Severity(line), contrast.Message()));
+    return line.strict ? std::optional<int>(kExitNotWhole) : std::nullopt;
+}
+
 // Sets the design from the line and renders it, saying what it lacks; the
 // status to stop with when --strict refuses it.
 std::optional<int> DrawRefused(CSignatureDesign& design, const CommandLine& line)
@@ -159,6 +172,8 @@ std::optional<int> DrawRefused(CSignatureDesign& design, const CommandLine& line
     // The seal alone is cut from the name, not from the picture.
     if (line.sealOnly)
         return std::nullopt;
+    if (const std::optional<int> refused = InkRefused(settings, line))
+        return refused;
     design.RenderSignature();
     if (!design.CutOffText().isEmpty()) {
         Print(stderr, QStringLiteral("velqua-sign: %1: %2\n")
@@ -328,6 +343,8 @@ int RenderBatch(const CSignatureDesign& design, const CommandLine& line)
     const std::optional<QByteArray> text = ReadBatchFile(line.batchFile);
     if (!text)
         return kExitBadInput;
+    if (const std::optional<int> refused = InkRefused(line.design, line))
+        return *refused;
     if (const int status = PrepareOutputFolder(line.outputDir); status != 0)
         return status;
     const BatchInput input = BatchInput::Parse(*text);

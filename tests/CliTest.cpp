@@ -824,6 +824,82 @@ TEST_F(Cli, MissingCharactersWarnAndStrictWritesNothingWithStatusThree)
     EXPECT_FALSE(escaped.err.contains(QChar(0x1b)));
 }
 
+// An ink that nearly vanishes on its ground, or melts into the name seal, is
+// said and written; --strict writes nothing, a batch included, with status 3.
+TEST_F(Cli, AnInkHardToReadWarnsAndStrictWritesNothingWithStatusThree)
+{
+    const struct {
+        QStringList design;
+        const char* said;
+    } cases[] = {
+        {{"--color", "白底黑字", "--ink", "#FFFFFF"},
+         "the ink #ffffff is hard to read on the ground #ffffff: their contrast is 1.0:1"},
+        {{"--color", "透明背景", "--ink", "#ffffff"}, "on the ground #ffffff"},
+        {{"--color", "黑底白字", "--ink", "blue-black"},
+         "the ink #1b2a4a is hard to read on the ground #000000: their contrast is 1.4:1"},
+        {{"--color", "黑底白字", "--ink", "blue"}, "their contrast is 2.4:1"},
+        {{"--ink", "vermilion", "--stamp", "name"},
+         "the ink #e34234 is a red like the name seal's"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.design.join(u' ')));
+        const QStringList design = c.design + QStringList{"--size", "small"};
+        const Outcome warned = Sign(design + QStringList{"--output", Path("w.png")});
+        EXPECT_EQ(warned.status, 0);
+        EXPECT_TRUE(warned.err.startsWith("velqua-sign: warning: ")) << qPrintable(warned.err);
+        EXPECT_TRUE(warned.err.contains(QString::fromUtf8(c.said))) << qPrintable(warned.err);
+        EXPECT_TRUE(QFile::remove(Path("w.png")));
+
+        const Outcome strict = Sign(design + QStringList{"--strict", "--output", Path("s.png")});
+        EXPECT_EQ(strict.status, 3);
+        EXPECT_TRUE(strict.err.startsWith("velqua-sign: error: ")) << qPrintable(strict.err);
+        EXPECT_TRUE(strict.err.contains(QString::fromUtf8(c.said))) << qPrintable(strict.err);
+        EXPECT_TRUE(strict.out.isEmpty());
+        EXPECT_EQ(Files(), QStringList());
+    }
+
+    // A batch shares its ink: said once, or with --strict refused before any name is drawn.
+    QFile names(Path("names.txt"));
+    ASSERT_TRUE(names.open(QIODevice::WriteOnly));
+    names.write("张三\n李四\n");
+    names.close();
+    const QStringList batch = {"--batch", Path("names.txt"), "--output-dir", Path("out"),
+                               "--size",  "small",           "--color",      "黑底白字",
+                               "--ink",   "blue-black"};
+    const Outcome lenient = Sign(batch);
+    EXPECT_EQ(lenient.status, 0) << qPrintable(lenient.err);
+    EXPECT_EQ(lenient.err.count("hard to read"), 1) << qPrintable(lenient.err);
+    EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files).size(), 2);
+    ASSERT_TRUE(QDir(Path("out")).removeRecursively());
+    const Outcome strict = Sign(batch + QStringList{"--strict"});
+    EXPECT_EQ(strict.status, 3);
+    EXPECT_TRUE(strict.err.startsWith("velqua-sign: error: the ink #1b2a4a"))
+        << qPrintable(strict.err);
+    EXPECT_TRUE(strict.out.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Path("out")));
+}
+
+// Each colour style's own ink, and each named ink where it reads, draw without a word.
+TEST_F(Cli, ReadableInksDrawWithoutAWordEvenWhenStrict)
+{
+    const QStringList inks = {"style", "blue-black", "blue", "vermilion"};
+    // The colour styles by number; the third is 黑底白字, where the dark inks vanish.
+    for (int colorStyle = 0; colorStyle < 4; ++colorStyle) {
+        for (const QString& ink : inks) {
+            if (colorStyle == 2 && (ink == "blue-black" || ink == "blue"))
+                continue;
+            SCOPED_TRACE(qPrintable(QStringLiteral("%1 %2").arg(colorStyle).arg(ink)));
+            // The maker's stamp, or a name seal beside every ink but the red one.
+            const QString stamp = ink == "vermilion" ? "maker" : "name";
+            const Outcome run =
+                Sign({"--color", QString::number(colorStyle), "--ink", ink, "--stamp", stamp,
+                      "--size", "small", "--strict", "--output", Path("ink.png")});
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.err, "");
+        }
+    }
+}
+
 // A character a terminal could act on: a control other than the line feed,
 // or a format character such as a change of writing direction.
 bool HasControlCharacters(const QString& text)
