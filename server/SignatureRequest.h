@@ -32,7 +32,7 @@ struct SignatureRequest {
     //! For a seal, only what changes its file: the text, the cut and the resolution.
     DesignSettings design;
     int sealSide = 0;      //!< Seal: the picture's side in pixels
-    bool strict = false;   //!< Signature: characters missing make the request fail
+    bool strict = false;   //!< Signature: what velqua-sign --strict refuses fails the request
     bool download = false; //!< the client wants the file saved, under its proposed name
 
     //! Reads the parameters of a request for a picture of format (the

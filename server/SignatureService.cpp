@@ -11,6 +11,7 @@
 #include "DesignCatalogue.h"
 #include "DesignChoices.h"
 #include "ExportFormat.h"
+#include "InkContrast.h"
 #include "PrintResolution.h"
 #include "SizePreset.h"
 
@@ -62,7 +63,7 @@ constexpr qsizetype kListedMissing = 32;
 // The API's answers other origins may read, when they are allowed to.
 const QByteArray kExposedHeaders = QByteArrayLiteral(
     "ETag, Content-Disposition, X-Missing-Characters, X-Missing-Count, X-Complete-Styles, "
-    "X-Cut-Characters");
+    "X-Cut-Characters, X-Ink-Contrast, X-Ink-Like-Seal");
 // The headers a page of another origin may send with its requests.
 const QByteArray kAllowedHeaders = QByteArrayLiteral("If-None-Match, Range, If-Range");
 // How long a browser may keep a preflight's answer.
@@ -506,6 +507,10 @@ HttpReply SignatureService::FromEntry(const SignatureRequest& request,
     }
     if (request.strict && !entry.cutOff.isEmpty())
         return CutRefusal(entry.cutOff);
+    if (request.strict) {
+        if (const InkContrast contrast(request.design); !contrast.Readable())
+            return HttpReply::Error(422, QStringLiteral("ink"), contrast.Message());
+    }
     return PictureReply(request, entry, tag);
 }
 
@@ -533,6 +538,14 @@ HttpReply SignatureService::PictureReply(const SignatureRequest& request,
     }
     if (!entry.cutOff.isEmpty())
         reply.With("X-Cut-Characters", QByteArray::number(entry.cutOff.toUcs4().size()));
+    // The page says so beside its ink control, in its own words, from what the service judged.
+    if (request.drawing == SignatureRequest::Drawing::Signature) {
+        const InkContrast contrast(request.design);
+        if (contrast.LowContrast())
+            reply.With("X-Ink-Contrast", contrast.RatioText().toLatin1());
+        if (contrast.LikeSeal())
+            reply.With("X-Ink-Like-Seal", "1");
+    }
     if (request.download) {
         // An ASCII name for the clients that cannot read the UTF-8 one: the route's.
         reply.With("Content-Disposition", "attachment; filename=\"" + RouteOf(request.drawing) +

@@ -313,6 +313,57 @@ TEST_F(ServerTest, EntityTagsHeadAndDownloads)
     EXPECT_EQ(Get("/v1/signature.png?size=small&strict=1&style=4&text=" + name).status, 200);
 }
 
+// What velqua-sign says of an ink hard to read comes in headers for the page
+// to say beside its ink control; strict=1 refuses it as velqua-sign --strict does.
+TEST_F(ServerTest, AnInkHardToReadIsSaidInHeadersAndRefusedWhenStrict)
+{
+    const struct {
+        const char* design;
+        QByteArray contrast;
+        bool likeSeal;
+    } cases[] = {
+        {"color=%E7%99%BD%E5%BA%95%E9%BB%91%E5%AD%97&ink=%23FFFFFF", "1.0", false}, // 白底黑字
+        {"color=2&ink=blue-black", "1.4", false},
+        {"color=2&ink=blue&stamp=name", "2.4", false},
+        {"ink=vermilion&stamp=name", {}, true},
+        {"color=2&ink=%23800000&stamp=name", "1.9", true},
+        // The styles' own inks, and the name seal beside an ink far from its red.
+        {"color=0", {}, false},
+        {"color=1&stamp=name", {}, false},
+        {"color=2&stamp=name", {}, false},
+        {"color=3&ink=blue&stamp=name", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.design);
+        const QByteArray query = "/v1/signature.png?size=small&" + QByteArray(c.design);
+        const HttpAnswer drawn = Get(query);
+        ASSERT_EQ(drawn.status, 200);
+        EXPECT_EQ(drawn.Header("x-ink-contrast"), c.contrast);
+        EXPECT_EQ(drawn.Header("x-ink-like-seal"), c.likeSeal ? "1" : "");
+
+        const bool readable = c.contrast.isEmpty() && !c.likeSeal;
+        // Neither a fresh request nor the tag of the picture already drawn excuses a strict one.
+        for (const QList<QByteArray>& headers :
+             {QList<QByteArray>(), QList<QByteArray>{"If-None-Match: " + drawn.Header("etag")}}) {
+            const HttpAnswer strict = Get(query + "&strict=1", headers);
+            if (readable) {
+                EXPECT_NE(strict.status, 422);
+                continue;
+            }
+            ASSERT_EQ(strict.status, 422);
+            const QJsonObject error =
+                QJsonDocument::fromJson(strict.body).object().value("error").toObject();
+            EXPECT_EQ(error.value("parameter").toString(), "ink");
+            EXPECT_TRUE(error.value("message").toString().startsWith("the ink #"))
+                << strict.body.toStdString();
+        }
+    }
+    // The seal alone says nothing of the ink.
+    const HttpAnswer seal = Get("/v1/seal.png?ink=vermilion&stamp=name");
+    EXPECT_EQ(seal.status, 200);
+    EXPECT_FALSE(seal.headers.contains("x-ink-like-seal"));
+}
+
 TEST_F(ServerTest, StylesListTheCatalogueAndWhatEachLacks)
 {
     const HttpAnswer answer = Get("/v1/styles?text=" + Encoded(QStringLiteral("王玥")));
