@@ -168,6 +168,9 @@ TEST_F(AccessibilityTest, EveryStatusBarPaneIsNamedAndDescribedByWhatItShows)
 {
     dlg.resize(640, 480);
     qobject_cast<QLineEdit*>(&Item("nameEdit"))->setText("玥珺昇喆堃赟");
+    // Blue-black on black: the ink pane shows too.
+    dlg.GetCommand(ID_COLOR_FIRST + WhiteOnBlack)->trigger();
+    dlg.GetCommand(ID_INK_NAMED_FIRST)->trigger();
     QCoreApplication::processEvents(); // the status bar lays itself out later
     const auto& coverage = *qobject_cast<QLabel*>(&Item("coveragePane"));
     ASSERT_NE(coverage.text(), dlg.GetCoverageText()) << "the message is cut in the pane";
@@ -178,6 +181,7 @@ TEST_F(AccessibilityTest, EveryStatusBarPaneIsNamedAndDescribedByWhatItShows)
         QString description;
     } panes[] = {
         {"sizePane", "图片尺寸", "图片尺寸：1200 X 600"},
+        {"inkPane", "墨色提示", "墨色难以看清：与底色的对比度仅 1.4:1"},
         {"coveragePane", "姓名提示", dlg.GetCoverageText()},
         {"linkPane", "出品链接", ""},
     };
@@ -189,6 +193,8 @@ TEST_F(AccessibilityTest, EveryStatusBarPaneIsNamedAndDescribedByWhatItShows)
         EXPECT_EQ(Of(widget).text(QAccessible::Name), QString::fromUtf8(pane.name));
         EXPECT_EQ(Of(widget).text(QAccessible::Description), pane.description);
     }
+    dlg.GetCommand(ID_INK_STYLE)->trigger();
+    dlg.GetCommand(ID_COLOR_FIRST + Classic)->trigger();
 }
 
 TEST_F(AccessibilityTest, EachLabelNamesItsControlAndItsAltKeyFocusesIt)

@@ -263,10 +263,23 @@ TEST_F(EnglishWindow, MenusButtonsLabelsAndMessagesAreEnglish)
         const char* pane;
         const char* name;
     } panes[] = {{"sizePane", "Picture size"},
+                 {"inkPane", "Notes on the ink"},
                  {"coveragePane", "Notes on the name"},
                  {"linkPane", "Maker's link"}};
     for (const auto& pane : panes)
         EXPECT_EQ(Item<QLabel>(pane.pane).accessibleName(), pane.name) << pane.pane;
+    // What the ink pane says of an ink hard to read, on its ground and beside the name seal.
+    dlg.GetCommand(ID_COLOR_FIRST + WhiteOnBlack)->trigger();
+    dlg.GetCommand(ID_INK_NAMED_FIRST)->trigger();
+    EXPECT_EQ(Item<QLabel>("inkPane").accessibleDescription(),
+              "Ink hard to read: its contrast with the ground is only 1.4:1");
+    dlg.GetCommand(ID_INK_NAMED_LAST)->trigger();
+    dlg.GetCommand(ID_COLOR_NAME_SEAL)->trigger();
+    EXPECT_EQ(Item<QLabel>("inkPane").accessibleDescription(),
+              "Ink close to the seal's red: the seal does not stand out");
+    dlg.GetCommand(ID_COLOR_STAMP)->trigger();
+    dlg.GetCommand(ID_INK_STYLE)->trigger();
+    dlg.GetCommand(ID_COLOR_FIRST + Classic)->trigger();
 
     CAboutDialog& about = About();
     EXPECT_EQ(about.windowTitle(), "About");

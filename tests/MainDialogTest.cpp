@@ -408,6 +408,69 @@ TEST_F(MainDialogTest, TheInkIsChosenInTheColourMenuShownAndRemembered)
     EXPECT_GT(probe::Count(panel.Design().Signature()->Image(), probe::DarkInk), 1000);
 }
 
+// An ink hard to read on its ground, or a red beside the name seal, is said in
+// a pane of its own before the name's, whole in the narrowest window; it goes
+// once the ink reads again.
+TEST_F(MainDialogTest, TheStatusBarSaysWhenTheInkIsHardToReadUntilItReads)
+{
+    const CElidedLabel& note = *dlg.findChild<CElidedLabel*>("inkPane");
+    const CElidedLabel& coverage = *dlg.findChild<CElidedLabel*>("coveragePane");
+    dlg.resize(640, 480);
+    // The other colour's dialog, where the white ink is chosen.
+    ModalScript white({[](QWidget& dialog) {
+        auto& colours = *qobject_cast<QColorDialog*>(&dialog);
+        colours.setCurrentColor(Qt::white);
+        colours.accept();
+    }});
+    const struct {
+        const char* step;
+        std::vector<int> commands;
+        const char* said;
+    } steps[] = {
+        {"the default design", {}, ""},
+        {"blue-black on black",
+         {ID_COLOR_FIRST + WhiteOnBlack, ID_INK_NAMED_FIRST},
+         "墨色难以看清：与底色的对比度仅 1.4:1"},
+        {"blue on black", {ID_INK_NAMED_FIRST + 1}, "墨色难以看清：与底色的对比度仅 2.4:1"},
+        {"blue on white", {ID_COLOR_FIRST + BlackOnWhite}, ""},
+        {"vermilion beside the name seal",
+         {ID_INK_NAMED_LAST, ID_COLOR_NAME_SEAL},
+         "墨色与红色印章相近，印章难以分辨"},
+        {"vermilion beside the maker's stamp", {ID_COLOR_STAMP}, ""},
+        {"white on white", {ID_INK_OTHER}, "墨色难以看清：与底色的对比度仅 1.0:1"},
+        {"the style's own", {ID_INK_STYLE}, ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        for (const int command : step.commands)
+            dlg.GetCommand(command)->trigger();
+        QCoreApplication::processEvents(); // the status bar lays itself out later
+        const QString said = Utf8(step.said);
+        EXPECT_EQ(note.FullText(), said);
+        EXPECT_EQ(note.isVisible(), !said.isEmpty());
+        EXPECT_EQ(note.accessibleName(), "墨色提示");
+        EXPECT_EQ(note.accessibleDescription(), said);
+        EXPECT_EQ(note.text(), said) << "the whole note fits";
+        EXPECT_EQ(coverage.isVisible(), said.isEmpty()) << "the name has nothing to say";
+    }
+    EXPECT_TRUE(white.Finished());
+
+    // A name with a character missing: the two notes side by side, the ink's first.
+    dlg.GetCommand(ID_COLOR_FIRST + WhiteOnBlack)->trigger();
+    dlg.GetCommand(ID_INK_NAMED_FIRST)->trigger();
+    Edit().setText("王玥");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(note.isVisible());
+    EXPECT_TRUE(coverage.isVisible());
+    EXPECT_LT(note.geometry().right(), coverage.geometry().left());
+    EXPECT_EQ(note.accessibleDescription(), "墨色难以看清：与底色的对比度仅 1.4:1");
+    EXPECT_EQ(coverage.accessibleDescription(), dlg.GetCoverageText());
+
+    dlg.GetCommand(ID_INK_STYLE)->trigger();
+    dlg.GetCommand(ID_COLOR_FIRST + Classic)->trigger();
+    EXPECT_FALSE(note.isVisible());
+}
+
 TEST_F(MainDialogTest, TheSaveDialogOffersVectorFilesAfterThePictures)
 {
     CMainDialog plain;
@@ -616,7 +679,7 @@ TEST_F(MainDialogTest, CardsAndStatusBarTellWhatTheChosenStyleCannotDraw)
 TEST_F(MainDialogTest, CoverageMessageHasAPlaceOfItsOwnAndIsCutToFit)
 {
     const QStatusBar& bar = *dlg.findChild<QStatusBar*>();
-    const CElidedLabel& message = *bar.findChild<CElidedLabel*>();
+    const CElidedLabel& message = *bar.findChild<CElidedLabel*>("coveragePane");
     const QWidget* sizePane = nullptr;
     for (const QLabel* label : bar.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (label->text() == dlg.GetPaneText(0))

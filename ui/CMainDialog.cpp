@@ -257,6 +257,7 @@ void CMainDialog::UpdateDesign()
                         settings.sealCut);
     m_listStyle.SetSampleText(text);
     ShowCoverage();
+    ShowInkContrast();
     // The full picture is rendered when it is saved, copied or dragged.
     design.DeferRender();
 }

@@ -124,6 +124,8 @@ private:
     void CheckInkItems();
     void OnSelectInk(const InkColor& ink);
     void OnOtherInk();
+    //! Says in the ink pane what makes the ink hard to read; hides it when the ink reads.
+    void ShowInkContrast();
 
     // The status bar (CMainDialog_Layout.cpp).
     void CreateStatusBar();
@@ -137,6 +139,10 @@ private:
     void ShowCoveragePane();
     QString CoverageMessage(int fillStyle, const QStringList& missing, const QStringList& filled,
                             const QStringList& whole) const;
+    //! Between the messages of one pane.
+    static const QString& PaneSeparator();
+    //! Shows the ink pane while it says something, and then the coverage pane only when it does.
+    void ShowNotePanes();
 
     // Saving (CMainDialog_Save.cpp).
     static QString AskSavePathWithDialog(QWidget& owner, const QString& proposal);
@@ -179,6 +185,8 @@ private:
     CDrawPanel m_wndPanel;
     QStatusBar m_wndStatusBar;
     QLabel m_paneSize; //!< pane 0
+    //! Beside pane 0, shown only while the ink is hard to read on its ground or beside the seal.
+    CElidedLabel m_paneInk;
     //! Beside pane 0: a name cut short, and the characters the chosen style lacks.
     CElidedLabel m_paneCoverage;
     QString m_strCoverage;   //!< what the chosen style lacks, for the pane

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Characters of the name a style cannot draw, the cards' marks, and a name too
-// long for the picture: what the status bar says of the name.
+// long for the picture: what the status bar says of the name, beside what it
+// says of the ink.
 #include "CMainDialog.h"
 
 #include <QSet>
@@ -10,12 +11,6 @@ namespace {
 // The smallest window leaves the message room for about twenty characters;
 // the cards' tooltips list more.
 constexpr qsizetype kListed = 2;
-
-const QString& Separator()
-{
-    static const QString separator = QStringLiteral(" · ");
-    return separator;
-}
 
 } // namespace
 
@@ -73,7 +68,17 @@ void CMainDialog::ShowCoveragePane()
         parts.append(tr("名字太长，已截去…"));
     if (!m_strCoverage.isEmpty())
         parts.append(m_strCoverage);
-    m_paneCoverage.SetFullText(parts.join(Separator()));
+    m_paneCoverage.SetFullText(parts.join(PaneSeparator()));
+    ShowNotePanes();
+}
+
+void CMainDialog::ShowNotePanes()
+{
+    // An empty coverage pane stays for a screen reader to find, but not
+    // beside an ink note, whose room it would halve.
+    const bool inkNote = !m_paneInk.FullText().isEmpty();
+    m_paneInk.setVisible(inkNote);
+    m_paneCoverage.setVisible(!inkNote || !m_paneCoverage.FullText().isEmpty());
 }
 
 QString CMainDialog::CoverageMessage(int fillStyle, const QStringList& missing,
@@ -92,5 +97,11 @@ QString CMainDialog::CoverageMessage(int fillStyle, const QStringList& missing,
                          .arg(m_wndPanel.Design().StyleAt(fillStyle).strName,
                               CStyleListBox::CharacterList(filled, kListed)));
     }
-    return parts.join(Separator());
+    return parts.join(PaneSeparator());
+}
+
+const QString& CMainDialog::PaneSeparator()
+{
+    static const QString separator = QStringLiteral(" · ");
+    return separator;
 }

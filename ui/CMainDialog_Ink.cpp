@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The ink: the colour the name is written in, chosen in the colour menu and
-// remembered between runs.
+// remembered between runs, and what the status bar says when it is hard to read.
 #include "CMainDialog.h"
 
 #include "GuardedHandler.h"
+#include "InkContrast.h"
 #include "ResourceIds.h"
 #include "WindowSettings.h"
 
@@ -79,4 +80,18 @@ void CMainDialog::OnOtherInk()
         return;
     }
     OnSelectInk(InkColor(dialog.selectedColor().rgb()));
+}
+
+void CMainDialog::ShowInkContrast()
+{
+    // The menu the ink is chosen in closes on the choice: the status bar,
+    // under the picture that shows the ink, is where the window says so.
+    const InkContrast contrast(Settings());
+    QStringList parts;
+    if (contrast.LowContrast())
+        parts.append(tr("墨色难以看清：与底色的对比度仅 %1:1").arg(contrast.RatioText()));
+    if (contrast.LikeSeal())
+        parts.append(tr("墨色与红色印章相近，印章难以分辨"));
+    m_paneInk.SetFullText(parts.join(PaneSeparator()));
+    ShowNotePanes();
 }

@@ -62,6 +62,7 @@ void CMainDialog::CreateControls()
         {&m_wndPanel, "preview"},
         {&m_wndStatusBar, "statusBar"},
         {&m_paneSize, "sizePane"},
+        {&m_paneInk, "inkPane"},
         {&m_paneCoverage, "coveragePane"},
         {&m_paneLink, "linkPane"},
     });
@@ -77,6 +78,10 @@ void CMainDialog::CreateStatusBar()
         m_paneSize.fontMetrics().horizontalAdvance(SizeText(largest.width, largest.height)) +
         kPaneGap);
     m_wndStatusBar.addWidget(&m_paneSize);
+    // An ink hard to read comes first, and shares the room with the coverage
+    // message while it is shown.
+    m_wndStatusBar.addWidget(&m_paneInk, 1);
+    m_paneInk.hide();
     m_wndStatusBar.addWidget(&m_paneCoverage, 1);
     m_paneLink.setFixedWidth(kLinkPaneWidth);
     m_wndStatusBar.addPermanentWidget(&m_paneLink);
@@ -85,6 +90,7 @@ void CMainDialog::CreateStatusBar()
     // empty one: each is named, and says what it shows in its description.
     m_paneSize.setAccessibleName(tr("图片尺寸"));
     m_paneCoverage.setAccessibleName(tr("姓名提示"));
+    m_paneInk.setAccessibleName(tr("墨色提示"));
     m_paneLink.setAccessibleName(tr("出品链接"));
 
     m_ctrlLink.setParent(&m_wndStatusBar);

@@ -60,6 +60,14 @@
         <translation>Name too long: its end is cut off…</translation>
     </message>
     <message>
+        <source>墨色难以看清：与底色的对比度仅 %1:1</source>
+        <translation>Ink hard to read: its contrast with the ground is only %1:1</translation>
+    </message>
+    <message>
+        <source>墨色与红色印章相近，印章难以分辨</source>
+        <translation>Ink close to the seal&apos;s red: the seal does not stand out</translation>
+    </message>
+    <message>
         <source>保存图片(&amp;S)</source>
         <translation>&amp;Save Picture</translation>
     </message>
@@ -330,6 +338,10 @@ Reason: %1</translation>
     <message>
         <source>姓名提示</source>
         <translation>Notes on the name</translation>
+    </message>
+    <message>
+        <source>墨色提示</source>
+        <translation>Notes on the ink</translation>
     </message>
     <message>
         <source>出品链接</source>
