@@ -59,10 +59,15 @@ function buildControls() {
         const pixels = pixelsOf(value.name);
         return pixels ? `${pixels.width} × ${pixels.height}` : "";
       } : undefined,
-      describedBy: kPrintSizeChoices.includes(parameter.name) ? "print-size" : undefined,
+      describedBy: kPrintSizeChoices.includes(parameter.name) ? "print-size"
+        : parameter.name === "ink" ? "ink-note" : undefined,
     }));
   }
   $("choices").replaceChildren(...[...controls.values()].map((control) => control.element));
+  // What makes the ink hard to read is said under the inks themselves, and told as it changes.
+  const inkNote = Object.assign(document.createElement("p"), { id: "ink-note", className: "ink-note" });
+  inkNote.setAttribute("role", "status");
+  controls.get("ink")?.element.append(inkNote);
   buildDownloads();
 }
 
@@ -143,6 +148,18 @@ function coverageMessage(design, lacking, { missing, filled }) {
                   characterList(chosenFilled, kListedCharacters)));
   }
   return parts;
+}
+
+// What the service said of the ink of the picture drawn, under the inks.
+function showInkNote(drawn) {
+  const note = $("ink-note");
+  if (!note) return;
+  const parts = [];
+  if (drawn.inkContrast) parts.push(tr("墨色难以看清：与底色的对比度仅 %1:1", drawn.inkContrast));
+  if (drawn.inkLikeSeal) parts.push(tr("墨色与红色印章相近，印章难以分辨"));
+  const text = parts.join(kSeparator);
+  // The same words again are no news to a screen reader.
+  if (note.textContent !== text) note.textContent = text;
 }
 
 // What the page says of the service: why it waits, or why it drew nothing.
@@ -244,6 +261,7 @@ async function show() {
     const parts = coverageMessage(design, lacking, coverage);
     if (drawn.cut > 0) parts.unshift(tr("名字太长，已截去…"));
     $("coverage").textContent = parts.join(kSeparator);
+    showInkNote(drawn);
     await showCards(design, signal);
   } catch (error) {
     if (signal.aborted) return;

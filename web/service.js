@@ -83,13 +83,17 @@ function headerList(response, name, separator) {
   return value ? decodeURIComponent(value).split(separator) : [];
 }
 
-// Asks for a picture and reads what its headers say of the name; the bytes
-// stay in the browser's cache for the <img> that shows them.
+// Asks for a picture and reads what its headers say of the name and its ink;
+// the bytes stay in the browser's cache for the <img> that shows them. The
+// service judges the ink: inkContrast is its ratio to the ground as the
+// service writes it, when too low; inkLikeSeal, a red like the name seal's.
 export async function picture(address, signal) {
   const response = await request(address, signal);
   await response.blob();
   return {
     missing: headerList(response, "X-Missing-Characters", " "),
     cut: Number(response.headers.get("X-Cut-Characters") ?? 0),
+    inkContrast: response.headers.get("X-Ink-Contrast"),
+    inkLikeSeal: response.headers.get("X-Ink-Like-Seal") === "1",
   };
 }

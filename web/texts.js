@@ -21,6 +21,8 @@ export const kWindowEnglish = new Map([
   ["可完整显示：", "Drawn whole by: "],
   ["已用%1补全：%2", "Filled from %1: %2"],
   ["名字太长，已截去…", "Name too long: its end is cut off…"],
+  ["墨色难以看清：与底色的对比度仅 %1:1", "Ink hard to read: its contrast with the ground is only %1:1"],
+  ["墨色与红色印章相近，印章难以分辨", "Ink close to the seal's red: the seal does not stand out"],
   ["保存图片(&S)", "&Save Picture"],
   ["复制图片(&C)", "&Copy Picture"],
   ["姓名印章(&N)", "&Name Seal"],

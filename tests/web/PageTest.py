@@ -147,7 +147,7 @@ class CatalogueProxy:
             body = json.dumps(catalogue, ensure_ascii=False).encode("utf-8")
         handler.send_response(status)
         for name in ("Content-Type", "Content-Disposition", "Content-Security-Policy",
-                     "X-Missing-Characters", "X-Cut-Characters"):
+                     "X-Missing-Characters", "X-Cut-Characters", "X-Ink-Contrast", "X-Ink-Like-Seal"):
             if headers[name]:
                 handler.send_header(name, headers[name])
         handler.send_header("Content-Length", str(len(body)))
@@ -494,6 +494,25 @@ class PageTest(BrowserCase):
         self.element("input[name='stamp'][value='maker']").click()
         self.wait(lambda: not self.element("#seal-downloads").is_displayed(),
                   "the seal alone is offered without the name seal")
+
+    def test_an_ink_hard_to_read_is_said_under_the_inks_until_it_reads(self):
+        self.open("?" + urllib.parse.urlencode({"color": "黑底白字", "ink": "blue-black"}))
+        note = self.element("#ink-note")
+        self.assertEqual(self.element("#ink").get_attribute("aria-describedby"), "ink-note")
+        self.assertEqual(note.find_element(By.XPATH, "..").get_attribute("id"), "ink")
+        steps = (
+            ("blue-black on black", (), "墨色难以看清：与底色的对比度仅 1.4:1"),
+            ("the style's own", ("input[name='ink'][value='style']",), ""),
+            ("vermilion beside the name seal",
+             ("input[name='ink'][value='vermilion']", "input[name='stamp'][value='name']"),
+             "墨色与红色印章相近，印章难以分辨"),
+        )
+        for step, choices, said in steps:
+            with self.subTest(step=step):
+                for choice in choices:
+                    self.element(choice).click()
+                self.wait(lambda: self.text_of("#ink-note") == said and note.is_displayed() == bool(said),
+                          f"the note is not '{said}'")
 
     def test_page_passes_the_accessibility_check(self):
         self.open("?stamp=name&text=" + percent(NAME))
