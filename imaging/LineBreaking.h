@@ -26,4 +26,17 @@ qreal BreakLines(QTextLayout& layout, qreal width,
 //! after it changed none of the lines. The whole text when a line ends with it.
 qsizetype BreakingReach(const QTextLayout& layout);
 
+//! Breaks the whole text of layout into lines of width at most, for a reader:
+//! stacked from y 0 with leading between them, each centred in width. Where
+//! Qt's line breaking (BreakLines) would break between two characters of a
+//! text that also has white space, the line ends at the last white space on
+//! it instead, so that words stay whole; no line ends inside the text's first
+//! unbroken code units (a compound surname) unless they fill a line alone; and
+//! a last line of a single character takes the one before it from the line
+//! above. Returns the height of the block.
+//!
+//! Stops after the first line that ends below tallest, as BreakLines does.
+qreal WrapLines(QTextLayout& layout, qreal width, qreal leading, qsizetype unbroken,
+                qreal tallest = std::numeric_limits<qreal>::infinity());
+
 } // namespace imaging
