@@ -3,6 +3,7 @@
 #include "CSignatureDesign.h"
 
 #include "CInvalidArgException.h"
+#include "Surnames.h"
 
 #include "Brush.h"
 #include "Graphics.h"
@@ -142,12 +143,13 @@ CSignatureDesign::Composed(QPaintDevice* device, const QList<QRectF>& keepOut,
 }
 
 // The fill face always gives missing characters their places, so that
-// turning the fill on only adds ink.
+// turning the fill on only adds ink. A compound surname is one name: wrapping
+// never splits it. The drawn text starts as the name does, where a surname stands.
 imaging::TextFaces CSignatureDesign::Faces(const tagFontStyleEx& style) const
 {
     const int fill = FillStyle();
     return {&style.fontFamily, fill >= 0 ? &m_arrStyles[fill]->fontFamily : nullptr,
-            m_settings.fillMissing};
+            m_settings.fillMissing, Surnames::CompoundLength(m_settings.text)};
 }
 
 QRgb CSignatureDesign::TextColor() const

@@ -21,6 +21,14 @@ constexpr float kPrecision = 0.01f;
 // Room at both sides of wrapped lines, in ems: they fill the width, and a
 // brush stroke reaching past its glyph's advance would be cut at the side.
 constexpr qreal kSideRoom = 0.06;
+// Wrapped lines keep this share of the rectangle's width clear at both sides
+// besides: lines reaching its edges look cut.
+constexpr qreal kMargin = 0.05;
+// The least light between wrapped lines' ink, in ems, and its least share of
+// the light between the ink of neighbours on a line: lines closer than their
+// characters read as columns.
+constexpr qreal kLineLight = 0.35;
+constexpr qreal kLineLightShare = 2;
 // Ink heights of two faces differ by far less; a face measured wrongly must not blow up.
 constexpr qreal kLeastFillScale = 0.5;
 constexpr qreal kMostFillScale = 2;
@@ -86,6 +94,47 @@ qsizetype FirstCuttable(const QString& text)
     return first;
 }
 
+// What wrapped lines of font need between them, in ems, for their ink to
+// stand further apart than its characters': its lines are as far apart as its
+// ascent and descent, and its ordinary characters stand as tall as their ink
+// and advance past it by the light between neighbours.
+qreal LeadingFor(const QFont& font)
+{
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(QStringLiteral("国王永中三"));
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    qreal ink = 0;
+    qreal beside = 0;
+    int counted = 0;
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        if (glyphs[i] == 0)
+            continue;
+        const QRectF bounds = raw.boundingRect(glyphs[i]);
+        ink += bounds.height();
+        beside += advances[i].x() - bounds.width();
+        ++counted;
+    }
+    const qreal em = raw.pixelSize();
+    if (counted == 0 || em <= 0)
+        return 0;
+    const qreal between = raw.ascent() + raw.descent() - ink / counted;
+    const qreal wanted = std::max(kLineLight * em, kLineLightShare * beside / counted);
+    return std::max(0.0, wanted - between) / em;
+}
+
+// How many lines of layout, but the last, end inside a word: not after white space.
+int BrokenWords(const QTextLayout& layout)
+{
+    const QString text = layout.text();
+    int broken = 0;
+    for (int i = 0; i + 1 < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const qsizetype end = line.textStart() + line.textLength();
+        broken += end > 0 && !text[end - 1].isSpace() ? 1 : 0;
+    }
+    return broken;
+}
+
 } // namespace
 
 SignatureText::SignatureText(const QString& text, const TextFaces& faces, float emSizePoints,
@@ -116,10 +165,12 @@ SignatureText::SignatureText(const QString& text, const TextFaces& faces, float 
     if (Plausible(kFloor) && Search(floor, m_asked, keepsLines))
         return;
     m_wrapping = true;
-    if (Plausible(kFloor) && Try(floor, whole))
+    m_leading = LeadingFor(Font(*m_faces.face, m_asked).QtFont());
+    if ((Plausible(kFloor) && Try(floor, whole)) ||
+        (Plausible(kLeast) && Search(m_asked * kLeast, floor, whole))) {
+        Even();
         return;
-    if (Plausible(kLeast) && Search(m_asked * kLeast, floor, whole))
-        return;
+    }
     // Even the least size leaves lines outside: the text ends with the last line that is whole.
     m_size = m_asked * kLeast;
     CutToWholeLines();
@@ -129,12 +180,33 @@ SignatureText::~SignatureText() = default;
 
 QPointF SignatureText::Origin() const
 {
-    return {m_rect.left() + Inset(m_size), m_rect.top() + (m_rect.height() - m_height) / 2};
+    // Lines as written are as wide as the rectangle.
+    return {m_rect.left() + (m_wrapping ? Inset(*m_layout) : 0),
+            m_rect.top() + (m_rect.height() - m_height) / 2};
 }
 
-qreal SignatureText::Inset(float size) const
+// The width lines are broken at.
+qreal SignatureText::LineWidth(float size) const
 {
-    return m_wrapping ? kSideRoom * size * m_device->logicalDpiY() / 72.0 : 0;
+    if (!m_wrapping)
+        return m_rect.width();
+    return m_rect.width() * (1 - 2 * kMargin) -
+           2 * kSideRoom * size * m_device->logicalDpiY() / 72.0;
+}
+
+qreal SignatureText::Leading(float size) const
+{
+    return m_leading * size * m_device->logicalDpiY() / 72.0;
+}
+
+// How far in from the rectangle's left the lines of layout start: they are
+// centred in the width they were broken at, and it in the rectangle.
+qreal SignatureText::Inset(const QTextLayout& layout) const
+{
+    if (layout.lineCount() == 0)
+        return 0;
+    const QTextLine first = layout.lineAt(0);
+    return (m_rect.width() - 2 * first.x() - first.width()) / 2;
 }
 
 QList<QGlyphRun> SignatureText::InkedGlyphRuns() const
@@ -298,23 +370,53 @@ std::unique_ptr<QTextLayout> SignatureText::LayOut(float size, qreal& height, qr
         for (qsizetype part = kFirstPart; part + kPartContext < m_drawn; part *= 2) {
             if (part < m_firstCuttable + kPartContext)
                 continue;
-            auto layout = LayOutPart(size, part, height, tallest);
+            auto layout = LayOutPart(size, part, height, tallest, LineWidth(size));
             if (height > tallest && BreakingReach(*layout) + kPartContext <= part)
                 return layout;
         }
     }
-    return LayOutPart(size, m_drawn, height, tallest);
+    return LayOutPart(size, m_drawn, height, tallest, LineWidth(size));
 }
 
 std::unique_ptr<QTextLayout> SignatureText::LayOutPart(float size, qsizetype length, qreal& height,
-                                                       qreal tallest) const
+                                                       qreal tallest, qreal width) const
 {
     auto layout = std::make_unique<QTextLayout>(m_text.left(length),
                                                 Font(*m_faces.face, size).QtFont(), m_device);
     layout->setTextOption(m_format.Option());
     layout->setFormats(MissingFormats(size, length));
-    height = BreakLines(*layout, m_rect.width() - 2 * Inset(size), tallest);
+    height = m_wrapping ? WrapLines(*layout, width, Leading(size), m_faces.unbroken, tallest)
+                        : BreakLines(*layout, width, tallest);
     return layout;
+}
+
+// Lines broken as late as they can be leave the last one short, down to a
+// lone character: the least width that keeps their number evens them out,
+// as long as it breaks no more words. No width less than their mean can hold them.
+void SignatureText::Even()
+{
+    const int lines = m_layout->lineCount();
+    if (lines < 2)
+        return;
+    const int broken = BrokenWords(*m_layout);
+    qreal low = 0;
+    for (int i = 0; i < lines; ++i)
+        low += m_layout->lineAt(i).naturalTextWidth() / lines;
+    qreal high = LineWidth(m_size);
+    while (high - low > m_rect.width() * kPrecision) {
+        const qreal middle = (low + high) / 2;
+        qreal height = 0;
+        auto layout =
+            LayOutPart(m_size, m_drawn, height, std::numeric_limits<qreal>::infinity(), middle);
+        if (layout->lineCount() <= lines && BrokenWords(*layout) <= broken &&
+            LinesWhole(*layout, height)) {
+            m_layout = std::move(layout);
+            m_height = height;
+            high = middle;
+        } else {
+            low = middle;
+        }
+    }
 }
 
 // The most leading lines that are whole and clear of what is kept out, as a
@@ -401,10 +503,8 @@ bool SignatureText::ClearOfKeepOut(const QTextLayout& layout, int lines, qreal h
 {
     if (m_keepOut.isEmpty())
         return true;
-    // Lines are as wide as the rectangle less the room at both sides.
-    const qreal inset =
-        layout.lineCount() > 0 ? (m_rect.width() - layout.lineAt(0).width()) / 2 : 0;
-    const QPointF origin(m_rect.left() + inset, m_rect.top() + (m_rect.height() - height) / 2);
+    const QPointF origin(m_rect.left() + Inset(layout),
+                         m_rect.top() + (m_rect.height() - height) / 2);
     for (int i = 0; i < lines; ++i) {
         const QRectF line = layout.lineAt(i).naturalTextRect().translated(origin);
         for (const QRectF& part : m_keepOut) {

@@ -29,6 +29,9 @@ struct TextFaces {
     const FontFamily* fill = nullptr;
     //! The fill face's characters are drawn; otherwise they only keep their places.
     bool fillDrawn = false;
+    //! How many code units at the text's start wrapping never breaks between
+    //! (a compound surname), unless they fill a line alone.
+    qsizetype unbroken = 0;
 };
 
 //! A signature's text laid out to be drawn in its rectangle on one surface.
@@ -66,8 +69,9 @@ public:
 
     //! The size the face was set at in the end.
     float EmSizePoints() const { return m_size; }
-    //! The lines, stacked from y 0, as wide as the rectangle (wrapped, less
-    //! some room at both sides).
+    //! The lines, stacked from y 0, centred in the width they were broken at:
+    //! the rectangle's, or when wrapped, less a margin at both sides and as
+    //! narrow as keeps their number.
     QTextLayout& Layout() { return *m_layout; }
     qreal Height() const { return m_height; }
     //! Where the lines start: the block centred in the rectangle.
@@ -103,11 +107,14 @@ private:
     std::unique_ptr<QTextLayout>
     LayOut(float size, qreal& height, qreal tallest = std::numeric_limits<qreal>::infinity()) const;
     std::unique_ptr<QTextLayout> LayOutPart(float size, qsizetype length, qreal& height,
-                                            qreal tallest) const;
+                                            qreal tallest, qreal width) const;
     bool Try(float size, const Fits& fits);
     bool Search(float low, float high, const Fits& fits);
     bool Plausible(float share) const;
-    qreal Inset(float size) const;
+    qreal LineWidth(float size) const;
+    qreal Leading(float size) const;
+    qreal Inset(const QTextLayout& layout) const;
+    void Even();
     bool KeepsLines(const QTextLayout& layout, qreal height) const;
     bool LinesWhole(const QTextLayout& layout, qreal height) const;
     bool Whole(const QTextLayout& layout, int lines, qreal height) const;
@@ -126,6 +133,7 @@ private:
     //! out as the whole text's start is; -1 when no part is.
     const qsizetype m_firstCuttable;
     bool m_wrapping = false; //!< lines are broken where the text has none
+    qreal m_leading = 0;     //!< between wrapped lines, in ems
 
     QList<CharacterCoverage::Cluster> m_missing;
     QList<bool> m_filled; //!< for each missing cluster, whether the fill face draws it

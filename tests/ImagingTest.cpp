@@ -302,6 +302,55 @@ TEST_F(TextDrawing, TextsFarTooLongDrawAsTheirWholeLayout)
     }
 }
 
+struct WrapCase {
+    const char* label;
+    QString text;
+    qsizetype unbroken;
+    QSizeF rect;
+    QStringList lines;
+};
+
+// Wrapped, a name with spaces ends its lines at them rather than between two
+// Chinese characters; a last character alone goes down with the one before it,
+// but never out of the unbroken start (a compound surname).
+TEST_F(TextDrawing, WrappedLinesEndAtSpacesAndKeepTheSurnameWhole)
+{
+    const WrapCase cases[] = {
+        {"mixed",
+         QStringLiteral("欧阳娜娜 Anna Maria"),
+         2,
+         {420, 300},
+         {QStringLiteral("欧阳娜娜 "), QStringLiteral("Anna "), QStringLiteral("Maria")}},
+        {"Chinese words",
+         QStringLiteral("欧阳娜娜 司马相如"),
+         2,
+         {420, 300},
+         {QStringLiteral("欧阳娜娜 "), QStringLiteral("司马相如")}},
+        {"a lone last character",
+         QStringLiteral("欧阳娜"),
+         0,
+         {200, 400},
+         {QStringLiteral("欧"), QStringLiteral("阳娜")}},
+        {"a lone last character after a surname",
+         QStringLiteral("欧阳娜"),
+         2,
+         {200, 400},
+         {QStringLiteral("欧阳"), QStringLiteral("娜")}},
+    };
+    QImage surface(400, 400, QImage::Format_ARGB32_Premultiplied);
+    for (const WrapCase& c : cases) {
+        const imaging::StringFormat format;
+        imaging::SignatureText text(c.text, {&m_families[4], nullptr, false, c.unbroken}, 100,
+                                    QRectF(QPointF(0, 0), c.rect), format, &surface);
+        QStringList lines;
+        for (int i = 0; i < text.Layout().lineCount(); ++i) {
+            const QTextLine line = text.Layout().lineAt(i);
+            lines.append(c.text.mid(line.textStart(), line.textLength()));
+        }
+        EXPECT_EQ(lines, c.lines) << c.label;
+    }
+}
+
 TEST(Graphics, ShrunkPicturesKeepThinStrokes)
 {
     // One-pixel lines every 6 pixels, reduced six times: each must still

@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -230,6 +232,128 @@ TEST_P(OverlongName, IsCutToWholeLinesClearOfTheStampAndReported)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, OverlongName, ::testing::ValuesIn(kOverlongNames),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// The first and last index of each run of set entries.
+QList<std::pair<int, int>> Runs(const std::vector<bool>& set)
+{
+    QList<std::pair<int, int>> runs;
+    for (int i = 0; i < int(set.size()); ++i) {
+        if (!set[size_t(i)])
+            continue;
+        if (!runs.isEmpty() && runs.back().second == i - 1)
+            runs.back().second = i;
+        else
+            runs.append({i, i});
+    }
+    return runs;
+}
+
+// A line of text as its pixels show it.
+struct InkLine {
+    std::pair<int, int> rows;    //!< the first and last row with ink
+    std::pair<int, int> columns; //!< the first and last column with ink
+    int characterLight;          //!< the median light between its runs of inked columns
+};
+
+// The lines of picture's text: runs of rows where it differs from blank.
+QList<InkLine> InkLines(const QImage& blank, const QImage& picture)
+{
+    const QImage a = probe::Straight(blank);
+    const QImage b = probe::Straight(picture);
+    const auto inked = [&](int x, int y) {
+        return reinterpret_cast<const QRgb*>(a.constScanLine(y))[x] !=
+               reinterpret_cast<const QRgb*>(b.constScanLine(y))[x];
+    };
+    std::vector<bool> rows(size_t(a.height()), false);
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width() && !rows[size_t(y)]; ++x)
+            rows[size_t(y)] = inked(x, y);
+    }
+    QList<InkLine> lines;
+    for (const auto& band : Runs(rows)) {
+        std::vector<bool> columns(size_t(a.width()), false);
+        for (int y = band.first; y <= band.second; ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                if (inked(x, y))
+                    columns[size_t(x)] = true;
+            }
+        }
+        const QList<std::pair<int, int>> runs = Runs(columns);
+        std::vector<int> light;
+        for (qsizetype i = 1; i < runs.size(); ++i)
+            light.push_back(runs[i].first - runs[i - 1].second - 1);
+        std::sort(light.begin(), light.end());
+        lines.append({band,
+                      {runs.front().first, runs.back().second},
+                      light.empty() ? 0 : light[light.size() / 2]});
+    }
+    return lines;
+}
+
+struct WrapCase {
+    const char* label;
+    QString name;
+    bool alwaysWraps; //!< at every size and in every style
+};
+
+const WrapCase kWrappedNames[] = {
+    {"forty", kNames[4].name, true},
+    {"han_120", Name(kHan, 120), true},
+    {"forty_latin", kNames[5].name, false},
+};
+
+class WrappedName : public ::testing::TestWithParam<WrapCase> {
+protected:
+    static void SetUpTestSuite() { s_design = new CSignatureDesign; }
+    static void TearDownTestSuite() { delete s_design; }
+
+    static inline CSignatureDesign* s_design = nullptr;
+};
+
+// Wrapped, a name reads as rows: the light between its lines' ink is more than
+// between the characters on a line, the last line is no lone character but
+// about as full as the others, and the lines keep a twentieth of the width
+// clear at both sides.
+TEST_P(WrappedName, ReadsAsEvenRowsClearOfTheSides)
+{
+    for (int preset : {Small, Medium, Large}) {
+        const QImage blank = RenderedBy(*s_design, QString(), BlackOnWhite, preset, 0);
+        const QRectF rect = TextRectangle(BlackOnWhite, blank.width(), blank.height());
+        for (int style = 0; style < s_design->m_nStyleCount; ++style) {
+            const std::string where = Label(preset, BlackOnWhite, style).toStdString();
+            const QList<InkLine> lines = InkLines(
+                blank, RenderedBy(*s_design, GetParam().name, BlackOnWhite, preset, style));
+            ASSERT_FALSE(lines.isEmpty()) << where;
+            if (GetParam().alwaysWraps) {
+                ASSERT_GE(lines.size(), 2) << where;
+            } else if (lines.size() < 2) {
+                continue;
+            }
+            int lineLight = blank.height();
+            int characterLight = 0;
+            int widest = 0;
+            int left = blank.width();
+            int right = 0;
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (i > 0)
+                    lineLight =
+                        std::min(lineLight, lines[i].rows.first - lines[i - 1].rows.second - 1);
+                characterLight = std::max(characterLight, lines[i].characterLight);
+                widest = std::max(widest, lines[i].columns.second - lines[i].columns.first);
+                left = std::min(left, lines[i].columns.first);
+                right = std::max(right, lines[i].columns.second);
+            }
+            EXPECT_GT(lineLight, characterLight) << where;
+            EXPECT_GE(2 * (lines.back().columns.second - lines.back().columns.first), widest)
+                << where;
+            EXPECT_GE(left - rect.left(), 0.05 * rect.width()) << where;
+            EXPECT_GE(rect.right() - right, 0.05 * rect.width()) << where;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, WrappedName, ::testing::ValuesIn(kWrappedNames),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // What fits at the preset's size is drawn exactly as plain text at that size.
