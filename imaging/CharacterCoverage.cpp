@@ -107,6 +107,16 @@ qreal CharacterCoverage::MissingAdvance() const
     return m_missingAdvance;
 }
 
+const FaceLook& CharacterCoverage::Look() const
+{
+    std::call_once(m_looking, [this] {
+        const std::lock_guard lock(m_reading);
+        if (m_font.isValid())
+            m_look = FaceLook(m_font);
+    });
+    return m_look;
+}
+
 QString CharacterCoverage::FamilyName() const
 {
     return m_font.isValid() ? m_font.familyName() : QString();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "FaceLook.h"
+
 #include <QList>
 #include <QRawFont>
 #include <QString>
@@ -54,6 +56,9 @@ public:
     qreal InkHeight() const;
     //! How far the font's box for a missing character advances, in ems.
     qreal MissingAdvance() const;
+    //! How the font's strokes look; measured when first asked, once, from any
+    //! thread: only a name another face fills needs it.
+    const FaceLook& Look() const;
 
     //! The clusters of text the font cannot draw, in text order.
     QList<Cluster> MissingClusters(const QString& text) const;
@@ -71,6 +76,8 @@ private:
     mutable std::once_flag m_measuring;
     mutable qreal m_inkHeight = 0;
     mutable qreal m_missingAdvance = 0;
+    mutable std::once_flag m_looking;
+    mutable FaceLook m_look;
 };
 
 } // namespace imaging
