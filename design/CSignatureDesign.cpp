@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 CSignatureDesign::CSignatureDesign()
     : CSignatureDesign(StyleCatalogue::Shared())
 {
@@ -49,6 +51,40 @@ QStringList CSignatureDesign::MissingCharacters(const QString& text, int style) 
         }
     }
     return missing;
+}
+
+QStringList CSignatureDesign::UnfilledCharacters(const QString& text, int style) const
+{
+    QStringList unfilled = MissingCharacters(text, style);
+    const QList<const imaging::FontFamily*>& fillers = m_catalogue->FillFaces(style);
+    unfilled.removeIf([&](const QString& character) {
+        return std::any_of(fillers.cbegin(), fillers.cend(), [&](const imaging::FontFamily* face) {
+            return face->Coverage() != nullptr &&
+                   face->Coverage()->MissingClusters(character).isEmpty();
+        });
+    });
+    return unfilled;
+}
+
+QStringList CSignatureDesign::FillingStyles(const QStringList& characters, int style) const
+{
+    QList<bool> filling(m_nStyleCount, false);
+    for (const QString& character : characters) {
+        for (const imaging::FontFamily* face : m_catalogue->FillFaces(style)) {
+            if (face->Coverage() != nullptr &&
+                face->Coverage()->MissingClusters(character).isEmpty()) {
+                for (int i = 0; i < m_nStyleCount; ++i)
+                    filling[i] = filling[i] || &m_arrStyles[i]->fontFamily == face;
+                break;
+            }
+        }
+    }
+    QStringList names;
+    for (int i = 0; i < m_nStyleCount; ++i) {
+        if (filling[i])
+            names.append(m_arrStyles[i]->strName);
+    }
+    return names;
 }
 
 int CSignatureDesign::FillStyle() const

@@ -120,6 +120,13 @@ public:
     //! The characters (grapheme clusters) of text that the font of the style at index cannot draw,
     //! each once, in order of first appearance. Throws CInvalidArgException outside the catalogue.
     QStringList MissingCharacters(const QString& text, int style) const;
+    //! The characters of text that the style at index lacks and no face filling it has (see
+    //! StyleCatalogue::FillFaces), each once, in order of first appearance.
+    QStringList UnfilledCharacters(const QString& text, int style) const;
+    //! The names of the styles whose faces draw characters, which the style at index lacks,
+    //! in catalogue order: the first face filling the style (see StyleCatalogue::FillFaces)
+    //! that has a character draws it.
+    QStringList FillingStyles(const QStringList& characters, int style) const;
     //! The catalogue index of the face that fills missing characters (行书签), or -1 when it did
     //! not load.
     int FillStyle() const;

@@ -149,7 +149,8 @@ imaging::TextFaces CSignatureDesign::Faces(const tagFontStyleEx& style) const
 {
     const int fill = FillStyle();
     return {&style.fontFamily, fill >= 0 ? &m_arrStyles[fill]->fontFamily : nullptr,
-            m_settings.fillMissing, Surnames::CompoundLength(m_settings.text)};
+            m_settings.fillMissing, Surnames::CompoundLength(m_settings.text),
+            m_catalogue->FillFaces(int(m_arrStyles.indexOf(&style)))};
 }
 
 QRgb CSignatureDesign::TextColor() const

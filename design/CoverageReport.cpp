@@ -3,8 +3,6 @@
 
 #include "CSignatureDesign.h"
 
-#include <QSet>
-
 namespace {
 
 constexpr qsizetype kQuotedLength = 60;
@@ -15,14 +13,9 @@ CoverageReport::CoverageReport(const CSignatureDesign& design, const QString& te
                                bool fill)
     : m_text(text)
     , m_styleName(design.StyleAt(style).strName)
-    , m_missing(design.MissingCharacters(text, style))
+    , m_missing(fill ? design.UnfilledCharacters(text, style)
+                     : design.MissingCharacters(text, style))
 {
-    const int fillStyle = design.FillStyle();
-    if (fill && fillStyle >= 0) {
-        const QStringList unfilled = design.MissingCharacters(text, fillStyle);
-        const QSet<QString> lacking(unfilled.cbegin(), unfilled.cend());
-        m_missing.removeIf([&](const QString& c) { return !lacking.contains(c); });
-    }
     for (int i = 0; i < design.m_nStyleCount; ++i) {
         if (design.MissingCharacters(text, i).isEmpty())
             m_complete << design.StyleAt(i).strName;

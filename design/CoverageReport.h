@@ -10,7 +10,7 @@ class CSignatureDesign;
 //! styles that would draw the whole name, as the command line tells them.
 class CoverageReport final {
 public:
-    //! With fill, the characters the fill face draws are not lacking.
+    //! With fill, the characters a face filling the style draws are not lacking.
     CoverageReport(const CSignatureDesign& design, const QString& text, int style, bool fill);
 
     const QString& Text() const { return m_text; }

@@ -4,6 +4,8 @@
 #include "EmbeddedFonts.h"
 #include "Resources.h"
 
+#include <algorithm>
+
 StyleCatalogue::StyleCatalogue(std::span<const res::EmbeddedFont> fonts)
 {
     const QStringList& names = StyleNames();
@@ -64,6 +66,35 @@ int StyleCatalogue::FillStyle() const
             return i;
     }
     return -1;
+}
+
+const QList<const imaging::FontFamily*>& StyleCatalogue::FillFaces(int style) const
+{
+    std::call_once(m_ordering, [this] {
+        const int fill = FillStyle();
+        const auto look = [this](int i) {
+            const imaging::CharacterCoverage* coverage = m_styles[i]->fontFamily.Coverage();
+            return coverage ? coverage->Look() : imaging::FaceLook();
+        };
+        for (int i = 0; i < m_styles.size(); ++i) {
+            // The fill face is one of the faces, ordered by its look too: a
+            // face further from the style's than it is only draws what it lacks.
+            // Among faces as near, or not measured, it comes first, the rest
+            // in catalogue order: the same order on every run.
+            QList<std::tuple<qreal, bool, int>> nearest;
+            for (int other = 0; other < m_styles.size(); ++other) {
+                if (other != i)
+                    nearest.append({look(i).Distance(look(other)), other != fill, other});
+            }
+            std::sort(nearest.begin(), nearest.end());
+            QList<const imaging::FontFamily*> faces;
+            for (const auto& face : nearest)
+                faces.append(&m_styles[std::get<2>(face)]->fontFamily);
+            m_fillFaces.append(faces);
+        }
+    });
+    static const QList<const imaging::FontFamily*> none;
+    return style >= 0 && style < m_fillFaces.size() ? m_fillFaces[style] : none;
 }
 
 std::shared_ptr<const imaging::Bitmap> StyleCatalogue::ArtPicture(int id, QSize size,

@@ -67,6 +67,10 @@ public:
     const QList<DroppedStyle>& DroppedStyles() const { return m_dropped; }
     //! The index of the face that fills missing characters, or -1 when it did not load.
     int FillStyle() const;
+    //! The faces that draw the characters style's face lacks, nearest its
+    //! look first (imaging::FaceLook); the style's own is not among them.
+    //! Ordered when first asked, once, from any thread.
+    const QList<const imaging::FontFamily*>& FillFaces(int style) const;
 
     //! The scroll or a stamp painted at exactly size (see res::LoadArtPicture),
     //! decoded once for everyone who draws it at the same time. Safe from any thread.
@@ -76,6 +80,8 @@ private:
     std::vector<std::unique_ptr<Style>> m_owned;
     QList<const Style*> m_styles;
     QList<DroppedStyle> m_dropped;
+    mutable std::once_flag m_ordering;
+    mutable QList<QList<const imaging::FontFamily*>> m_fillFaces; //!< by style
 
     //! Paintings held by some design; a painting nobody draws is let go.
     using ArtKey = std::tuple<int, int, int, bool>;

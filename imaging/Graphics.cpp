@@ -123,12 +123,12 @@ QString Graphics::DrawSignatureText(const QString& text, const TextFaces& faces,
     SignatureText signature(DrawableText(text), faces, emSizePoints, rect, format,
                             m_painter.device(), keepOut);
     DrawLines(signature.Layout(), signature.Origin(), rect, brush,
-              keepOut.isEmpty() ? QPainterPath() : signature.Area());
+              keepOut.isEmpty() ? QPainterPath() : signature.Area(), signature.FilledInk());
     return signature.CutOff();
 }
 
 void Graphics::DrawLines(QTextLayout& layout, QPointF origin, const QRectF& rect,
-                         const SolidBrush& brush, const QPainterPath& area)
+                         const SolidBrush& brush, const QPainterPath& area, const QPainterPath& ink)
 {
     m_painter.save();
     m_painter.setClipRect(rect, Qt::IntersectClip);
@@ -139,6 +139,8 @@ void Graphics::DrawLines(QTextLayout& layout, QPointF origin, const QRectF& rect
     // Lines wholly outside the rectangle are skipped rather than drawn and
     // clipped: the longest name the edit box takes makes thousands of them.
     layout.draw(&m_painter, origin, {}, rect);
+    if (!ink.isEmpty())
+        m_painter.fillPath(ink, brush.QtBrush());
     m_painter.restore();
 }
 

@@ -66,9 +66,10 @@ public:
                               const SolidBrush& brush, const QList<QRectF>& keepOut = {});
 
 private:
-    //! Clipped to rect, and to area as well unless it is empty.
+    //! Clipped to rect, and to area as well unless it is empty; ink is filled
+    //! in the same clip, after the lines.
     void DrawLines(QTextLayout& layout, QPointF origin, const QRectF& rect, const SolidBrush& brush,
-                   const QPainterPath& area = {});
+                   const QPainterPath& area = {}, const QPainterPath& ink = {});
 
     QPainter m_painter;
 };

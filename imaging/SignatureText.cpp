@@ -6,9 +6,11 @@
 #include "StringFormat.h"
 
 #include <QPaintDevice>
+#include <QPainterPathStroker>
 #include <QRawFont>
 #include <QTextBoundaryFinder>
 #include <QTextCharFormat>
+#include <QTransform>
 
 #include <algorithm>
 
@@ -32,6 +34,12 @@ constexpr qreal kLineLightShare = 2;
 // Ink heights of two faces differ by far less; a face measured wrongly must not blow up.
 constexpr qreal kLeastFillScale = 0.5;
 constexpr qreal kMostFillScale = 2;
+// A filler's strokes lose at most this share of their breadth, lest thin
+// ones break, and gain at most this share, lest small openings close.
+constexpr qreal kMostThinning = 0.5;
+constexpr qreal kMostGain = 1.5;
+// Strokes are made bolder or thinner by no less than this many pixels.
+constexpr qreal kLeastGain = 0.05;
 
 // A text far too long for the rectangle is first laid out in parts of this
 // many code units, doubling until one shows where its lines stop.
@@ -211,33 +219,77 @@ qreal SignatureText::Inset(const QTextLayout& layout) const
 
 QList<QGlyphRun> SignatureText::InkedGlyphRuns() const
 {
-    // Characters drawn in no colour (missing ones not filled) keep their
-    // places but have no ink: their glyphs are left out.
-    QList<QTextLayout::FormatRange> hidden;
-    for (const QTextLayout::FormatRange& range : m_layout->formats()) {
-        if (range.format.hasProperty(QTextFormat::ForegroundBrush) &&
-            range.format.foreground().color().alpha() == 0)
-            hidden.append(range);
+    return Runs(true);
+}
+
+QPainterPath SignatureText::GlyphOutline(const QGlyphRun& run, qsizetype index) const
+{
+    const QRawFont font = run.rawFont();
+    const quint32 glyph = run.glyphIndexes().at(index);
+    const Filler* filler = FillerOf(font);
+    if (filler == nullptr)
+        return font.pathForGlyph(glyph);
+    const auto key = std::make_pair(font.familyName(), glyph);
+    const auto known = m_outlines.constFind(key);
+    if (known != m_outlines.cend())
+        return *known;
+    QPainterPath outline = font.pathForGlyph(glyph);
+    const qreal em = font.pixelSize();
+    // Round ends and corners: the brush's edge, not a pen's.
+    if (std::abs(filler->gain * em) >= kLeastGain) {
+        QPainterPathStroker edge;
+        edge.setWidth(std::abs(filler->gain * em));
+        edge.setCapStyle(Qt::RoundCap);
+        edge.setJoinStyle(Qt::RoundJoin);
+        const QPainterPath band = edge.createStroke(outline);
+        outline = filler->gain > 0 ? outline.united(band) : outline.subtracted(band);
     }
-    std::sort(hidden.begin(), hidden.end(),
-              [](const auto& a, const auto& b) { return a.start < b.start; });
+    // Leaning about the ink's middle keeps the character centred in its place.
+    const qreal centre = filler->centre * em;
+    outline = QTransform(1, 0, -filler->shear, 1, filler->shear * centre, 0).map(outline);
+    m_outlines.insert(key, outline);
+    return outline;
+}
+
+QPainterPath SignatureText::FilledInk() const
+{
+    QPainterPath ink;
+    ink.setFillRule(Qt::WindingFill);
+    const QPointF origin = Origin();
+    for (const QGlyphRun& run : Runs(false)) {
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype g = 0; g < positions.size(); ++g)
+            ink.addPath(GlyphOutline(run, g).translated(origin + positions[g]));
+    }
+    return ink;
+}
+
+// The glyphs drawn in ink, in text order: those of the face when own, and
+// always those of the filled characters.
+QList<QGlyphRun> SignatureText::Runs(bool own) const
+{
     QList<QGlyphRun> runs;
     const auto add = [&](const QTextLine& line, int from, int length) {
-        if (length > 0)
+        if (own && length > 0)
             runs.append(line.glyphRuns(from, length));
     };
     const QPointF origin = Origin();
+    auto missing = m_missing.cbegin();
     for (int i = 0; i < m_layout->lineCount(); ++i) {
         const QTextLine line = m_layout->lineAt(i);
-        if (!line.rect().translated(origin).intersects(m_rect))
-            continue;
         int from = line.textStart();
         const int end = line.textStart() + line.textLength();
-        for (const QTextLayout::FormatRange& range : hidden) {
-            if (range.start + range.length <= from || range.start >= end)
-                continue;
-            add(line, from, range.start - from);
-            from = std::max(from, range.start + range.length);
+        while (missing != m_missing.cend() && missing->start < from)
+            ++missing;
+        if (!line.rect().translated(origin).intersects(m_rect))
+            continue;
+        // Clusters are never broken across lines.
+        for (; missing != m_missing.cend() && missing->start < end; ++missing) {
+            add(line, from, int(missing->start) - from);
+            from = int(missing->start + missing->length);
+            const int filler = m_filledBy.value(missing - m_missing.cbegin(), -1);
+            if (filler >= 0)
+                runs.append(FilledRuns(line, *missing, m_fillers[filler]));
         }
         add(line, from, end - from);
     }
@@ -246,20 +298,18 @@ QList<QGlyphRun> SignatureText::InkedGlyphRuns() const
 
 QList<SignatureText::SetCharacter> SignatureText::SetCharacters() const
 {
-    // Hidden characters (missing ones not filled) keep their places without ink.
-    const auto hidden = [this](qsizetype at) {
-        for (const QTextLayout::FormatRange& range : m_layout->formats()) {
-            if (at >= range.start && at < range.start + range.length &&
-                range.format.hasProperty(QTextFormat::ForegroundBrush) &&
-                range.format.foreground().color().alpha() == 0)
-                return true;
-        }
-        return false;
-    };
     QList<SetCharacter> characters;
     const QPointF origin = Origin();
     const QString& text = m_layout->text();
+    const auto add = [&](SetCharacter& character, const QList<QGlyphRun>& runs) {
+        for (const QGlyphRun& run : runs) {
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype g = 0; g < positions.size(); ++g)
+                character.outline.addPath(GlyphOutline(run, g).translated(origin + positions[g]));
+        }
+    };
     QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    auto missing = m_missing.cbegin();
     for (int i = 0; i < m_layout->lineCount(); ++i) {
         const QTextLine line = m_layout->lineAt(i);
         if (!line.rect().translated(origin).intersects(m_rect))
@@ -276,18 +326,16 @@ QList<SignatureText::SetCharacter> SignatureText::SetCharacters() const
             character.place =
                 QRectF(std::min(from, to), line.y(), std::abs(to - from), line.height())
                     .translated(origin);
-            if (!text.at(start).isSpace() && !hidden(start)) {
-                character.outline.setFillRule(Qt::WindingFill);
-                for (const QGlyphRun& run : line.glyphRuns(int(start), int(next - start))) {
-                    const QRawFont font = run.rawFont();
-                    const QList<quint32> glyphs = run.glyphIndexes();
-                    const QList<QPointF> positions = run.positions();
-                    for (qsizetype g = 0; g < glyphs.size(); ++g) {
-                        QPainterPath glyph = font.pathForGlyph(glyphs[g]);
-                        glyph.translate(origin + positions[g]);
-                        character.outline.addPath(glyph);
-                    }
-                }
+            character.outline.setFillRule(Qt::WindingFill);
+            while (missing != m_missing.cend() && missing->start < start)
+                ++missing;
+            // A missing character has ink only where a filler draws it.
+            if (missing != m_missing.cend() && missing->start == start) {
+                const int filler = m_filledBy.value(missing - m_missing.cbegin(), -1);
+                if (filler >= 0)
+                    add(character, FilledRuns(line, *missing, m_fillers[filler]));
+            } else if (!text.at(start).isSpace()) {
+                add(character, line.glyphRuns(int(start), int(next - start)));
             }
             characters.append(character);
             start = next;
@@ -317,18 +365,76 @@ void SignatureText::FindMissing()
     const CharacterCoverage* fill = m_faces.fill ? m_faces.fill->Coverage() : nullptr;
     if (fill == nullptr || m_missing.isEmpty())
         return;
-    // Both lists run in text order: one walk pairs them.
-    const QList<CharacterCoverage::Cluster> unfilled = fill->MissingClusters(m_text);
-    auto next = unfilled.cbegin();
-    for (const auto& cluster : m_missing) {
-        while (next != unfilled.cend() && next->start < cluster.start)
-            ++next;
-        const bool lacking = next != unfilled.cend() && next->start == cluster.start;
-        m_filled.append(m_faces.fillDrawn && !lacking);
-    }
     if (coverage->InkHeight() > 0 && fill->InkHeight() > 0)
         m_fillScale = float(
             std::clamp(coverage->InkHeight() / fill->InkHeight(), kLeastFillScale, kMostFillScale));
+    if (!m_faces.fillDrawn)
+        return;
+    // A long text lacks a few characters many times over: each is looked up once.
+    QHash<QString, int> fillers;
+    for (const auto& cluster : m_missing) {
+        const QString text = m_text.mid(cluster.start, cluster.length);
+        auto known = fillers.constFind(text);
+        if (known == fillers.cend())
+            known = fillers.insert(text, FillerFor(text));
+        m_filledBy.append(*known);
+    }
+}
+
+// The index in m_fillers of the first filler that draws cluster, matched
+// when first used; -1 when none does.
+int SignatureText::FillerFor(const QString& cluster)
+{
+    const QList<const FontFamily*> fillers =
+        m_faces.fillers.isEmpty() ? QList<const FontFamily*>{m_faces.fill} : m_faces.fillers;
+    for (const FontFamily* family : fillers) {
+        const CharacterCoverage* coverage = family ? family->Coverage() : nullptr;
+        if (coverage == nullptr || family->Name() == m_faces.face->Name() ||
+            CharacterCoverage::MarkCount(cluster) > CharacterCoverage::kMostMarks ||
+            !coverage->Draws(cluster))
+            continue;
+        const auto matched = std::find_if(m_fillers.cbegin(), m_fillers.cend(),
+                                          [&](const Filler& f) { return f.family == family; });
+        if (matched != m_fillers.cend())
+            return int(matched - m_fillers.cbegin());
+        m_fillers.append(MatchedFiller(*family));
+        return int(m_fillers.size() - 1);
+    }
+    return -1;
+}
+
+SignatureText::Filler SignatureText::MatchedFiller(const FontFamily& family) const
+{
+    const CharacterCoverage& face = *m_faces.face->Coverage();
+    const CharacterCoverage& filling = *family.Coverage();
+    Filler filler;
+    filler.family = &family;
+    if (face.InkHeight() > 0 && filling.InkHeight() > 0)
+        filler.scale = float(
+            std::clamp(face.InkHeight() / filling.InkHeight(), kLeastFillScale, kMostFillScale));
+    const FaceLook& look = face.Look();
+    const FaceLook& borrowed = filling.Look();
+    if (!look.IsValid() || !borrowed.IsValid())
+        return filler;
+    filler.lift = look.InkCentre() - borrowed.InkCentre() * filler.scale;
+    filler.gain = std::clamp(look.Weight() / filler.scale - borrowed.Weight(),
+                             -kMostThinning * borrowed.Weight(), kMostGain * borrowed.Weight());
+    filler.shear = look.Slant() - borrowed.Slant();
+    filler.centre = borrowed.InkCentre();
+    return filler;
+}
+
+// The filler whose glyphs font draws; null for the face's own.
+const SignatureText::Filler* SignatureText::FillerOf(const QRawFont& font) const
+{
+    if (m_fillers.isEmpty())
+        return nullptr;
+    const QString family = font.familyName();
+    for (const Filler& filler : m_fillers) {
+        if (filler.family->Name() == family)
+            return &filler;
+    }
+    return nullptr;
 }
 
 QList<QTextLayout::FormatRange> SignatureText::MissingFormats(float size, qsizetype length) const
@@ -340,20 +446,20 @@ QList<QTextLayout::FormatRange> SignatureText::MissingFormats(float size, qsizet
                                ? em * (1 - m_faces.face->Coverage()->MissingAdvance())
                                : 0;
     QList<QTextLayout::FormatRange> formats;
-    for (qsizetype i = 0; i < m_missing.size(); ++i) {
+    for (const auto& missing : m_missing) {
         QTextLayout::FormatRange range;
-        if (m_missing[i].start >= length)
+        if (missing.start >= length)
             break;
-        range.start = int(m_missing[i].start);
-        range.length = int(m_missing[i].length);
+        range.start = int(missing.start);
+        range.length = int(missing.length);
         if (m_faces.fill != nullptr) {
             range.format.setFont(Font(*m_faces.fill, size * m_fillScale).QtFont());
         } else if (widening > 0) {
             range.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
             range.format.setFontLetterSpacing(widening);
         }
-        if (i >= m_filled.size() || !m_filled[i])
-            range.format.setForeground(Qt::transparent);
+        // The layout only keeps the place: a filled character is drawn from its outline.
+        range.format.setForeground(Qt::transparent);
         formats.append(range);
     }
     return formats;

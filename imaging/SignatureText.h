@@ -5,6 +5,7 @@
 #include "FontFamily.h"
 
 #include <QGlyphRun>
+#include <QHash>
 #include <QList>
 #include <QPainterPath>
 #include <QRectF>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <utility>
 
 class QPaintDevice;
 
@@ -24,23 +26,28 @@ class StringFormat;
 //! The faces a signature's text is set in.
 struct TextFaces {
     const FontFamily* face = nullptr; //!< the style's own
-    //! Sets the characters face lacks, sized to its ink; with none, each
-    //! keeps a place one em wide.
+    //! Gives each character face lacks its place: the room its own character
+    //! takes, sized to face's ink; with none, each keeps a place one em wide.
     const FontFamily* fill = nullptr;
-    //! The fill face's characters are drawn; otherwise they only keep their places.
+    //! The characters face lacks are drawn; otherwise they only keep their places.
     bool fillDrawn = false;
     //! How many code units at the text's start wrapping never breaks between
     //! (a compound surname), unless they fill a line alone.
     qsizetype unbroken = 0;
+    //! The faces that draw a character face lacks, the one nearest face's look
+    //! first: the first that has it does. With none, fill does.
+    QList<const FontFamily*> fillers = {};
 };
 
 //! A signature's text laid out to be drawn in its rectangle on one surface.
 //!
 //! The text is set in its face. A character the face lacks never shows the
-//! face's box: it is set in the fill face, at the size that gives it the ink
-//! height of the face's own characters, and drawn only when the fill is
-//! asked for. Otherwise, or where the fill face lacks it too, its place is
-//! kept and left blank, so that turning the fill on moves nothing.
+//! face's box: its place is the fill face's character, at the size that
+//! gives it the ink height of the face's own characters. Only when the fill
+//! is asked for is it drawn there, by the first filler that has it, at the
+//! ink height of the face, centred in its place, its strokes made as heavy
+//! as the face's and leaning as far. Otherwise, or where no filler has it,
+//! its place is kept and left blank, so that turning the fill on moves nothing.
 //!
 //! A text that fits at the asked size with its lines as written is laid out
 //! exactly as plain text is. Otherwise it is made smaller, down to the floor,
@@ -78,7 +85,8 @@ public:
     QPointF Origin() const;
     //! The glyphs drawn in ink, positioned from Origin(): those of the lines
     //! that reach the rectangle, less the places kept for missing characters
-    //! the fill does not draw.
+    //! the fill does not draw. A filled character's glyphs are its filler's,
+    //! where it is drawn in its place.
     QList<QGlyphRun> InkedGlyphRuns() const;
     //! One character (grapheme cluster) as it is set.
     struct SetCharacter {
@@ -93,6 +101,13 @@ public:
     QList<SetCharacter> SetCharacters() const;
     //! The text laid out: what was given, less the end that did not fit.
     QStringView LaidText() const { return QStringView(m_text).left(m_drawn); }
+    //! The outline of the glyph at index of run, one of InkedGlyphRuns(), as
+    //! it is drawn, relative to its position: a filled character's is its
+    //! filler's made as heavy and slanted as the face's own characters.
+    QPainterPath GlyphOutline(const QGlyphRun& run, qsizetype index) const;
+    //! The outlines of the filled characters, placed from Origin(): the
+    //! layout keeps their places but leaves them to be drawn from these.
+    QPainterPath FilledInk() const;
     //! What the text may be drawn on: the rectangle without the parts kept out.
     QPainterPath Area() const;
     //! The end of the text that did not fit even at the least size, and is
@@ -102,8 +117,25 @@ public:
 private:
     using Fits = std::function<bool(const QTextLayout&, qreal height)>;
 
+    //! A face that draws characters the face lacks, and how it is matched to
+    //! the face; lengths in ems of the filler at its size.
+    struct Filler {
+        const FontFamily* family = nullptr;
+        float scale = 1;  //!< of the face's size, for the face's ink height
+        qreal lift = 0;   //!< down from the face's baseline, in the face's ems
+        qreal gain = 0;   //!< added to each stroke's breadth; less than 0 thins
+        qreal shear = 0;  //!< across per height, about the ink's centre
+        qreal centre = 0; //!< the ink's centre, below the baseline
+    };
+
     void FindMissing();
+    int FillerFor(const QString& cluster);
+    Filler MatchedFiller(const FontFamily& family) const;
+    const Filler* FillerOf(const QRawFont& font) const;
     QList<QTextLayout::FormatRange> MissingFormats(float size, qsizetype length) const;
+    QList<QGlyphRun> Runs(bool own) const;
+    QList<QGlyphRun> FilledRuns(const QTextLine& line, const CharacterCoverage::Cluster& cluster,
+                                const Filler& filler) const;
     std::unique_ptr<QTextLayout>
     LayOut(float size, qreal& height, qreal tallest = std::numeric_limits<qreal>::infinity()) const;
     std::unique_ptr<QTextLayout> LayOutPart(float size, qsizetype length, qreal& height,
@@ -136,8 +168,13 @@ private:
     qreal m_leading = 0;     //!< between wrapped lines, in ems
 
     QList<CharacterCoverage::Cluster> m_missing;
-    QList<bool> m_filled; //!< for each missing cluster, whether the fill face draws it
+    //! For each missing cluster, the filler that draws it; -1 when none does.
+    QList<int> m_filledBy;
+    QList<Filler> m_fillers;
     float m_fillScale = 1;
+    //! Filled glyphs' outlines as drawn, by family and glyph: each filler is
+    //! set at one size.
+    mutable QHash<std::pair<QString, quint32>, QPainterPath> m_outlines;
     qsizetype m_lines = 1; //!< lines as written
     qreal m_area = 0;      //!< the lines' area at the asked size
 

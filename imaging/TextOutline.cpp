@@ -5,7 +5,6 @@
 #include "SignatureText.h"
 
 #include <QGlyphRun>
-#include <QRawFont>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -23,14 +22,9 @@ QPainterPath SignatureTextOutline(const QString& text, const TextFaces& faces, f
     const QPointF origin = signature.Origin();
     outline.setFillRule(Qt::WindingFill);
     for (const QGlyphRun& run : signature.InkedGlyphRuns()) {
-        const QRawFont font = run.rawFont();
-        const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
-        for (qsizetype g = 0; g < glyphs.size(); ++g) {
-            QPainterPath glyph = font.pathForGlyph(glyphs[g]);
-            glyph.translate(origin + positions[g]);
-            outline.addPath(glyph);
-        }
+        for (qsizetype g = 0; g < positions.size(); ++g)
+            outline.addPath(signature.GlyphOutline(run, g).translated(origin + positions[g]));
     }
     const QRectF bounds = outline.boundingRect();
     if (rect.contains(bounds) &&

@@ -125,21 +125,24 @@ int PaintedBox(const QTextLayout& layout)
     return -1;
 }
 
-// Every character of the layout's text a fill face draws is set in it and shown.
-bool FilledWhereTheFillDraws(const QTextLayout& layout, const imaging::FontFamily& fill)
+// Every missing character of text that the fill face draws is inked in it,
+// one run each, and never as its box.
+bool FilledWhereTheFillDraws(imaging::SignatureText& text, const imaging::FontFamily& face,
+                             const imaging::FontFamily& fill)
 {
-    for (const QTextLayout::FormatRange& range : layout.formats()) {
-        const QString cluster = layout.text().mid(range.start, range.length);
-        if (!fill.Coverage()->Draws(cluster))
+    const QTextLayout& layout = text.Layout();
+    qsizetype drawn = 0;
+    for (const QTextLayout::FormatRange& range : layout.formats())
+        drawn += fill.Coverage()->Draws(layout.text().mid(range.start, range.length)) ? 1 : 0;
+    qsizetype filled = 0;
+    for (const QGlyphRun& run : text.InkedGlyphRuns()) {
+        if (run.rawFont().familyName() == face.Name())
             continue;
-        if (range.format.foreground().color().alpha() == 0)
+        if (run.rawFont().familyName() != fill.Name() || run.glyphIndexes().contains(0))
             return false;
-        for (const QGlyphRun& run : layout.glyphRuns(range.start, range.length)) {
-            if (run.rawFont().familyName() != fill.Name())
-                return false;
-        }
+        ++filled;
     }
-    return true;
+    return filled == drawn;
 }
 
 // A character counts as missing unless the style has all of it, marks and
@@ -160,7 +163,8 @@ TEST(Coverage, CombiningMarksAreDrawnWholeOrFilledAndNeverAsABox)
                                             TextRectangle(Classic, 600, 300), format, &surface);
                 EXPECT_EQ(PaintedBox(text.Layout()), -1) << "fill " << fillDrawn;
                 if (fillDrawn) {
-                    EXPECT_TRUE(FilledWhereTheFillDraws(text.Layout(), fill));
+                    EXPECT_TRUE(
+                        FilledWhereTheFillDraws(text, design.StyleAt(style).fontFamily, fill));
                 }
             }
         }

@@ -70,8 +70,8 @@ const HashCase kCases[] = {
      "6d6998609dc91d78"},
     {"latin_name", QStringLiteral("Anna-Lena Müller"), BlackOnWhite, Medium, 5, false, false,
      "9b8cc42b427e3579", "d7982031b9447f1e"},
-    {"missing_filled", kMissing, Transparent, Medium, 0, true, true, "a7df289a0c3347e1",
-     "e8fe5393a1572754"},
+    {"missing_filled", kMissing, Transparent, Medium, 0, true, true, "b3c9d3372972b9e0",
+     "e92697eac83ac805"},
     {"missing_unfilled", kMissing, Classic, Small, 0, false, false, "a8c28c7d05991b08",
      "47f59daf7ecc5b76"},
 };

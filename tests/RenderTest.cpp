@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -222,6 +225,59 @@ TEST_F(Render, MissingCharactersKeepTheirPlacesBlankAndTheFillDrawsThere)
         EXPECT_LT(first.right(), filled.left()) << "nothing drawn where the fill goes";
         EXPECT_GT(filled.width(), first.width() / 3) << "the fill is a whole character";
         EXPECT_NEAR(filled.height(), first.height(), first.height() / 2) << "of matching size";
+    }
+}
+
+// The mean of the middle half of the runs of ink, across and down, in area:
+// about the breadth of the strokes, whose runs across them outnumber those
+// along, and finer than a median of whole pixels.
+double StrokeBreadth(const QImage& image, const QRect& area)
+{
+    const QImage straight = probe::Straight(image);
+    const auto ink = [&](int x, int y) { return qAlpha(straight.pixel(x, y)) >= 128; };
+    std::vector<int> runs;
+    const auto scan = [&](int lines, int length, auto at) {
+        for (int line = 0; line < lines; ++line) {
+            int run = 0;
+            for (int i = 0; i <= length; ++i) {
+                if (i < length && at(line, i)) {
+                    ++run;
+                } else if (run > 0) {
+                    runs.push_back(run);
+                    run = 0;
+                }
+            }
+        }
+    };
+    scan(area.height(), area.width(),
+         [&](int y, int x) { return ink(area.left() + x, area.top() + y); });
+    scan(area.width(), area.height(),
+         [&](int x, int y) { return ink(area.left() + x, area.top() + y); });
+    std::sort(runs.begin(), runs.end());
+    const auto middle = runs.begin() + qsizetype(runs.size() / 4);
+    const auto end = runs.end() - qsizetype(runs.size() / 4);
+    return middle < end ? std::accumulate(middle, end, 0.0) / double(end - middle) : 0;
+}
+
+// A character the style lacks is filled with strokes as heavy as the
+// style's own characters' at the same size, give or take a fifth.
+TEST_F(Render, AFilledCharacterHasTheStrokeWeightOfTheStyle)
+{
+    const QImage blank = Rendered("", Transparent, Medium);
+    for (const int style : {0, 1, 3, 5}) {
+        SCOPED_TRACE("style " + std::to_string(style));
+        ASSERT_EQ(s_design->MissingCharacters("王玥", style), QStringList("玥"));
+        const QImage plain = Rendered("李雨桐", Transparent, Medium, style);
+        const QImage off = Rendered("王玥", Transparent, Medium, style);
+        SetDesign(*s_design, &DesignSettings::fillMissing, true);
+        const QImage on = Rendered("王玥", Transparent, Medium, style);
+        SetDesign(*s_design, &DesignSettings::fillMissing, false);
+
+        const double theirs = StrokeBreadth(plain, probe::Difference(blank, plain));
+        const double filled = StrokeBreadth(on, probe::Difference(off, on));
+        ASSERT_GT(theirs, 0);
+        EXPECT_NEAR(filled / theirs, 1, 0.2)
+            << "filled strokes " << filled << " px, the style's " << theirs << " px";
     }
 }
 

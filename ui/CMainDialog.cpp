@@ -106,9 +106,10 @@ void CMainDialog::OnInitDialog()
     for (int colorStyle = 0; colorStyle < kColorStyleCount; ++colorStyle)
         m_comboColor->addItem(
             QCoreApplication::translate("ColorStyle", ColorStyleRow(colorStyle)->name));
-    for (const CSignatureDesign::tagFontStyleEx* style :
-         std::as_const(m_wndPanel.Design().m_arrStyles))
-        m_listStyle.AddStyle(style->strName, &style->fontFamily);
+    const CSignatureDesign& design = m_wndPanel.Design();
+    for (int style = 0; style < design.m_nStyleCount; ++style)
+        m_listStyle.AddStyle(design.StyleAt(style).strName, &design.StyleAt(style).fontFamily,
+                             design.Catalogue().FillFaces(style));
     ShowDesign(WindowSettings::LastDesign(ParameterContext()));
 
     // QDialog centres the window on the screen when it is first shown.

@@ -137,8 +137,8 @@ private:
     void ShowCoverage();
     void OnPreviewDrawn();
     void ShowCoveragePane();
-    QString CoverageMessage(int fillStyle, const QStringList& missing, const QStringList& filled,
-                            const QStringList& whole) const;
+    QString CoverageMessage(const QStringList& fillers, const QStringList& missing,
+                            const QStringList& filled, const QStringList& whole) const;
     //! Between the messages of one pane.
     static const QString& PaneSeparator();
     //! Shows the ink pane while it says something, and then the coverage pane only when it does.

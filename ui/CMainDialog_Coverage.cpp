@@ -17,36 +17,34 @@ constexpr qsizetype kListed = 2;
 void CMainDialog::ShowCoverage()
 {
     const QString text = NameToDraw();
-    const int fillStyle = Settings().fillMissing ? m_wndPanel.Design().FillStyle() : -1;
-    // A set: a pasted page can lack thousands of characters.
-    QSet<QString> fillLacks;
-    if (fillStyle >= 0) {
-        const QStringList lacks = m_wndPanel.Design().MissingCharacters(text, fillStyle);
-        fillLacks = QSet<QString>(lacks.begin(), lacks.end());
-    }
-
+    const CSignatureDesign& design = m_wndPanel.Design();
     const int chosen = SelectedStyle();
     QStringList chosenMissing;
     QStringList chosenFilled;
     QStringList whole;
-    for (int style = 0; style < m_wndPanel.Design().m_nStyleCount; ++style) {
-        QStringList missing;
+    for (int style = 0; style < design.m_nStyleCount; ++style) {
+        QStringList missing = design.MissingCharacters(text, style);
         QStringList filled;
-        for (const QString& character : m_wndPanel.Design().MissingCharacters(text, style)) {
-            if (fillStyle < 0 || fillLacks.contains(character))
-                missing.append(character);
-            else
-                filled.append(character);
+        if (Settings().fillMissing) {
+            // A set: a pasted page can lack thousands of characters.
+            const QStringList unfilled = design.UnfilledCharacters(text, style);
+            const QSet<QString> lacking(unfilled.cbegin(), unfilled.cend());
+            for (const QString& character : std::as_const(missing)) {
+                if (!lacking.contains(character))
+                    filled.append(character);
+            }
+            missing = unfilled;
         }
         if (missing.isEmpty() && filled.isEmpty())
-            whole.append(m_wndPanel.Design().StyleAt(style).strName);
+            whole.append(design.StyleAt(style).strName);
         if (style == chosen) {
             chosenMissing = missing;
             chosenFilled = filled;
         }
         m_listStyle.SetMarks(style, missing, filled);
     }
-    m_strCoverage = CoverageMessage(fillStyle, chosenMissing, chosenFilled, whole);
+    m_strCoverage = CoverageMessage(design.FillingStyles(chosenFilled, chosen), chosenMissing,
+                                    chosenFilled, whole);
     ShowCoveragePane();
 }
 
@@ -81,7 +79,7 @@ void CMainDialog::ShowNotePanes()
     m_paneCoverage.setVisible(!inkNote || !m_paneCoverage.FullText().isEmpty());
 }
 
-QString CMainDialog::CoverageMessage(int fillStyle, const QStringList& missing,
+QString CMainDialog::CoverageMessage(const QStringList& fillers, const QStringList& missing,
                                      const QStringList& filled, const QStringList& whole) const
 {
     // What cannot be drawn at all comes first: a narrow window cuts the message's end.
@@ -94,7 +92,7 @@ QString CMainDialog::CoverageMessage(int fillStyle, const QStringList& missing,
     }
     if (!filled.isEmpty()) {
         parts.append(tr("已用%1补全：%2")
-                         .arg(m_wndPanel.Design().StyleAt(fillStyle).strName,
+                         .arg(fillers.join(CStyleListBox::ListSeparator()),
                               CStyleListBox::CharacterList(filled, kListed)));
     }
     return parts.join(PaneSeparator());

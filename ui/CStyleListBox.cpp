@@ -194,11 +194,13 @@ QItemSelectionModel::SelectionFlags CStyleListBox::selectionCommand(const QModel
     return command;
 }
 
-void CStyleListBox::AddStyle(const QString& name, const imaging::FontFamily* family)
+void CStyleListBox::AddStyle(const QString& name, const imaging::FontFamily* family,
+                             const QList<const imaging::FontFamily*>& fillers)
 {
     auto style = std::make_unique<StyleItem>();
     style->strName = name;
     style->pFamily = family;
+    style->fillers = fillers;
     auto* item = new QListWidgetItem(name, this);
     item->setData(kStyleItemRole, QVariant::fromValue(style.get()));
     Describe(*item, *style);
@@ -394,7 +396,8 @@ void CStyleListBox::DrawSample(imaging::Graphics& graphics, const StyleItem& sty
 {
     if (style.pFamily == nullptr)
         return;
-    const imaging::TextFaces faces{style.pFamily, m_pFillFamily, m_pFillFamily != nullptr};
+    const imaging::TextFaces faces{style.pFamily, m_pFillFamily, m_pFillFamily != nullptr,
+                                   style.fillers};
     const QRectF seal = SealRect(size);
     const QList<QRectF> keepOut =
         seal.isEmpty() ? QList<QRectF>() : QList<QRectF>{seal.adjusted(-2, -2, 2, 2)};

@@ -46,6 +46,7 @@ public:
     struct StyleItem {
         QString strName;
         const imaging::FontFamily* pFamily = nullptr; //!< lives in the catalogue
+        QList<const imaging::FontFamily*> fillers;    //!< so do these
         std::array<ItemCache, 2> cache;               //!< [0] normal, [1] selected
         QStringList missing; //!< characters of the name no face can draw in this style
         QStringList filled;  //!< characters of the name drawn from the fill face
@@ -61,8 +62,11 @@ public:
     explicit CStyleListBox(QWidget* parent = nullptr);
     ~CStyleListBox() override;
 
-    //! Appends the card of a style; family must outlive the list.
-    void AddStyle(const QString& name, const imaging::FontFamily* family);
+    //! Appends the card of a style; family and fillers, the faces that draw
+    //! what family lacks when the fill is on (StyleCatalogue::FillFaces), must
+    //! outlive the list.
+    void AddStyle(const QString& name, const imaging::FontFamily* family,
+                  const QList<const imaging::FontFamily*>& fillers = {});
 
     //! The text drawn in every card. A new text makes every card render
     //! again; the same text changes nothing.
