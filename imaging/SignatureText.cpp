@@ -23,9 +23,6 @@ constexpr float kPrecision = 0.01f;
 // Room at both sides of wrapped lines, in ems: they fill the width, and a
 // brush stroke reaching past its glyph's advance would be cut at the side.
 constexpr qreal kSideRoom = 0.06;
-// Wrapped lines keep this share of the rectangle's width clear at both sides
-// besides: lines reaching its edges look cut.
-constexpr qreal kMargin = 0.05;
 // The least light between wrapped lines' ink, in ems, and its least share of
 // the light between the ink of neighbours on a line: lines closer than their
 // characters read as columns.
@@ -173,9 +170,16 @@ SignatureText::SignatureText(const QString& text, const TextFaces& faces, float 
     if (Plausible(kFloor) && Search(floor, m_asked, keepsLines))
         return;
     m_wrapping = true;
-    m_leading = LeadingFor(Font(*m_faces.face, m_asked).QtFont());
+    const QFont font = Font(*m_faces.face, m_asked).QtFont();
+    m_leading = LeadingFor(font);
     if ((Plausible(kFloor) && Try(floor, whole)) ||
         (Plausible(kLeast) && Search(m_asked * kLeast, floor, whole))) {
+        Even();
+        return;
+    }
+    // Rather smaller than with the end left out: lines set apart take room
+    // that lines packed as columns did not.
+    if (Plausible(kLeastApart) && Search(m_asked * kLeastApart, m_asked * kLeast, whole)) {
         Even();
         return;
     }
@@ -251,15 +255,14 @@ QPainterPath SignatureText::GlyphOutline(const QGlyphRun& run, qsizetype index) 
     return outline;
 }
 
-QPainterPath SignatureText::FilledInk() const
+QList<QPainterPath> SignatureText::FilledInk() const
 {
-    QPainterPath ink;
-    ink.setFillRule(Qt::WindingFill);
+    QList<QPainterPath> ink;
     const QPointF origin = Origin();
     for (const QGlyphRun& run : Runs(false)) {
         const QList<QPointF> positions = run.positions();
         for (qsizetype g = 0; g < positions.size(); ++g)
-            ink.addPath(GlyphOutline(run, g).translated(origin + positions[g]));
+            ink.append(GlyphOutline(run, g).translated(origin + positions[g]));
     }
     return ink;
 }
@@ -342,6 +345,34 @@ QList<SignatureText::SetCharacter> SignatureText::SetCharacters() const
         }
     }
     return characters;
+}
+
+// The glyphs of filler for cluster, in the place line keeps for it: centred
+// across it, and with the ink's middle where the face's is.
+QList<QGlyphRun> SignatureText::FilledRuns(const QTextLine& line,
+                                           const CharacterCoverage::Cluster& cluster,
+                                           const Filler& filler) const
+{
+    const qreal em = m_size * m_device->logicalDpiY() / 72.0;
+    QRectF place;
+    for (const QGlyphRun& kept : line.glyphRuns(int(cluster.start), int(cluster.length)))
+        place |= kept.boundingRect();
+    QTextLayout own(m_text.mid(cluster.start, cluster.length),
+                    Font(*filler.family, m_size * filler.scale).QtFont(), m_device);
+    own.beginLayout();
+    const QTextLine set = own.createLine();
+    own.endLayout();
+    const QPointF shift(place.left() + (place.width() - set.naturalTextWidth()) / 2,
+                        line.y() + line.ascent() - set.ascent() + filler.lift * em);
+    QList<QGlyphRun> runs = set.glyphRuns();
+    for (QGlyphRun& run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& position : positions)
+            position += shift;
+        run.setPositions(positions);
+        run.setBoundingRect(run.boundingRect().translated(shift));
+    }
+    return runs;
 }
 
 QPainterPath SignatureText::Area() const
@@ -472,7 +503,12 @@ QList<QTextLayout::FormatRange> SignatureText::MissingFormats(float size, qsizet
 // has them, and stands for it.
 std::unique_ptr<QTextLayout> SignatureText::LayOut(float size, qreal& height, qreal tallest) const
 {
-    if (tallest < std::numeric_limits<qreal>::infinity() && m_firstCuttable >= 0) {
+    // Filled characters are drawn as outlines placed by their own small
+    // layouts, which a part of the text does not place to the pixel as the
+    // whole does: a text with any is laid out whole.
+    const bool filled =
+        std::any_of(m_filledBy.cbegin(), m_filledBy.cend(), [](int filler) { return filler >= 0; });
+    if (tallest < std::numeric_limits<qreal>::infinity() && m_firstCuttable >= 0 && !filled) {
         for (qsizetype part = kFirstPart; part + kPartContext < m_drawn; part *= 2) {
             if (part < m_firstCuttable + kPartContext)
                 continue;

@@ -63,6 +63,13 @@ public:
     static constexpr float kFloor = 0.6f;
     //! The smallest share of the asked size there is.
     static constexpr float kLeast = 0.3f;
+    //! The share of the rectangle's width wrapped lines keep clear at both
+    //! sides, besides room for brush strokes: lines reaching its edges look
+    //! cut.
+    static constexpr qreal kMargin = 0.05;
+    //! The smallest share of the asked size wrapped lines set apart are made,
+    //! before the end of a name that does not fit at the least size is left out.
+    static constexpr float kLeastApart = 0.2f;
 
     //! Lays out text, which holds only what is drawn (no control characters,
     //! line breaks as line separators), for rect on device, its lines clear
@@ -107,7 +114,9 @@ public:
     QPainterPath GlyphOutline(const QGlyphRun& run, qsizetype index) const;
     //! The outlines of the filled characters, placed from Origin(): the
     //! layout keeps their places but leaves them to be drawn from these.
-    QPainterPath FilledInk() const;
+    //! One path a glyph: filled as one, the rasteriser could round the edges
+    //! of the same glyph differently as the text around it grows.
+    QList<QPainterPath> FilledInk() const;
     //! What the text may be drawn on: the rectangle without the parts kept out.
     QPainterPath Area() const;
     //! The end of the text that did not fit even at the least size, and is

@@ -184,12 +184,14 @@ TEST(HostileNamesInTheWindow, TheLongestNameReachesThePictureAndEveryCard)
     EXPECT_EQ(list.RenderCount() - cardsBefore, list.count()) << "every card drawn once";
     EXPECT_GT(probe::Count(panel.Design().Signature()->Image(), probe::DarkInk), 10000);
     // The selected card writes in the highlight's text colour, white here.
+    // Wrapped lines set apart leave a name this long smaller on a card than
+    // packed ones did: a thin face puts under a hundred pixels of ink there.
     for (int row = 0; row < list.count(); ++row) {
         const QSize card(list.viewport()->width(), CStyleListBox::kItemHeight);
         const QRect sample =
             CStyleListBox::SampleRect(card).translated(0, row * CStyleListBox::kItemHeight);
         const auto ink = list.item(row)->isSelected() ? probe::WhiteInk : probe::DarkInk;
-        EXPECT_GT(probe::Count(cards, ink, sample), 100) << "card " << row;
+        EXPECT_GT(probe::Count(cards, ink, sample), 50) << "card " << row;
     }
 }
 

@@ -283,13 +283,16 @@ TEST_F(TextDrawing, TextsFarTooLongDrawAsTheirWholeLayout)
         {"a card", QSize(300, 60), 20, {}},
         {"a picture with a seal", QSize(400, 300), 60, {QRectF(330, 230, 60, 60)}},
     };
-    const imaging::TextFaces faces[] = {{&m_families[4]}, {&m_families[2], &m_families[4], true}};
+    // Only the face's own characters: a filled character is placed by a small
+    // layout of its own, which the right-to-left character that makes the
+    // text whole moves by a pixel.
+    const imaging::TextFaces faces[] = {{&m_families[4]}, {&m_families[2], &m_families[4], false}};
     const QString whole = QStringLiteral("א");
     for (const LineCase& c : cases) {
         for (const Surface& surface : surfaces) {
             for (const imaging::TextFaces& face : faces) {
                 SCOPED_TRACE(testing::Message() << c.label << ", " << surface.label << ", "
-                                                << (face.fill ? "filled" : "unfilled"));
+                                                << (face.fill ? "lacking" : "whole"));
                 const auto [part, partCut] =
                     Signed(c.text, face, surface.points, surface.size, surface.keepOut);
                 const auto [all, allCut] =
