@@ -5,6 +5,7 @@
 #include "Brush.h"
 #include "Font.h"
 #include "LineBreaking.h"
+#include "SignatureComposition.h"
 #include "SignatureText.h"
 #include "StringFormat.h"
 
@@ -127,8 +128,25 @@ QString Graphics::DrawSignatureText(const QString& text, const TextFaces& faces,
     return signature.CutOff();
 }
 
+QString Graphics::DrawComposedText(const QString& text, const TextFaces& faces, float emSizePoints,
+                                   const QRectF& rect, const StringFormat& format,
+                                   const SolidBrush& brush, const CompositionShape& shape,
+                                   const QList<QRectF>& keepOut)
+{
+    if (faces.face == nullptr || !faces.face->IsValid() || emSizePoints <= 0 || rect.isEmpty())
+        return {};
+    const SignatureText laid(DrawableText(text), faces, emSizePoints, rect, format,
+                             m_painter.device(), keepOut);
+    const SignatureComposition composed(
+        laid, shape, rect, keepOut, laid.EmSizePoints() * m_painter.device()->logicalDpiY() / 72.0);
+    for (const QPainterPath& part : composed.Ink())
+        FillPath(brush, part);
+    return laid.CutOff();
+}
+
 void Graphics::DrawLines(QTextLayout& layout, QPointF origin, const QRectF& rect,
-                         const SolidBrush& brush, const QPainterPath& area, const QPainterPath& ink)
+                         const SolidBrush& brush, const QPainterPath& area,
+                         const QList<QPainterPath>& ink)
 {
     m_painter.save();
     m_painter.setClipRect(rect, Qt::IntersectClip);
@@ -139,8 +157,8 @@ void Graphics::DrawLines(QTextLayout& layout, QPointF origin, const QRectF& rect
     // Lines wholly outside the rectangle are skipped rather than drawn and
     // clipped: the longest name the edit box takes makes thousands of them.
     layout.draw(&m_painter, origin, {}, rect);
-    if (!ink.isEmpty())
-        m_painter.fillPath(ink, brush.QtBrush());
+    for (const QPainterPath& glyph : ink)
+        m_painter.fillPath(glyph, brush.QtBrush());
     m_painter.restore();
 }
 

@@ -15,6 +15,7 @@ class Brush;
 class Font;
 struct TextFaces;
 class SolidBrush;
+struct CompositionShape;
 class StringFormat;
 
 enum class SmoothingMode { Default, HighQuality };
@@ -65,11 +66,18 @@ public:
                               const QRectF& rect, const StringFormat& format,
                               const SolidBrush& brush, const QList<QRectF>& keepOut = {});
 
+    //! Draws a signature's text laid out as DrawSignatureText lays it out, then
+    //! composed in shape (SignatureComposition). Returns what was left out.
+    QString DrawComposedText(const QString& text, const TextFaces& faces, float emSizePoints,
+                             const QRectF& rect, const StringFormat& format,
+                             const SolidBrush& brush, const CompositionShape& shape,
+                             const QList<QRectF>& keepOut = {});
+
 private:
     //! Clipped to rect, and to area as well unless it is empty; ink is filled
     //! in the same clip, after the lines.
     void DrawLines(QTextLayout& layout, QPointF origin, const QRectF& rect, const SolidBrush& brush,
-                   const QPainterPath& area = {}, const QPainterPath& ink = {});
+                   const QPainterPath& area = {}, const QList<QPainterPath>& ink = {});
 
     QPainter m_painter;
 };

@@ -43,3 +43,6 @@ constexpr int ID_SEAL_ZHUWEN = 32838;
 constexpr int ID_SEAL_BAIWEN = 32839;
 constexpr int ID_FILE_EXPORT_SEAL = 32840; // after signing a PDF, in the file menu
 constexpr int ID_FILE_COPY_LINK = 32841;   // after copying the picture, in the file menu
+// The compositions, in the order of Composition, in the style menu after the styles.
+constexpr int ID_COMPOSITION_FIRST = 32842;
+constexpr int ID_COMPOSITION_LAST = 32844;

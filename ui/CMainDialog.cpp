@@ -256,6 +256,7 @@ void CMainDialog::UpdateDesign()
                             ? std::optional<NameSeal>(design.NameSealFor(text))
                             : std::nullopt,
                         settings.sealCut);
+    m_listStyle.SetComposition(settings.composition);
     m_listStyle.SetSampleText(text);
     ShowCoverage();
     ShowInkContrast();

@@ -2,6 +2,7 @@
 // The menu: its pop-ups and commands, check marks and command handlers.
 #include "CMainDialog.h"
 
+#include "DesignParameters.h"
 #include "GuardedHandler.h"
 #include "PrintResolution.h"
 #include "ResourceIds.h"
@@ -90,6 +91,18 @@ void CMainDialog::LoadMenu()
         AddCommand(*m_popupStyle, styles.last(), m_wndPanel.Design().StyleAt(index).strName);
     }
     MakeChoice(styles);
+    m_popupStyle->addSeparator();
+    // The compositions, named as the design's table names them.
+    QList<int> compositions;
+    for (const DesignParameters::Value& value :
+         DesignParameters::Find(QStringLiteral("composition"))->values({})) {
+        compositions << ID_COMPOSITION_FIRST + int(compositions.size());
+        AddCommand(*m_popupStyle, compositions.last(),
+                   QCoreApplication::translate(qPrintable(value.label.context),
+                                               value.label.source.toUtf8().constData()));
+    }
+    static_assert(ID_COMPOSITION_LAST - ID_COMPOSITION_FIRST + 1 == 3);
+    MakeChoice(compositions);
     m_popupStyle->addSeparator();
     AddCommand(*m_popupStyle, ID_STYLE_FILL_MISSING, tr("缺字补全(&B)"))->setCheckable(true);
 
@@ -183,6 +196,14 @@ void CMainDialog::ConnectCommands()
             [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
     for (int index = 0; index < m_wndPanel.Design().m_nStyleCount; ++index)
         on(StyleCommand(index), [this, index] { OnSelectStyle(index); });
+    for (int nID = ID_COMPOSITION_FIRST; nID <= ID_COMPOSITION_LAST; ++nID) {
+        on(nID, [this, nID] {
+            Change([&](DesignSettings& settings) {
+                settings.composition = Composition(nID - ID_COMPOSITION_FIRST);
+            });
+            UpdateDesign();
+        });
+    }
     on(ID_STYLE_FILL_MISSING,
        [this] { OnFillMissing(GetCommand(ID_STYLE_FILL_MISSING)->isChecked()); });
     for (int nID = ID_COLOR_FIRST; nID <= ID_COLOR_LAST; ++nID)
@@ -214,6 +235,8 @@ void CMainDialog::CheckMenuItems()
     const DesignSettings& settings = Settings();
     for (int index = 0; index < m_wndPanel.Design().m_nStyleCount; ++index)
         GetCommand(StyleCommand(index))->setChecked(index == settings.style);
+    for (int nID = ID_COMPOSITION_FIRST; nID <= ID_COMPOSITION_LAST; ++nID)
+        GetCommand(nID)->setChecked(int(settings.composition) == nID - ID_COMPOSITION_FIRST);
     GetCommand(ID_STYLE_FILL_MISSING)->setChecked(settings.fillMissing);
     CheckOnly(*m_popupColor, settings.colorStyle, kColorStyleCount);
     CheckOnly(*m_popupSize, settings.sizePreset, kSizePresetCount);

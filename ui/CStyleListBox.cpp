@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CStyleListBox.h"
 
+#include "Surnames.h"
+
 #include "Graphics.h"
 #include "SignatureText.h"
 
@@ -249,6 +251,14 @@ void CStyleListBox::SetSeal(std::optional<NameSeal> seal, SealCut cut)
     ForgetRenderedCards();
 }
 
+void CStyleListBox::SetComposition(Composition composition)
+{
+    if (composition == m_composition)
+        return;
+    m_composition = composition;
+    ForgetRenderedCards();
+}
+
 void CStyleListBox::ForgetRenderedCards()
 {
     for (const auto& style : m_styleItems) {
@@ -397,15 +407,20 @@ void CStyleListBox::DrawSample(imaging::Graphics& graphics, const StyleItem& sty
     if (style.pFamily == nullptr)
         return;
     const imaging::TextFaces faces{style.pFamily, m_pFillFamily, m_pFillFamily != nullptr,
-                                   style.fillers};
+                                   Surnames::CompoundLength(m_strSample), style.fillers};
     const QRectF seal = SealRect(size);
     const QList<QRectF> keepOut =
         seal.isEmpty() ? QList<QRectF>() : QList<QRectF>{seal.adjusted(-2, -2, 2, 2)};
-    graphics.DrawSignatureText(m_strSample, faces, kSamplePoints, SampleRect(size), m_pFormat,
-                               selected      ? m_pTextBrushSel
-                               : m_pInkBrush ? *m_pInkBrush
-                                             : m_pTextBrush,
-                               keepOut);
+    const imaging::SolidBrush& brush = selected      ? m_pTextBrushSel
+                                       : m_pInkBrush ? *m_pInkBrush
+                                                     : m_pTextBrush;
+    if (m_composition == Composition::Plain)
+        graphics.DrawSignatureText(m_strSample, faces, kSamplePoints, SampleRect(size), m_pFormat,
+                                   brush, keepOut);
+    else
+        graphics.DrawComposedText(
+            m_strSample, faces, kSamplePoints, SampleRect(size), m_pFormat, brush,
+            CompositionShapeFor(m_composition, style.strName, m_strSample), keepOut);
     if (seal.isEmpty())
         return;
     // Cut for the card's pixels: at this size the seal keeps what stays legible.

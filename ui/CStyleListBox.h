@@ -3,6 +3,7 @@
 
 #include "Bitmap.h"
 #include "Brush.h"
+#include "Composition.h"
 #include "Font.h"
 #include "FontFamily.h"
 #include "NameSeal.h"
@@ -89,6 +90,10 @@ public:
     //! A new seal or cut makes every card render again.
     void SetSeal(std::optional<NameSeal> seal, SealCut cut);
 
+    //! How every card sets its sample: plain type (the default) or a
+    //! composition. Another composition makes every card render again.
+    void SetComposition(Composition composition);
+
     //! Marks the card at row with what it cannot draw of the name being typed:
     //! a badge in its caption strip, and a tooltip and an accessible
     //! description listing the characters. The marks may run ahead of the
@@ -145,6 +150,7 @@ private:
     std::optional<imaging::SolidBrush> m_pInkBrush;
     std::optional<NameSeal> m_seal;
     SealCut m_sealCut = SealCut::Zhuwen;
+    Composition m_composition = Composition::Plain;
     QString m_strSample;
     const imaging::FontFamily* m_pFillFamily = nullptr;
 
