@@ -147,8 +147,7 @@ qreal ShiftFor(const Profile& a, const QRectF& aBox, const Profile& b, const QRe
             continue;
         // The rows above and below too: ink must not meet ink across a row either.
         const qreal y = b.top + (qreal(row) + 0.5) * b.step;
-        const qreal right =
-            std::max({a.RightAt(y - b.step), a.RightAt(y), a.RightAt(y + b.step)});
+        const qreal right = std::max({a.RightAt(y - b.step), a.RightAt(y), a.RightAt(y + b.step)});
         if (std::isfinite(right))
             narrowest = std::min(narrowest, b.left[row] - right);
     }
