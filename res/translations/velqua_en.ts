@@ -144,6 +144,22 @@
         <translation>Seal Cut</translation>
     </message>
     <message>
+        <source>构图</source>
+        <translation>Composition</translation>
+    </message>
+    <message>
+        <source>平排(&amp;P)</source>
+        <translation>&amp;Plain</translation>
+    </message>
+    <message>
+        <source>签名式(&amp;D)</source>
+        <translation>&amp;Designed</translation>
+    </message>
+    <message>
+        <source>连笔式(&amp;F)</source>
+        <translation>&amp;Flowing</translation>
+    </message>
+    <message>
         <source>签入PDF文档(&amp;D)…</source>
         <translation>Sign a PDF &amp;Document…</translation>
     </message>
