@@ -35,6 +35,17 @@ Message ReadChoice(int& field, const QString& value, const QStringList& names, c
     return std::nullopt;
 }
 
+// A choice of an enumeration by its index or its name, in any case.
+template <typename Enum>
+Message ReadEnum(Enum& field, const QString& value, const QStringList& names, const char* what)
+{
+    int chosen = 0;
+    const Message refused = ReadChoice(chosen, value, names, what, Qt::CaseInsensitive);
+    if (!refused)
+        field = Enum(chosen);
+    return refused;
+}
+
 QString NameOf(int index, const QStringList& names)
 {
     return index >= 0 && index < names.size() ? names[index] : QString::number(index);
@@ -147,13 +158,8 @@ QList<Row> MakeRows()
          "rising) or flowing (designed, its characters running on).",
          [](const Context&) { return CompositionValues(); },
          [](DesignSettings& settings, const QString& value, const Context&) {
-             int composition = 0;
-             const Message refused =
-                 ReadChoice(composition, value, DesignChoices::CompositionNames(), "composition",
-                            Qt::CaseInsensitive);
-             if (!refused)
-                 settings.composition = Composition(composition);
-             return refused;
+             return ReadEnum(settings.composition, value, DesignChoices::CompositionNames(),
+                             "composition");
          },
          [](const DesignSettings& settings, const Context&) {
              return DesignChoices::CompositionNames()[int(settings.composition)];
@@ -238,12 +244,7 @@ QList<Row> MakeRows()
                  settings.stamp = Stamp(*aliased);
                  return std::nullopt;
              }
-             int stamp = 0;
-             const Message refused = ReadChoice(stamp, value, DesignChoices::StampNames(), "stamp",
-                                                Qt::CaseInsensitive);
-             if (!refused)
-                 settings.stamp = Stamp(stamp);
-             return refused;
+             return ReadEnum(settings.stamp, value, DesignChoices::StampNames(), "stamp");
          },
          [](const DesignSettings& settings, const Context&) {
              return DesignChoices::StampNames()[int(settings.stamp)];
@@ -257,12 +258,7 @@ QList<Row> MakeRows()
                            [](int i) { return QString::fromUtf8(labels[i]); });
          },
          [](DesignSettings& settings, const QString& value, const Context&) {
-             int cut = 0;
-             const Message refused = ReadChoice(cut, value, DesignChoices::SealCutNames(),
-                                                "seal cut", Qt::CaseInsensitive);
-             if (!refused)
-                 settings.sealCut = SealCut(cut);
-             return refused;
+             return ReadEnum(settings.sealCut, value, DesignChoices::SealCutNames(), "seal cut");
          },
          [](const DesignSettings& settings, const Context&) {
              return DesignChoices::SealCutNames()[int(settings.sealCut)];
